@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Web client first (the desktop program embeds web/dist), then every C++ target in build/.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+if [ -f web/package.json ]; then
+  npm --prefix web run build --silent
+fi
+cmake -S . -B build -G Ninja -Wno-dev >/dev/null
+cmake --build build

@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Every test, in the order: native (plain), native (sanitised core), fuzzing, web unit tests, end-to-end.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+jobs=$(nproc)
+
+echo "== native tests (build/)"
+ctest --test-dir build --output-on-failure -j "$jobs" -LE 'e2e'
+
+echo "== native core under AddressSanitizer + UBSan (build-asan/)"
+cmake -S . -B build-asan -G Ninja -DVEMO_CORE_ONLY=ON -DVEMO_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug -Wno-dev >/dev/null
+cmake --build build-asan
+ASAN_OPTIONS=detect_leaks=1 ctest --test-dir build-asan --output-on-failure -j "$jobs" -LE 'e2e|nosan'
+
+if [ -x scripts/fuzz.sh ]; then
+  echo "== fuzzing (30 s)"
+  scripts/fuzz.sh 30
+fi
+
+if [ -f web/package.json ]; then
+  echo "== web typecheck and unit tests"
+  npm --prefix web run typecheck --silent
+  npm --prefix web run test --silent
+fi
+
+echo "== end-to-end tests"
+if [ -f web/package.json ] && grep -q '"e2e"' web/package.json; then
+  npm --prefix web run e2e --silent
+fi
+ctest --test-dir build --output-on-failure -L 'e2e'
+echo "== all tests passed"
