@@ -24,7 +24,7 @@ if [ -f web/package.json ]; then
 fi
 
 echo "== end-to-end tests"
-if [ -f web/package.json ] && grep -q '"e2e"' web/package.json; then
+if [ -f web/playwright.config.ts ]; then
   npm --prefix web run e2e --silent
 fi
 ctest --test-dir build --output-on-failure -L 'e2e'
