@@ -1,0 +1,33 @@
+import { afterEach, describe, expect, test, vi } from 'vitest';
+import { VEMO_API_ORIGIN } from '../deploy';
+import { apiBaseUrl, bindCloudSession, createCloudApi } from './cloudApi';
+
+afterEach(() => {
+  vi.unstubAllGlobals();
+  delete window.__VEMO_SHELL__;
+  bindCloudSession({ getToken: () => null, getTenantId: () => null, onUnauthorized: () => {} });
+});
+
+describe('cloudApi', () => {
+  test('the base address is the page origin in a browser and the cloud origin in the shell', () => {
+    expect(apiBaseUrl()).toBe('');
+    window.__VEMO_SHELL__ = { invoke: async () => null };
+    expect(apiBaseUrl()).toBe(VEMO_API_ORIGIN);
+  });
+
+  test('token and tenant are read from the bound session at every call, and a 401 signs out', async () => {
+    const fetchMock = vi.fn(async () => new Response('{"message":"令牌已失效"}', { status: 401 }));
+    vi.stubGlobal('fetch', fetchMock);
+    const session = { token: 'first', tenant: 'T 1' };
+    const onUnauthorized = vi.fn();
+    bindCloudSession({ getToken: () => session.token, getTenantId: () => session.tenant, onUnauthorized });
+    const api = createCloudApi();
+
+    session.token = 'second';
+    await expect(api.iam.me()).rejects.toMatchObject({ status: 401, message: '令牌已失效' });
+    const [url, init] = fetchMock.mock.calls[0] as unknown as [string, RequestInit];
+    expect(url).toBe('/api/iam/users/me');
+    expect(init.headers).toEqual({ Accept: 'application/json', Authorization: 'Bearer second' });
+    expect(onUnauthorized).toHaveBeenCalledTimes(1);
+  });
+});
