@@ -10,10 +10,17 @@ export interface Page<T = ApiRecord> {
 
 export type PageQuery = Query & { current?: number; pageSize?: number };
 
+// The values a method fixes, overridden by every value the caller actually gave.
+export function withDefaults<T extends object>(defaults: T, given?: object | null): T {
+  const out: Record<string, unknown> = { ...(defaults as Record<string, unknown>) };
+  for (const [key, value] of Object.entries(given ?? {})) if (value !== undefined || !(key in out)) out[key] = value;
+  return out as T;
+}
+
 // Fills the page keys a method fixes, keeping whatever the caller gave.
 export function paged(query: Query | undefined, current: number | undefined, pageSize: number): Query {
   const base: Query = current === undefined ? { pageSize } : { current, pageSize };
-  return { ...base, ...query };
+  return withDefaults(base, query);
 }
 
 // Reads one named key of an answer; a missing list reads as empty.

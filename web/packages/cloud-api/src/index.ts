@@ -15,5 +15,8 @@ export type {
 export { gatherPages, GATHER_MAX_PAGES, GATHER_PAGE_SIZE } from './common';
 export type { ApiRecord, Page, PageQuery } from './common';
 export type * from './iam';
+export type * from './main';
+export type * from './ai';
+export type * from './knowledge';
 export { createApiClient } from './createApiClient';
 export type { CloudApi } from './createApiClient';
