@@ -96,8 +96,14 @@ export async function loggedFetch(
   const requestBody = init?.body;
   // Read from a copy so the caller still gets the whole body; a copy is made only
   // for bodies that are read, so a stream is never buffered twice.
-  const copy = readableAnswer(response.headers.get('content-type')) ? response.clone() : response;
-  void describeAnswerBody(copy)
+  let described: Promise<unknown>;
+  try {
+    const copy = readableAnswer(response.headers.get('content-type')) ? response.clone() : response;
+    described = describeAnswerBody(copy);
+  } catch (error) {
+    described = Promise.reject(error);
+  }
+  void described
     .catch((error: unknown) => `[${String(error)}]`)
     .then((answerBody) => {
       const style = response.status >= 200 && response.status <= 299 ? OK_STYLE : FAIL_STYLE;
