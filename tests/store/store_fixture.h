@@ -118,6 +118,29 @@ class StoreTest : public ::testing::Test {
   LinuxPlatform platform_;
 };
 
+// The columns of the current table: name, declared type, NOT NULL, default, primary key.
+inline const std::vector<std::vector<std::string>> kCurrentColumns = {
+    {"id", "TEXT", "0", "NULL", "1"},
+    {"name", "TEXT", "1", "NULL", "0"},
+    {"role", "TEXT", "1", "NULL", "0"},
+    {"stage", "TEXT", "1", "NULL", "0"},
+    {"source_path", "TEXT", "1", "NULL", "0"},
+    {"file_count", "INTEGER", "1", "NULL", "0"},
+    {"latest_modified", "INTEGER", "0", "NULL", "0"},
+    {"created_at", "INTEGER", "1", "NULL", "0"},
+    {"cloud_case_id", "TEXT", "0", "NULL", "0"},
+    {"sync_status", "TEXT", "1", "'pending'", "0"},
+};
+
+inline void expect_current_schema(RawDb& db) {
+  EXPECT_EQ(db.value("PRAGMA user_version"), "1");
+  EXPECT_EQ(db.rows("SELECT name, type, \"notnull\", COALESCE(dflt_value, 'NULL'), pk FROM pragma_table_info('cases')"),
+            kCurrentColumns);
+  // The listing index: latest_modified, descending.
+  EXPECT_EQ(db.rows("SELECT name, \"desc\" FROM pragma_index_xinfo('cases_latest_modified_idx') WHERE key = 1"),
+            (std::vector<std::vector<std::string>>{{"latest_modified", "1"}}));
+}
+
 inline bool starts_with(const std::string& s, const std::string& prefix) { return s.rfind(prefix, 0) == 0; }
 
 }  // namespace vemo::testing
