@@ -351,7 +351,7 @@ TEST(Base64, DecodesOnlyTheCanonicalForm) {
   const Row rows[] = {{"", ""},          {"QQ==", "A"},    {"QUI=", "AB"},     {"QUJD", "ABC"},  {"QR==", nullptr},
                       {"QUJ=", nullptr}, {"QQ", nullptr},  {"QQ=", nullptr},   {"Q===", nullptr}, {"====", nullptr},
                       {"QQ=A", nullptr}, {"QUJD=", nullptr}, {"QUJD====", nullptr}, {" QUJD", nullptr},
-                      {"QUJD\r\n", nullptr}, {"QU\xC3\xA9=", nullptr}};
+                      {"QUJD\r\n", nullptr}, {"QU\xC3\xA9=", nullptr}, {"g\xCBg\xCB", nullptr}};
   for (const auto& row : rows) {
     auto got = decode_base64_strict(row.text);
     if (row.decoded) {
