@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base64.h"
+#include "utf8.h"
 
 namespace vemo {
 namespace {
@@ -151,23 +152,7 @@ std::string sanitize_file_name(std::string_view name) {
 
 std::string format_write_error(const std::error_code& cause) { return "写入文件失败：" + cause.message(); }
 
-std::string path_text(const std::filesystem::path& path) {
-  const std::string& raw = path.native();
-  std::string out;
-  out.reserve(raw.size());
-  std::size_t pos = 0;
-  while (pos < raw.size()) {
-    std::size_t len = 0;
-    if (decode_utf8_at(raw, pos, len) >= 0) {
-      out.append(raw, pos, len);
-      pos += len;
-    } else {
-      out += "\xEF\xBF\xBD";
-      ++pos;
-    }
-  }
-  return out;
-}
+std::string path_text(const std::filesystem::path& path) { return utf8_lossy(path.native()); }
 
 Result<std::string> read_case_file(const PathCheck& authorize, std::string_view path) {
   auto canonical = authorize(path);

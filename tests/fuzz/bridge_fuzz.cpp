@@ -9,7 +9,10 @@
 #include <string_view>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "base64.h"
+#include "records.h"
 
 namespace {
 
@@ -39,6 +42,36 @@ void fuzz_base64(std::string_view text) {
   }
 }
 
+// A list argument that reads is written back in its record form, and that form reads again to the
+// same records; one that fails to read never takes the process down.
+template <class Decode>
+void fuzz_list(const nlohmann::json& value, Decode decode) {
+  const auto first = decode(value);
+  if (!first.ok()) {
+    check(!first.error().empty());
+    return;
+  }
+  const nlohmann::ordered_json written = *first;
+  const auto again = decode(nlohmann::json::parse(vemo::to_json_text(written)));
+  check(again.ok());
+  check(vemo::to_json_text(nlohmann::ordered_json(*again)) == vemo::to_json_text(written));
+}
+
+void fuzz_arguments(std::string_view text) {
+  const auto value = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
+  if (value.is_discarded()) return;
+  fuzz_list(value, vemo::decode_candidates_arg);
+  fuzz_list(value, vemo::decode_bindings_arg);
+  if (value.is_object()) {
+    for (const char* key : {"candidates", "bindings"}) {
+      if (value.contains(key)) {
+        fuzz_list(value[key], vemo::decode_candidates_arg);
+        fuzz_list(value[key], vemo::decode_bindings_arg);
+      }
+    }
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) { return sodium_init() < 0 ? 1 : 0; }
@@ -46,5 +79,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) { return sodium_init() < 0 ? 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   fuzz_base64(text);
+  fuzz_arguments(text);
   return 0;
 }
