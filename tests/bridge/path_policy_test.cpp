@@ -176,7 +176,9 @@ TEST_P(CreateChecks, RefusesOrRegisters) {
     EXPECT_EQ(result->created, c.selected ? 1u : 0u);
     EXPECT_EQ(result->skipped, c.selected ? 0u : 1u);
     ASSERT_EQ(result->cases.size(), c.selected ? 1u : 0u);
-    if (c.selected) EXPECT_EQ(result->cases[0].sourcePath, path) << "stored as sent";
+    if (c.selected) {
+      EXPECT_EQ(result->cases[0].sourcePath, path) << "stored as sent";
+    }
   } else {
     ASSERT_FALSE(result.ok());
     EXPECT_EQ(result.error(), message);
