@@ -1,0 +1,41 @@
+import { useEffect, useMemo, useState, useSyncExternalStore, type ReactNode } from 'react';
+import { FluentProvider } from '@fluentui/react-components';
+import { fontScale, loadFontSize, loadTheme, subscribeAppearance } from './appearanceStore';
+import { buildTheme } from './brandTheme';
+
+const DARK_QUERY = '(prefers-color-scheme: dark)';
+
+function useSystemDark(): boolean {
+  const [dark, setDark] = useState(() => window.matchMedia?.(DARK_QUERY).matches ?? false);
+  useEffect(() => {
+    const query = window.matchMedia?.(DARK_QUERY);
+    if (!query) return;
+    const onChange = () => setDark(query.matches);
+    onChange();
+    query.addEventListener('change', onChange);
+    return () => query.removeEventListener('change', onChange);
+  }, []);
+  return dark;
+}
+
+export function AppearanceProvider({ children }: { children: ReactNode }) {
+  const theme = useSyncExternalStore(subscribeAppearance, loadTheme);
+  const fontSize = useSyncExternalStore(subscribeAppearance, loadFontSize);
+  const systemDark = useSystemDark();
+  const dark = theme === 'dark' || (theme === 'system' && systemDark);
+  const scale = fontScale(fontSize);
+
+  useEffect(() => {
+    const root = document.documentElement;
+    root.style.colorScheme = dark ? 'dark' : 'light';
+    root.style.setProperty('--font-scale', String(scale));
+    root.style.removeProperty('zoom');
+  }, [dark, scale]);
+
+  const fluentTheme = useMemo(() => buildTheme(dark, scale), [dark, scale]);
+  return (
+    <FluentProvider theme={fluentTheme} className="app-provider">
+      {children}
+    </FluentProvider>
+  );
+}
