@@ -38,8 +38,19 @@ export function DialogForm({ onSubmit, disabled = false, className, children }: 
   );
 }
 
-export function SubmitButton(props: Omit<ButtonProps, 'type' | 'appearance'>) {
-  return <Button {...props} type="submit" appearance="primary" />;
+export interface SubmitButtonProps {
+  disabled?: boolean;
+  icon?: ButtonProps['icon'];
+  className?: string;
+  children: ReactNode;
+}
+
+export function SubmitButton({ disabled, icon, className, children }: SubmitButtonProps) {
+  return (
+    <Button type="submit" appearance="primary" disabled={disabled} icon={icon} className={className}>
+      {children}
+    </Button>
+  );
 }
 
 export interface FormDialogSurfaceProps extends DialogFormProps {
