@@ -31,7 +31,6 @@ test('an error toast carries a close link that removes it', async () => {
   vi.useFakeTimers();
   mountToaster();
   act(() => toast.error('保存失败'));
-  expect(document.getElementById('vemo-app-toaster')).not.toBeNull();
   expect(screen.getByText('保存失败')).toBeTruthy();
   await act(async () => {
     fireEvent.click(screen.getByRole('button', { name: '关闭' }));

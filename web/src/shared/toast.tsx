@@ -93,5 +93,5 @@ export function AppToaster() {
       if (mounted === self) mounted = null;
     };
   }, [dispatchToast, dismissToast]);
-  return <Toaster toasterId={TOASTER_ID} id={TOASTER_ID} position="bottom-end" pauseOnHover />;
+  return <Toaster toasterId={TOASTER_ID} position="bottom-end" pauseOnHover />;
 }

@@ -1,0 +1,279 @@
+import { useEffect, useRef, useState, type ReactNode } from 'react';
+import {
+  Button,
+  Dialog,
+  DialogActions,
+  DialogBody,
+  DialogContent,
+  DialogTitle,
+  Field,
+  Input,
+  MessageBar,
+  MessageBarBody,
+  Text,
+  makeStyles,
+  tokens,
+} from '@fluentui/react-components';
+import type { Profile } from '@vemo/norvane-api';
+import { userMessage } from '../../cloud/userMessage';
+import { FormDialogSurface, SubmitButton } from '../../shared/controls/DialogForm';
+import { useFocusOnOpen } from '../../shared/controls/useFocusOnOpen';
+import { toast } from '../../shared/toast';
+import { acceptInvitation, setPassword } from './account';
+import { cachedProfile, saveProfile } from './accountCaches';
+import { EmailCodeField } from './EmailCodeField';
+import { newPasswordProblem } from './passwordChecks';
+
+const useStyles = makeStyles({
+  content: { display: 'flex', flexDirection: 'column', gap: '12px' },
+  subtitle: { color: tokens.colorNeutralForeground3 },
+});
+
+interface AccountDialogProps {
+  open: boolean;
+  onClose: () => void;
+}
+
+function AccountDialog({ open, busy, onClose, title, subtitle, onSubmit, canSubmit, submitLabel, error, children }: AccountDialogProps & {
+  busy: boolean;
+  title: string;
+  subtitle: string;
+  onSubmit: () => void;
+  canSubmit: boolean;
+  submitLabel: string;
+  error: string | null;
+  children: ReactNode;
+}) {
+  const styles = useStyles();
+  return (
+    <Dialog
+      open={open}
+      modalType="modal"
+      onOpenChange={(_e, data) => {
+        // While the request runs the dialog stays; its outcome decides what happens next.
+        if (!data.open && !busy) onClose();
+      }}
+    >
+      <FormDialogSurface onSubmit={onSubmit} disabled={!canSubmit}>
+        <DialogBody>
+          <DialogTitle>{title}</DialogTitle>
+          <DialogContent className={styles.content}>
+            <Text className={styles.subtitle}>{subtitle}</Text>
+            {children}
+            {error && (
+              <MessageBar intent="error">
+                <MessageBarBody>{error}</MessageBarBody>
+              </MessageBar>
+            )}
+          </DialogContent>
+          <DialogActions>
+            <Button disabled={busy} onClick={onClose}>
+              取消
+            </Button>
+            <SubmitButton disabled={!canSubmit}>{submitLabel}</SubmitButton>
+          </DialogActions>
+        </DialogBody>
+      </FormDialogSurface>
+    </Dialog>
+  );
+}
+
+export function ChangePasswordDialog({ open, onClose, email }: AccountDialogProps & { email: string }) {
+  const [code, setCode] = useState('');
+  const [verificationId, setVerificationId] = useState<string | null>(null);
+  const [password, setPasswordText] = useState('');
+  const [confirm, setConfirm] = useState('');
+  const [busy, setBusy] = useState(false);
+  const [error, setError] = useState<string | null>(null);
+
+  useEffect(() => {
+    if (!open) return;
+    setCode('');
+    setVerificationId(null);
+    setPasswordText('');
+    setConfirm('');
+    setBusy(false);
+    setError(null);
+  }, [open]);
+
+  const canSubmit = verificationId !== null && code.trim() !== '' && password !== '' && confirm !== '' && !busy;
+  const submit = async () => {
+    const problem = newPasswordProblem(password, confirm);
+    if (problem) {
+      setError(problem);
+      return;
+    }
+    setError(null);
+    setBusy(true);
+    try {
+      await setPassword({ verificationId: verificationId ?? '', code, password });
+      toast.success('密码已修改');
+      setBusy(false);
+      onClose();
+    } catch (e) {
+      setError(userMessage(e, '修改失败，请稍后重试'));
+      setBusy(false);
+    }
+  };
+
+  return (
+    <AccountDialog
+      open={open}
+      busy={busy}
+      onClose={onClose}
+      title="修改密码"
+      subtitle={`验证码发到登录邮箱 ${email}；修改后当前设备保持登录，其他设备需重新登录。`}
+      onSubmit={() => void submit()}
+      canSubmit={canSubmit}
+      submitLabel={busy ? '修改中…' : '确认修改'}
+      error={error}
+    >
+      <EmailCodeField
+        email={email}
+        purpose="password"
+        code={code}
+        disabled={busy}
+        onCodeChange={setCode}
+        onSent={(id) => {
+          setVerificationId(id);
+          toast.success('验证码已发送到登录邮箱');
+        }}
+        onSendFailed={setError}
+      />
+      <Field label="新密码（至少 8 位）">
+        <Input type="password" autoComplete="new-password" placeholder="设置新密码" value={password} onChange={(_e, d) => setPasswordText(d.value)} />
+      </Field>
+      <Field label="确认新密码">
+        <Input type="password" autoComplete="new-password" placeholder="再输入一次" value={confirm} onChange={(_e, d) => setConfirm(d.value)} />
+      </Field>
+    </AccountDialog>
+  );
+}
+
+export function JoinFirmDialog({ open, onClose }: AccountDialogProps) {
+  const [code, setCode] = useState('');
+  const [busy, setBusy] = useState(false);
+  const [error, setError] = useState<string | null>(null);
+  const field = useRef<HTMLInputElement>(null);
+  useFocusOnOpen(open, field);
+
+  useEffect(() => {
+    if (!open) return;
+    setCode('');
+    setBusy(false);
+    setError(null);
+  }, [open]);
+
+  const canSubmit = code.trim() !== '' && !busy;
+  const submit = async () => {
+    setError(null);
+    setBusy(true);
+    try {
+      const membership = await acceptInvitation(code);
+      toast.success(`已加入律所 · 角色 ${membership.role}`);
+      setBusy(false);
+      onClose();
+    } catch (e) {
+      setError(userMessage(e, '加入失败，请检查邀请码'));
+      setBusy(false);
+    }
+  };
+
+  return (
+    <AccountDialog
+      open={open}
+      busy={busy}
+      onClose={onClose}
+      title="加入律所"
+      subtitle="律所管理员在后台邀请你的邮箱后，邮件里会附带邀请码；加入后案件与对话仍在当前租户下。"
+      onSubmit={() => void submit()}
+      canSubmit={canSubmit}
+      submitLabel={busy ? '加入中…' : '加入律所'}
+      error={error}
+    >
+      <Field label="邀请码">
+        <Input ref={field} placeholder="粘贴邀请邮件里的邀请码" value={code} onChange={(_e, d) => setCode(d.value)} />
+      </Field>
+    </AccountDialog>
+  );
+}
+
+export const PROFILE_FIELDS: readonly { key: keyof Profile; label: string; placeholder: string }[] = [
+  { key: 'name', label: '姓名', placeholder: '如：张明' },
+  { key: 'firm', label: '律所', placeholder: '如：某某律师事务所' },
+  { key: 'licenseNo', label: '执业证号', placeholder: '17 位执业证号' },
+  { key: 'phone', label: '手机', placeholder: '用于案件联系' },
+  { key: 'title', label: '职务', placeholder: '如：合伙人 / 执业律师' },
+];
+
+const PROFILE_VALUE_LIMIT = 100;
+
+type ProfileDraft = Record<keyof Profile, string>;
+
+function draftOf(profile: Profile | null | undefined): ProfileDraft {
+  const draft = {} as ProfileDraft;
+  for (const { key } of PROFILE_FIELDS) draft[key] = profile?.[key] ?? '';
+  return draft;
+}
+
+/** Fields whose trimmed value is filled in and differs from the stored one; a blank never clears a value. */
+export function profileChanges(draft: ProfileDraft, stored: Profile | null | undefined): Profile {
+  const changes: Profile = {};
+  for (const { key } of PROFILE_FIELDS) {
+    const value = draft[key].trim();
+    if (value !== '' && value !== (stored?.[key] ?? '')) changes[key] = value;
+  }
+  return changes;
+}
+
+export function EditProfileDialog({ open, onClose }: AccountDialogProps) {
+  const [draft, setDraft] = useState<ProfileDraft>(() => draftOf(null));
+  const [busy, setBusy] = useState(false);
+  const [error, setError] = useState<string | null>(null);
+  const stored = open ? cachedProfile()?.profile : undefined;
+
+  useEffect(() => {
+    if (!open) return;
+    setDraft(draftOf(cachedProfile()?.profile));
+    setBusy(false);
+    setError(null);
+  }, [open]);
+
+  const changes = profileChanges(draft, stored);
+  const tooLong = PROFILE_FIELDS.some(({ key }) => [...draft[key].trim()].length > PROFILE_VALUE_LIMIT);
+  const canSubmit = Object.keys(changes).length > 0 && !tooLong && !busy;
+
+  const submit = async () => {
+    setError(null);
+    setBusy(true);
+    try {
+      await saveProfile(changes);
+      toast.success('资料已保存');
+      setBusy(false);
+      onClose();
+    } catch (e) {
+      setError(userMessage(e, '保存失败'));
+      setBusy(false);
+    }
+  };
+
+  return (
+    <AccountDialog
+      open={open}
+      busy={busy}
+      onClose={onClose}
+      title="编辑个人资料"
+      subtitle="留空的项不会修改；姓名会用于工作台问候与文书署名。"
+      onSubmit={() => void submit()}
+      canSubmit={canSubmit}
+      submitLabel={busy ? '保存中…' : '保存'}
+      error={error}
+    >
+      {PROFILE_FIELDS.map(({ key, label, placeholder }) => (
+        <Field key={key} label={label}>
+          <Input placeholder={placeholder} value={draft[key]} onChange={(_e, d) => setDraft((prev) => ({ ...prev, [key]: d.value }))} />
+        </Field>
+      ))}
+    </AccountDialog>
+  );
+}

@@ -1,0 +1,31 @@
+import type { MouseEvent } from 'react';
+import { Link, Text } from '@fluentui/react-components';
+import { VEMO_WEB_ORIGIN } from '../../deploy';
+import { openUrl } from '../../platform/opener';
+import { isDesktopShell } from '../../platform/shell';
+
+export const TERMS_URL = `${VEMO_WEB_ORIGIN}/terms`;
+export const PRIVACY_URL = `${VEMO_WEB_ORIGIN}/privacy`;
+
+function LegalLink({ href, children }: { href: string; children: string }) {
+  // In the shell the system browser opens the page; in a plain browser the anchor opens a new tab itself.
+  const onClick = (event: MouseEvent<HTMLAnchorElement>) => {
+    if (!isDesktopShell()) return;
+    event.preventDefault();
+    void openUrl(href).catch(() => {});
+  };
+  return (
+    <Link href={href} target="_blank" rel="noopener noreferrer" onClick={onClick}>
+      {children}
+    </Link>
+  );
+}
+
+export function LegalLinks() {
+  return (
+    <Text size={200}>
+      登录即表示同意
+      <LegalLink href={TERMS_URL}>《用户协议》</LegalLink>与<LegalLink href={PRIVACY_URL}>《隐私政策》</LegalLink>
+    </Text>
+  );
+}
