@@ -141,9 +141,7 @@ std::string describe(const json& v) {
   }
 }
 
-std::string wrong_type(const json& v, std::string_view expected) {
-  return "类型无效：" + describe(v) + "，应为" + std::string(expected);
-}
+std::string wrong_type(const json& v, std::string_view expected) { return wrong_json_type(v, expected); }
 
 Reason read_text(const json& v, std::string& out) {
   if (!v.is_string()) return wrong_type(v, "字符串");
@@ -320,6 +318,10 @@ Result<std::vector<Rec>> read_list(const json& value, const std::array<FieldSpec
 }
 
 }  // namespace
+
+std::string wrong_json_type(const json& value, std::string_view expected) {
+  return "类型无效：" + describe(value) + "，应为" + std::string(expected);
+}
 
 Result<std::vector<CaseCandidate>> decode_candidates_arg(const json& value) {
   return read_list(value, kCandidateFields, "CaseCandidate");

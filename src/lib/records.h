@@ -92,6 +92,9 @@ void to_json(nlohmann::ordered_json& j, const CreateCasesResult& r);
 // Compact text of a reply value: no spaces or line breaks, UTF-8 unescaped, invalid bytes replaced.
 std::string to_json_text(const nlohmann::ordered_json& value);
 
+// "类型无效：{the value described}，应为{expected}": the wording every argument reader uses.
+std::string wrong_json_type(const nlohmann::json& value, std::string_view expected);
+
 // Strict readers of the list arguments; a failure carries the reason (Chinese, with the element
 // and field it concerns) and nothing of the list is kept.
 Result<std::vector<CaseCandidate>> decode_candidates_arg(const nlohmann::json& value);

@@ -1,0 +1,68 @@
+#include "dispatcher.h"
+
+#include <array>
+#include <utility>
+
+#include "command_args.h"
+#include "records.h"
+#include "scanner.h"
+
+namespace vemo {
+namespace {
+
+CommandReply refused(const CommandArgs& in) { return {ReplyKind::bad_argument, in.failure()}; }
+
+template <class T>
+CommandReply reply(Result<T>&& r) {
+  if (!r) return {ReplyKind::failed, r.error()};
+  return {ReplyKind::ok, nlohmann::ordered_json(std::move(r).value())};
+}
+
+// Commands without a result answer null.
+[[maybe_unused]] CommandReply reply(Result<void>&& r) {
+  if (!r) return {ReplyKind::failed, r.error()};
+  return {ReplyKind::ok, nullptr};
+}
+
+using Body = CommandReply (*)(CommandArgs&, const Platform&);
+
+struct Command {
+  std::string_view name;
+  Body run;
+};
+
+// Arguments are read in the order listed; `app` never comes from the JSON.
+constexpr std::array kCommands{
+    Command{"scan_case_root",
+            [](CommandArgs& in, const Platform&) {
+              auto root_path = in.text("rootPath");
+              if (!in) return refused(in);
+              return reply(scanner::scan_case_root(root_path));
+            }},
+    Command{"list_case_files",
+            [](CommandArgs& in, const Platform&) {
+              auto source_path = in.text("sourcePath");
+              if (!in) return refused(in);
+              return reply(scanner::list_case_files(source_path));
+            }},
+};
+
+const Command* find_command(std::string_view name) {
+  for (const auto& c : kCommands) {
+    if (c.name == name) return &c;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+bool is_command_name(std::string_view name) { return find_command(name) != nullptr; }
+
+std::optional<CommandReply> dispatch_command(std::string_view name, const nlohmann::json& args, const Platform& app) {
+  const Command* command = find_command(name);
+  if (command == nullptr) return std::nullopt;
+  CommandArgs in(name, args);
+  return command->run(in, app);
+}
+
+}  // namespace vemo

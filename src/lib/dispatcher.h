@@ -1,0 +1,30 @@
+#pragma once
+// The one entry of the web client's commands into the native core: finds the command by its exact
+// name, reads its arguments by key in order, runs its body on the calling thread and answers JSON or
+// one message. It keeps nothing between calls.
+
+#include <optional>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "platform.h"
+
+namespace vemo {
+
+enum class ReplyKind { ok, failed, bad_argument };
+
+// failed / bad_argument: value is the message as a JSON string.
+struct CommandReply {
+  ReplyKind kind;
+  nlohmann::ordered_json value;
+};
+
+// std::nullopt = not one of the bridge's command names (not handled): the caller answers
+// unknown_command_text(name).
+std::optional<CommandReply> dispatch_command(std::string_view name, const nlohmann::json& args, const Platform& app);
+
+// Whether the name is one of the bridge's commands, compared byte for byte.
+bool is_command_name(std::string_view name);
+
+}  // namespace vemo
