@@ -1,0 +1,340 @@
+#include "desktop_app.h"
+
+#include <algorithm>
+#include <exception>
+#include <memory>
+#include <thread>
+#include <utility>
+
+#include "build_variant.h"
+#include "injected_script.h"
+#include "vemo_deploy.h"
+
+namespace vemo::shell {
+namespace {
+
+using nlohmann::json;
+
+// Runs fn on the GTK main loop: replies to the page are only ever sent from there.
+void post_to_main(std::function<void()> fn) {
+  g_idle_add_full(
+      G_PRIORITY_DEFAULT,
+      [](gpointer data) -> gboolean {
+        (*static_cast<std::function<void()>*>(data))();
+        return G_SOURCE_REMOVE;
+      },
+      new std::function<void()>(std::move(fn)), [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
+}
+
+// True for vemo://app/… (the only origin the window may show).
+bool is_app_uri(const char* uri) {
+  if (!uri) return false;
+  GUri* parsed = g_uri_parse(uri, G_URI_FLAGS_ENCODED, nullptr);
+  if (!parsed) return false;
+  const char* scheme = g_uri_get_scheme(parsed);
+  const char* host = g_uri_get_host(parsed);
+  const bool ours = scheme && host && g_ascii_strcasecmp(scheme, kAppScheme) == 0 && g_ascii_strcasecmp(host, "app") == 0 &&
+                    g_uri_get_port(parsed) == -1;
+  g_uri_unref(parsed);
+  return ours;
+}
+
+}  // namespace
+
+DesktopApp::DesktopApp(AppContext context) : context_(std::move(context)) {
+  // Web storage (the session, preferences) lives beside the registry in the application-data folder.
+  gchar* data_dir = g_build_filename(g_get_user_data_dir(), deploy::VEMO_APP_ID, "webkit", nullptr);
+  gchar* cache_dir = g_build_filename(g_get_user_cache_dir(), deploy::VEMO_APP_ID, "webkit", nullptr);
+  WebKitWebsiteDataManager* data_manager = WEBKIT_WEBSITE_DATA_MANAGER(g_object_new(
+      WEBKIT_TYPE_WEBSITE_DATA_MANAGER, "base-data-directory", data_dir, "base-cache-directory", cache_dir, nullptr));
+  g_free(data_dir);
+  g_free(cache_dir);
+  web_context_ = webkit_web_context_new_with_website_data_manager(data_manager);
+  g_object_unref(data_manager);
+
+  webkit_web_context_register_uri_scheme(web_context_, kAppScheme, &DesktopApp::on_scheme_request, this, nullptr);
+  WebKitSecurityManager* security = webkit_web_context_get_security_manager(web_context_);
+  webkit_security_manager_register_uri_scheme_as_secure(security, kAppScheme);
+  webkit_security_manager_register_uri_scheme_as_cors_enabled(security, kAppScheme);
+
+  content_manager_ = webkit_user_content_manager_new();
+  webkit_user_content_manager_register_script_message_handler_with_reply(content_manager_, "vemo", nullptr);
+  g_signal_connect(content_manager_, "script-message-with-reply-received::vemo", G_CALLBACK(&DesktopApp::on_script_message),
+                   this);
+  const gchar* allow_list[] = {"vemo://app/*", nullptr};
+  WebKitUserScript* script =
+      webkit_user_script_new(kInjectedScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow_list, nullptr);
+  webkit_user_content_manager_add_script(content_manager_, script);
+  webkit_user_script_unref(script);
+
+  WebKitSettings* settings = webkit_settings_new();
+  webkit_settings_set_enable_developer_extras(settings, FALSE);
+  webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+  webkit_settings_set_enable_media_stream(settings, TRUE);
+  variant::prepare_settings(settings);
+
+  view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context_, "user-content-manager",
+                                       content_manager_, "settings", settings, "is-controlled-by-automation",
+                                       variant::automation() ? TRUE : FALSE, nullptr));
+  g_object_unref(settings);
+  g_object_ref_sink(view_);
+  variant::prepare_context(web_context_, view_);
+
+  g_signal_connect(view_, "decide-policy", G_CALLBACK(&DesktopApp::on_decide_policy), this);
+  g_signal_connect(view_, "create", G_CALLBACK(&DesktopApp::on_create), this);
+  g_signal_connect(view_, "permission-request", G_CALLBACK(&DesktopApp::on_permission_request), this);
+  g_signal_connect(view_, "button-press-event", G_CALLBACK(&DesktopApp::on_button_press), this);
+}
+
+DesktopApp::~DesktopApp() {
+  if (view_) g_object_unref(view_);
+  if (content_manager_) g_object_unref(content_manager_);
+  if (web_context_) g_object_unref(web_context_);
+}
+
+void DesktopApp::show() {
+  window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  gtk_widget_set_name(window_, kWindowLabel);
+  gtk_window_set_title(GTK_WINDOW(window_), context_.product_name.c_str());
+  gtk_window_set_default_size(GTK_WINDOW(window_), kWindowWidth, kWindowHeight);
+  GdkGeometry hints{};
+  hints.min_width = kWindowMinWidth;
+  hints.min_height = kWindowMinHeight;
+  gtk_window_set_geometry_hints(GTK_WINDOW(window_), nullptr, &hints, GDK_HINT_MIN_SIZE);
+  gtk_window_set_position(GTK_WINDOW(window_), GTK_WIN_POS_CENTER);
+  gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
+  g_signal_connect(window_, "destroy", G_CALLBACK(&DesktopApp::on_destroy), this);
+  g_signal_connect(window_, "map-event", G_CALLBACK(&DesktopApp::on_first_map), this);
+  webkit_web_view_load_uri(view_, kStartPage);
+  gtk_widget_show_all(window_);
+  gtk_widget_grab_focus(GTK_WIDGET(view_));
+}
+
+void DesktopApp::on_destroy(GtkWidget*, gpointer) { gtk_main_quit(); }
+
+// GTK centres the window without its frame, which the window manager adds only when mapping it:
+// once the frame is known, centre the whole of it in the monitor's work area.
+gboolean DesktopApp::on_first_map(GtkWidget* widget, GdkEvent*, gpointer data) {
+  g_signal_handlers_disconnect_by_func(widget, reinterpret_cast<gpointer>(&DesktopApp::on_first_map), data);
+  GdkWindow* window = gtk_widget_get_window(widget);
+  if (!window || gtk_window_is_maximized(GTK_WINDOW(widget))) return FALSE;
+  GdkRectangle frame;
+  gdk_window_get_frame_extents(window, &frame);
+  GdkMonitor* monitor = gdk_display_get_monitor_at_window(gdk_window_get_display(window), window);
+  if (!monitor) return FALSE;
+  GdkRectangle area;
+  gdk_monitor_get_workarea(monitor, &area);
+  gtk_window_move(GTK_WINDOW(widget), area.x + std::max(0, (area.width - frame.width) / 2),
+                  area.y + std::max(0, (area.height - frame.height) / 2));
+  return FALSE;
+}
+
+bool DesktopApp::page_is_ours() const { return is_app_uri(webkit_web_view_get_uri(view_)); }
+
+void DesktopApp::on_scheme_request(WebKitURISchemeRequest* request, gpointer data) {
+  auto* self = static_cast<DesktopApp*>(data);
+  Result<ServedAsset> served = fail("asset not found");
+  if (GUri* uri = g_uri_parse(webkit_uri_scheme_request_get_uri(request), G_URI_FLAGS_ENCODED, nullptr)) {
+    const char* host = g_uri_get_host(uri);
+    if (host && g_ascii_strcasecmp(host, "app") == 0) {
+      served = serve_asset(*self->context_.assets, g_uri_get_path(uri), self->context_.content_security_policy);
+    }
+    g_uri_unref(uri);
+  }
+  if (!served) {
+    GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, served.error().c_str());
+    webkit_uri_scheme_request_finish_error(request, error);
+    g_error_free(error);
+    return;
+  }
+  auto* body = new std::string(std::move(served->body));
+  GBytes* bytes = g_bytes_new_with_free_func(body->data(), body->size(),
+                                             [](gpointer p) { delete static_cast<std::string*>(p); }, body);
+  GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
+  WebKitURISchemeResponse* response =
+      webkit_uri_scheme_response_new(stream, static_cast<gint64>(g_bytes_get_size(bytes)));
+  g_bytes_unref(bytes);
+  g_object_unref(stream);
+  webkit_uri_scheme_response_set_status(response, 200, "OK");
+  webkit_uri_scheme_response_set_content_type(response, served->media_type.c_str());
+  SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+  for (const auto& [name, value] : served->headers) soup_message_headers_append(headers, name.c_str(), value.c_str());
+  webkit_uri_scheme_response_set_http_headers(response, headers);
+  webkit_uri_scheme_request_finish_with_response(request, response);
+  g_object_unref(response);
+}
+
+gboolean DesktopApp::on_script_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
+                                       gpointer data) {
+  auto* self = static_cast<DesktopApp*>(data);
+  webkit_script_message_reply_ref(reply);
+  JSCContext* js = JSC_CONTEXT(g_object_ref(jsc_value_get_context(value)));
+  auto answer = [reply, js](Reply result) {
+    const std::string envelope = reply_envelope(result);
+    JSCValue* text = jsc_value_new_string(js, envelope.c_str());
+    webkit_script_message_reply_return_value(reply, text);
+    g_object_unref(text);
+    webkit_script_message_reply_unref(reply);
+    g_object_unref(js);
+  };
+
+  if (!self->page_is_ours()) {
+    answer(Reply::failure("只接受来自 " + std::string(kAppOrigin) + " 的调用"));
+    return TRUE;
+  }
+  if (!jsc_value_is_string(value)) {
+    answer(Reply::failure("无法读取页面的调用"));
+    return TRUE;
+  }
+  gchar* text = jsc_value_to_string(value);
+  const std::string message(text);
+  g_free(text);
+  handle_message(message, *self, std::move(answer));
+  return TRUE;
+}
+
+gboolean DesktopApp::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                                      gpointer) {
+  switch (type) {
+    case WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION: {
+      // The window never leaves its origin: outside links go to the opener from the page's script;
+      // anything else (another scheme, a dropped file) goes nowhere.
+      WebKitNavigationAction* action =
+          webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+      const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+      if (is_app_uri(uri)) {
+        webkit_policy_decision_use(decision);
+      } else {
+        webkit_policy_decision_ignore(decision);
+      }
+      return TRUE;
+    }
+    case WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION:
+      webkit_policy_decision_ignore(decision);
+      return TRUE;
+    default:
+      return FALSE;
+  }
+}
+
+GtkWidget* DesktopApp::on_create(WebKitWebView*, WebKitNavigationAction*, gpointer) { return nullptr; }
+
+gboolean DesktopApp::on_permission_request(WebKitWebView*, WebKitPermissionRequest* request, gpointer data) {
+  auto* self = static_cast<DesktopApp*>(data);
+  // The microphone for dictation and recordings; nothing else.
+  const bool microphone = WEBKIT_IS_USER_MEDIA_PERMISSION_REQUEST(request) &&
+                          webkit_user_media_permission_is_for_audio_device(WEBKIT_USER_MEDIA_PERMISSION_REQUEST(request)) &&
+                          !webkit_user_media_permission_is_for_video_device(WEBKIT_USER_MEDIA_PERMISSION_REQUEST(request));
+  const bool device_list = WEBKIT_IS_DEVICE_INFO_PERMISSION_REQUEST(request);
+  if ((microphone || device_list) && self->page_is_ours()) {
+    webkit_permission_request_allow(request);
+  } else {
+    webkit_permission_request_deny(request);
+  }
+  return TRUE;
+}
+
+gboolean DesktopApp::on_button_press(GtkWidget*, GdkEventButton* event, gpointer data) {
+  auto* self = static_cast<DesktopApp*>(data);
+  if (event->type == GDK_BUTTON_PRESS && event->button == GDK_BUTTON_PRIMARY) {
+    self->press_button_ = event->button;
+    self->press_x_ = event->x_root;
+    self->press_y_ = event->y_root;
+    self->press_time_ = event->time;
+  }
+  return FALSE;
+}
+
+void DesktopApp::push(const std::string& channel, const json& payload) {
+  const std::string script = "window.__VEMO_SHELL__&&window.__VEMO_SHELL__.__deliver(" + json(channel).dump() + "," +
+                             payload.dump(-1, ' ', false, json::error_handler_t::replace) + ")";
+  webkit_web_view_evaluate_javascript(view_, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr, nullptr,
+                                      nullptr, nullptr);
+}
+
+void DesktopApp::open_dialog(const DialogOptions& options, std::function<void(Reply)> done) {
+  auto answer_paths = [multiple = options.multiple](std::vector<std::string> paths) {
+    if (paths.empty()) return Reply::success(nullptr);
+    if (multiple) return Reply::success(nlohmann::ordered_json(paths));
+    return Reply::success(paths.front());
+  };
+  if (auto scripted = variant::scripted_dialog_answer()) {
+    std::vector<std::string> paths;
+    if (!scripted->empty()) paths.push_back(*scripted);
+    done(answer_paths(std::move(paths)));
+    return;
+  }
+
+  const char* title = options.title.empty() ? (options.directory ? "选择文件夹" : "选择文件") : options.title.c_str();
+  GtkFileChooserNative* dialog = gtk_file_chooser_native_new(
+      title, GTK_WINDOW(window_),
+      options.directory ? GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER : GTK_FILE_CHOOSER_ACTION_OPEN, nullptr, nullptr);
+  gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(dialog), TRUE);
+  gtk_file_chooser_set_select_multiple(GTK_FILE_CHOOSER(dialog), options.multiple);
+
+  struct Pending {
+    std::function<void(Reply)> done;
+    std::function<Reply(std::vector<std::string>)> answer;
+  };
+  auto* pending = new Pending{std::move(done), answer_paths};
+  g_signal_connect_data(
+      dialog, "response",
+      G_CALLBACK(+[](GtkNativeDialog* native, gint response, gpointer data) {
+        auto* pending = static_cast<Pending*>(data);
+        std::vector<std::string> paths;
+        if (response == GTK_RESPONSE_ACCEPT) {
+          GSList* files = gtk_file_chooser_get_filenames(GTK_FILE_CHOOSER(native));
+          for (GSList* item = files; item; item = item->next) {
+            paths.emplace_back(static_cast<char*>(item->data));
+            g_free(item->data);
+          }
+          g_slist_free(files);
+        }
+        auto done = std::move(pending->done);
+        Reply reply = pending->answer(std::move(paths));
+        g_object_unref(native);
+        done(std::move(reply));
+      }),
+      pending, [](gpointer data, GClosure*) { delete static_cast<Pending*>(data); }, GConnectFlags(0));
+  gtk_native_dialog_show(GTK_NATIVE_DIALOG(dialog));
+}
+
+Result<void> DesktopApp::open_url(const std::string& url) { return variant::open_url(url); }
+
+void DesktopApp::start_dragging() {
+  if (!window_) return;
+  gint x = static_cast<gint>(press_x_);
+  gint y = static_cast<gint>(press_y_);
+  guint32 time = press_time_;
+  if (press_button_ == 0) {
+    GdkSeat* seat = gdk_display_get_default_seat(gtk_widget_get_display(window_));
+    gdk_device_get_position(gdk_seat_get_pointer(seat), nullptr, &x, &y);
+    time = GDK_CURRENT_TIME;
+  }
+  gtk_window_begin_move_drag(GTK_WINDOW(window_), GDK_BUTTON_PRIMARY, x, y, time);
+}
+
+void DesktopApp::toggle_maximize() {
+  if (!window_) return;
+  if (gtk_window_is_maximized(GTK_WINDOW(window_))) {
+    gtk_window_unmaximize(GTK_WINDOW(window_));
+  } else {
+    gtk_window_maximize(GTK_WINDOW(window_));
+  }
+}
+
+void DesktopApp::run_command(std::string name, json args, std::function<void(Reply)> done) {
+  // A scan or a 100 MiB read must not hold the window: the body runs on its own thread.
+  std::thread([name = std::move(name), args = std::move(args), done = std::move(done)]() mutable {
+    Reply reply;
+    try {
+      reply = run_bridge_command(name, args, variant::platform());
+    } catch (const std::exception& e) {
+      reply = Reply::failure(std::string("命令执行失败：") + e.what());
+    }
+    post_to_main([done = std::move(done), reply = std::move(reply)]() mutable { done(std::move(reply)); });
+  }).detach();
+}
+
+}  // namespace vemo::shell

@@ -1,0 +1,59 @@
+#pragma once
+// The window and its web view: the vemo:// scheme serving the embedded files, the script bridge, the
+// navigation rules and the facilities lent to the page. Lives on the GTK main thread.
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include "app_config.h"
+#include "script_bridge.h"
+
+namespace vemo::shell {
+
+class DesktopApp final : public Facilities {
+ public:
+  explicit DesktopApp(AppContext context);
+  ~DesktopApp() override;
+  DesktopApp(const DesktopApp&) = delete;
+  DesktopApp& operator=(const DesktopApp&) = delete;
+
+  // Creates the window "main" and loads the start page.
+  void show();
+
+  // Delivers a push to the page's listeners of the channel.
+  void push(const std::string& channel, const nlohmann::json& payload);
+
+  // Facilities
+  void open_dialog(const DialogOptions& options, std::function<void(Reply)> done) override;
+  Result<void> open_url(const std::string& url) override;
+  void start_dragging() override;
+  void toggle_maximize() override;
+  void run_command(std::string name, nlohmann::json args, std::function<void(Reply)> done) override;
+
+ private:
+  static void on_scheme_request(WebKitURISchemeRequest* request, gpointer self);
+  static gboolean on_script_message(WebKitUserContentManager* manager, JSCValue* value, WebKitScriptMessageReply* reply,
+                                    gpointer self);
+  static gboolean on_decide_policy(WebKitWebView* view, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                                   gpointer self);
+  static GtkWidget* on_create(WebKitWebView* view, WebKitNavigationAction* action, gpointer self);
+  static gboolean on_permission_request(WebKitWebView* view, WebKitPermissionRequest* request, gpointer self);
+  static gboolean on_button_press(GtkWidget* widget, GdkEventButton* event, gpointer self);
+  static void on_destroy(GtkWidget* widget, gpointer self);
+  static gboolean on_first_map(GtkWidget* widget, GdkEvent* event, gpointer self);
+
+  bool page_is_ours() const;
+
+  AppContext context_;
+  WebKitWebContext* web_context_ = nullptr;
+  WebKitUserContentManager* content_manager_ = nullptr;
+  GtkWidget* window_ = nullptr;
+  WebKitWebView* view_ = nullptr;
+  // The last primary press on the page, for moving the window from where the pointer went down.
+  guint press_button_ = 0;
+  gdouble press_x_ = 0;
+  gdouble press_y_ = 0;
+  guint32 press_time_ = 0;
+};
+
+}  // namespace vemo::shell

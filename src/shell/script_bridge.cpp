@@ -1,0 +1,153 @@
+#include "script_bridge.h"
+
+#include <array>
+
+#include "app_config.h"
+#include "dispatcher.h"
+#include "shell_texts.h"
+#include "vemo_deploy.h"
+
+namespace vemo::shell {
+namespace {
+
+using nlohmann::json;
+
+// The allow-list of facility operations. Names with a dot belong to a facility; every other name is a
+// bridge command for the dispatcher.
+enum class Operation {
+  dialog_open,
+  opener_open_url,
+  window_start_dragging,
+  window_toggle_maximize,
+  app_version,
+  not_built_yet,
+};
+
+struct AllowedOperation {
+  std::string_view name;
+  Operation operation;
+};
+
+constexpr std::array kAllowList = {
+    AllowedOperation{"dialog.open", Operation::dialog_open},
+    AllowedOperation{"opener.open_url", Operation::opener_open_url},
+    AllowedOperation{"window.start_dragging", Operation::window_start_dragging},
+    AllowedOperation{"window.toggle_maximize", Operation::window_toggle_maximize},
+    AllowedOperation{"app.version", Operation::app_version},
+    // Allowed, but this build does not carry them yet: refused with their own text.
+    AllowedOperation{"http.fetch", Operation::not_built_yet},
+    AllowedOperation{"http.send", Operation::not_built_yet},
+    AllowedOperation{"http.read_body", Operation::not_built_yet},
+    AllowedOperation{"http.cancel", Operation::not_built_yet},
+    AllowedOperation{"http.cancel_body", Operation::not_built_yet},
+    AllowedOperation{"ws.connect", Operation::not_built_yet},
+    AllowedOperation{"ws.send", Operation::not_built_yet},
+    AllowedOperation{"ws.close", Operation::not_built_yet},
+    AllowedOperation{"updater.check", Operation::not_built_yet},
+    AllowedOperation{"updater.download_and_install", Operation::not_built_yet},
+    AllowedOperation{"process.restart", Operation::not_built_yet},
+};
+
+const AllowedOperation* find_operation(std::string_view name) {
+  for (const auto& allowed : kAllowList) {
+    if (allowed.name == name) return &allowed;
+  }
+  return nullptr;
+}
+
+// Optional arguments of the facility operations: absent or null means the default.
+Result<bool> read_flag(const json& args, std::string_view command, const char* key) {
+  const auto it = args.find(key);
+  if (it == args.end() || it->is_null()) return false;
+  if (!it->is_boolean()) return fail(bad_argument_text(command, key, "应为布尔值"));
+  return it->get<bool>();
+}
+
+Result<std::string> read_text(const json& args, std::string_view command, const char* key, bool required) {
+  const auto it = args.find(key);
+  if (it == args.end() || it->is_null()) {
+    if (required) return fail(bad_argument_text(command, key, "缺少该参数"));
+    return std::string();
+  }
+  if (!it->is_string()) return fail(bad_argument_text(command, key, "应为文本"));
+  return it->get<std::string>();
+}
+
+}  // namespace
+
+std::string not_allowed_text(std::string_view name) { return "操作不被允许：" + std::string(name); }
+
+std::string reply_envelope(const Reply& reply) {
+  nlohmann::ordered_json envelope = nlohmann::ordered_json::object();
+  if (reply.ok) {
+    envelope["ok"] = reply.value;
+  } else {
+    envelope["err"] = reply.error;
+  }
+  return envelope.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+Reply run_bridge_command(std::string_view name, const json& args, const Platform& platform) {
+  const auto reply = dispatch_command(name, args, platform);
+  if (!reply) return Reply::failure(unknown_command_text(name));
+  if (reply->kind == ReplyKind::ok) return Reply::success(reply->value);
+  return Reply::failure(reply->value.is_string() ? reply->value.get<std::string>() : reply->value.dump());
+}
+
+void handle_message(std::string_view message, Facilities& facilities, std::function<void(Reply)> reply) {
+  const json request = json::parse(message, nullptr, false);
+  if (request.is_discarded() || !request.is_object() || !request.contains("name") || !request["name"].is_string()) {
+    reply(Reply::failure("无法读取页面的调用"));
+    return;
+  }
+  const std::string name = request["name"].get<std::string>();
+  json args = request.value("args", json::object());
+  if (args.is_null()) args = json::object();
+  if (!args.is_object()) {
+    reply(Reply::failure(bad_argument_text(name, "args", "应为对象")));
+    return;
+  }
+
+  if (name.find('.') == std::string::npos) {
+    facilities.run_command(name, std::move(args), std::move(reply));
+    return;
+  }
+
+  const AllowedOperation* allowed = find_operation(name);
+  if (!allowed) {
+    reply(Reply::failure(not_allowed_text(name)));
+    return;
+  }
+  switch (allowed->operation) {
+    case Operation::dialog_open: {
+      auto title = read_text(args, name, "title", false);
+      if (!title) return reply(Reply::failure(title.error()));
+      auto directory = read_flag(args, name, "directory");
+      if (!directory) return reply(Reply::failure(directory.error()));
+      auto multiple = read_flag(args, name, "multiple");
+      if (!multiple) return reply(Reply::failure(multiple.error()));
+      facilities.open_dialog(DialogOptions{*title, *directory, *multiple}, std::move(reply));
+      return;
+    }
+    case Operation::opener_open_url: {
+      auto url = read_text(args, name, "url", true);
+      if (!url) return reply(Reply::failure(url.error()));
+      if (!opener_url_allowed(*url)) return reply(Reply::failure("不允许打开该地址：" + *url));
+      auto opened = facilities.open_url(*url);
+      if (!opened) return reply(Reply::failure(opened.error()));
+      return reply(Reply::success(nullptr));
+    }
+    case Operation::window_start_dragging:
+      facilities.start_dragging();
+      return reply(Reply::success(nullptr));
+    case Operation::window_toggle_maximize:
+      facilities.toggle_maximize();
+      return reply(Reply::success(nullptr));
+    case Operation::app_version:
+      return reply(Reply::success(deploy::VEMO_VERSION));
+    case Operation::not_built_yet:
+      return reply(Reply::failure("此版本尚未提供该操作：" + name));
+  }
+}
+
+}  // namespace vemo::shell

@@ -1,0 +1,57 @@
+#pragma once
+// The page's one way in: every invoke of window.__VEMO_SHELL__ arrives here as {"name","args"} text and
+// gets exactly one reply. Bridge commands go to the dispatcher; facility operations are checked against
+// the allow-list before anything runs. GTK-free, so routing and refusals are tested without a display.
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "platform.h"
+#include "result.h"
+
+namespace vemo::shell {
+
+struct Reply {
+  bool ok = true;
+  nlohmann::ordered_json value;  // on success
+  std::string error;             // on failure: the plain text the page's promise rejects with
+
+  static Reply success(nlohmann::ordered_json value) { return Reply{true, std::move(value), {}}; }
+  static Reply failure(std::string message) { return Reply{false, nullptr, std::move(message)}; }
+};
+
+// {"ok":value} or {"err":"text"}: the page cannot receive a plain string as a rejection otherwise.
+std::string reply_envelope(const Reply& reply);
+
+struct DialogOptions {
+  std::string title;
+  bool directory = false;
+  bool multiple = false;
+};
+
+// What the window lends the page. The desktop implements it with GTK; tests with fakes.
+class Facilities {
+ public:
+  virtual ~Facilities() = default;
+  // Answers a path (an array of paths when multiple) or null when cancelled.
+  virtual void open_dialog(const DialogOptions& options, std::function<void(Reply)> done) = 0;
+  // Hands an in-scope URL to the system's default handler.
+  virtual Result<void> open_url(const std::string& url) = 0;
+  virtual void start_dragging() = 0;
+  virtual void toggle_maximize() = 0;
+  // Runs a bridge command away from the window's thread and calls done back on it.
+  virtual void run_command(std::string name, nlohmann::json args, std::function<void(Reply)> done) = 0;
+};
+
+// Handles one message of the page; reply is called exactly once.
+void handle_message(std::string_view message, Facilities& facilities, std::function<void(Reply)> reply);
+
+// A bridge command on the current thread, with the shell's own texts for an unknown name.
+Reply run_bridge_command(std::string_view name, const nlohmann::json& args, const Platform& platform);
+
+std::string not_allowed_text(std::string_view name);
+
+}  // namespace vemo::shell

@@ -1,0 +1,263 @@
+// Drives the real desktop window: Xvfb + openbox, WebKitWebDriver, and plain W3C WebDriver calls.
+import { spawn, execFileSync } from 'node:child_process';
+import { mkdtempSync, mkdirSync, rmSync, writeFileSync, readFileSync, existsSync } from 'node:fs';
+import { createServer } from 'node:net';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { setTimeout as sleep } from 'node:timers/promises';
+
+export const E2E_BINARY = process.env.VEMO_DESKTOP_E2E;
+export const BUILD_DIR = process.env.VEMO_BUILD_DIR;
+const ELEMENT = 'element-6066-11e4-a52e-4f735466cecf';
+
+export async function freePort() {
+  return new Promise((resolve, reject) => {
+    const server = createServer();
+    server.on('error', reject);
+    server.listen(0, '127.0.0.1', () => {
+      const { port } = server.address();
+      server.close(() => resolve(port));
+    });
+  });
+}
+
+async function waitFor(what, probe, timeoutMs = 20000) {
+  const end = Date.now() + timeoutMs;
+  let last;
+  while (Date.now() < end) {
+    try {
+      const value = await probe();
+      if (value) return value;
+    } catch (e) {
+      last = e;
+    }
+    await sleep(100);
+  }
+  throw new Error(`timed out waiting for ${what}${last ? `: ${last.message}` : ''}`);
+}
+
+// One X server with a window manager, and a fresh home for the program.
+export class Desktop {
+  static async start() {
+    const desktop = new Desktop();
+    desktop.dir = mkdtempSync(join(tmpdir(), 'vemo-shell-e2e-'));
+    for (const sub of ['home', 'data', 'config', 'cache']) mkdirSync(join(desktop.dir, sub));
+    desktop.recordFile = join(desktop.dir, 'requests.jsonl');
+    desktop.dialogFile = join(desktop.dir, 'dialog-answer.txt');
+    desktop.children = [];
+    const xvfb = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1920x1080x24', '-nolisten', 'tcp'], {
+      stdio: ['ignore', 'ignore', 'pipe', 'pipe'],
+    });
+    desktop.children.push(xvfb);
+    const display = await new Promise((resolve, reject) => {
+      let text = '';
+      xvfb.stdio[3].on('data', (chunk) => {
+        text += chunk;
+        if (text.includes('\n')) resolve(`:${text.trim()}`);
+      });
+      xvfb.on('exit', (code) => reject(new Error(`Xvfb exited with ${code}`)));
+    });
+    desktop.display = display;
+    desktop.env = {
+      ...process.env,
+      DISPLAY: display,
+      HOME: join(desktop.dir, 'home'),
+      XDG_DATA_HOME: join(desktop.dir, 'data'),
+      XDG_CONFIG_HOME: join(desktop.dir, 'config'),
+      XDG_CACHE_HOME: join(desktop.dir, 'cache'),
+      VEMO_E2E_RECORD_FILE: desktop.recordFile,
+      VEMO_E2E_DIALOG_ANSWER_FILE: desktop.dialogFile,
+    };
+    delete desktop.env.WAYLAND_DISPLAY;
+    desktop.children.push(spawn('openbox', [], { env: desktop.env, stdio: 'ignore' }));
+    await waitFor('the window manager', () => desktop.x('xprop', '-root', '_NET_SUPPORTING_WM_CHECK').includes('window id'));
+    return desktop;
+  }
+
+  x(tool, ...args) {
+    return execFileSync(tool, args, { env: this.env, encoding: 'utf8', stdio: ['ignore', 'pipe', 'ignore'] });
+  }
+
+  // Mapped top-level windows titled exactly 维墨, with their process ids.
+  windows() {
+    let ids = [];
+    try {
+      ids = this.x('xdotool', 'search', '--onlyvisible', '--name', '^维墨$').split('\n').filter(Boolean);
+    } catch {
+      return [];
+    }
+    return ids.map((id) => ({ id, pid: Number(this.x('xdotool', 'getwindowpid', id).trim()), name: this.x('xdotool', 'getwindowname', id).trim() }));
+  }
+
+  // The frame of a window: its outer rectangle including the window manager's decorations.
+  frame(id) {
+    const info = this.x('xwininfo', '-id', id);
+    const num = (label) => Number(new RegExp(`${label}:\\s+(-?\\d+)`).exec(info)[1]);
+    const extents = /=\s*(\d+), (\d+), (\d+), (\d+)/.exec(this.x('xprop', '-id', id, '_NET_FRAME_EXTENTS'));
+    const [left, right, top, bottom] = extents ? extents.slice(1).map(Number) : [0, 0, 0, 0];
+    const x = num('Absolute upper-left X');
+    const y = num('Absolute upper-left Y');
+    const width = num('Width');
+    const height = num('Height');
+    return { client: { x, y, width, height }, outer: { x: x - left, y: y - top, width: width + left + right, height: height + top + bottom } };
+  }
+
+  workArea() {
+    const m = /=\s*(\d+), (\d+), (\d+), (\d+)/.exec(this.x('xprop', '-root', '_NET_WORKAREA'));
+    const [x, y, width, height] = m.slice(1).map(Number);
+    return { x, y, width, height };
+  }
+
+  requests() {
+    if (!existsSync(this.recordFile)) return [];
+    return readFileSync(this.recordFile, 'utf8').split('\n').filter(Boolean).map((line) => JSON.parse(line));
+  }
+
+  clearRequests() {
+    writeFileSync(this.recordFile, '');
+  }
+
+  answerDialog(path) {
+    writeFileSync(this.dialogFile, path ?? '');
+  }
+
+  spawnProgram(binary) {
+    const child = spawn(binary, [], { env: this.env, stdio: ['ignore', 'ignore', 'pipe'] });
+    this.children.push(child);
+    return child;
+  }
+
+  async stop() {
+    for (const child of this.children.reverse()) {
+      if (child.exitCode === null && child.signalCode === null) child.kill('SIGTERM');
+    }
+    await sleep(200);
+    rmSync(this.dir, { recursive: true, force: true });
+  }
+}
+
+// A WebDriver session on the test build of the program, started by WebKitWebDriver.
+export class Session {
+  static async start(desktop) {
+    const session = new Session();
+    session.desktop = desktop;
+    session.port = await freePort();
+    session.driver = spawn('/usr/bin/WebKitWebDriver', [`--port=${session.port}`], { env: desktop.env, stdio: 'ignore' });
+    desktop.children.push(session.driver);
+    session.base = `http://127.0.0.1:${session.port}`;
+    await waitFor('WebKitWebDriver', async () => (await fetch(`${session.base}/status`)).ok);
+    const created = await session.call('POST', '/session', {
+      capabilities: {
+        alwaysMatch: { 'webkitgtk:browserOptions': { binary: E2E_BINARY, args: ['--automation'] } },
+      },
+    });
+    session.id = created.sessionId;
+    await waitFor('the start page', () =>
+      session.execute('return document.readyState === "complete" && location.href === "vemo://app/index.html"'),
+    );
+    return session;
+  }
+
+  async call(method, path, body) {
+    const response = await fetch(`${this.base}${path}`, {
+      method,
+      headers: { 'content-type': 'application/json' },
+      body: body === undefined ? undefined : JSON.stringify(body),
+    });
+    const json = await response.json();
+    if (!response.ok) throw new Error(`${method} ${path}: ${JSON.stringify(json.value)}`);
+    return json.value;
+  }
+
+  cmd(method, path, body) {
+    return this.call(method, `/session/${this.id}${path}`, body);
+  }
+
+  execute(script, ...args) {
+    return this.cmd('POST', '/execute/sync', { script, args });
+  }
+
+  // The script's last argument is the callback that ends it.
+  executeAsync(script, ...args) {
+    return this.cmd('POST', '/execute/async', { script, args });
+  }
+
+  // invoke through the page's bridge object: {ok} or {err} (the rejection's type and value).
+  invoke(name, args) {
+    return this.executeAsync(
+      `const [name, args, done] = arguments;
+       window.__VEMO_SHELL__.invoke(name, args).then(
+         (value) => done({ ok: value === undefined ? null : value }),
+         (reason) => done({ err: reason, errType: typeof reason }));`,
+      name,
+      args,
+    );
+  }
+
+  async find(css) {
+    const found = await this.cmd('POST', '/element', { using: 'css selector', value: css });
+    return found[ELEMENT];
+  }
+
+  elementRef(id) {
+    return { [ELEMENT]: id, type: 'pointer' };
+  }
+
+  async click(css, { button = 0, keys = [] } = {}) {
+    const id = await this.find(css);
+    const keyDown = keys.map((value) => ({ type: 'keyDown', value }));
+    const keyUp = keys.map((value) => ({ type: 'keyUp', value }));
+    await this.cmd('POST', '/actions', {
+      actions: [
+        { type: 'key', id: 'keyboard', actions: [...keyDown, { type: 'pause', duration: 0 }, { type: 'pause', duration: 0 }, { type: 'pause', duration: 0 }, ...keyUp] },
+        {
+          type: 'pointer',
+          id: 'mouse',
+          parameters: { pointerType: 'mouse' },
+          actions: [
+            { type: 'pause', duration: 0 },
+            { type: 'pointerMove', origin: { [ELEMENT]: id }, x: 0, y: 0 },
+            { type: 'pointerDown', button },
+            { type: 'pointerUp', button },
+            ...keys.map(() => ({ type: 'pause', duration: 0 })),
+          ],
+        },
+      ],
+    });
+    await this.cmd('DELETE', '/actions');
+  }
+
+  async doubleClick(css) {
+    const id = await this.find(css);
+    await this.cmd('POST', '/actions', {
+      actions: [
+        {
+          type: 'pointer',
+          id: 'mouse',
+          parameters: { pointerType: 'mouse' },
+          actions: [
+            { type: 'pointerMove', origin: { [ELEMENT]: id }, x: 0, y: 0 },
+            { type: 'pointerDown', button: 0 },
+            { type: 'pointerUp', button: 0 },
+            { type: 'pointerDown', button: 0 },
+            { type: 'pointerUp', button: 0 },
+          ],
+        },
+      ],
+    });
+  }
+
+  screenshot() {
+    return this.cmd('GET', '/screenshot');
+  }
+
+  async stop() {
+    try {
+      await this.cmd('DELETE', '');
+    } catch {
+      // the program may already be gone
+    }
+  }
+}
+
+export { waitFor, sleep };

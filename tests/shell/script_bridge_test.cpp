@@ -1,0 +1,177 @@
+#include "script_bridge.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "vemo_deploy.h"
+
+namespace vemo::shell {
+namespace {
+
+using nlohmann::json;
+
+// A platform that must never be reached by the requests of these tests.
+class UnusedPlatform : public Platform {
+ public:
+  Result<std::filesystem::path> app_data_dir() const override { return fail("unused"); }
+  std::filesystem::path home_dir() const override { return "/nonexistent"; }
+  std::filesystem::path downloads_dir() const override { return "/nonexistent"; }
+  Result<void> open_path(const std::filesystem::path&) const override { return fail("unused"); }
+  Result<void> reveal_path(const std::filesystem::path&) const override { return fail("unused"); }
+};
+
+// Records every facility the bridge reaches; bridge commands go to the real dispatcher.
+class FakeFacilities : public Facilities {
+ public:
+  std::vector<std::string> calls;
+  DialogOptions dialog;
+
+  void open_dialog(const DialogOptions& options, std::function<void(Reply)> done) override {
+    calls.push_back("dialog");
+    dialog = options;
+    done(Reply::success("/home/lawyer/在办案件"));
+  }
+  Result<void> open_url(const std::string& url) override {
+    calls.push_back("open_url " + url);
+    return {};
+  }
+  void start_dragging() override { calls.push_back("start_dragging"); }
+  void toggle_maximize() override { calls.push_back("toggle_maximize"); }
+  void run_command(std::string name, json args, std::function<void(Reply)> done) override {
+    calls.push_back("command " + name);
+    done(run_bridge_command(name, args, platform_));
+  }
+
+ private:
+  UnusedPlatform platform_;
+};
+
+struct Exchange {
+  std::optional<Reply> reply;
+  int replies = 0;
+};
+
+Exchange send(FakeFacilities& facilities, const std::string& message) {
+  Exchange exchange;
+  handle_message(message, facilities, [&](Reply reply) {
+    ++exchange.replies;
+    exchange.reply = std::move(reply);
+  });
+  return exchange;
+}
+
+struct RefusalCase {
+  const char* label;
+  const char* message;
+  const char* error;
+  const char* reached;  // the one call that may happen ("" for none)
+};
+
+class Refusals : public ::testing::TestWithParam<RefusalCase> {};
+
+TEST_P(Refusals, AnswerOnceWithTheTextAndRunNoBody) {
+  const auto& c = GetParam();
+  FakeFacilities facilities;
+  const Exchange exchange = send(facilities, c.message);
+  ASSERT_EQ(exchange.replies, 1);
+  ASSERT_FALSE(exchange.reply->ok);
+  EXPECT_EQ(exchange.reply->error, c.error);
+  if (*c.reached) {
+    EXPECT_EQ(facilities.calls, std::vector<std::string>{c.reached});
+  } else {
+    EXPECT_TRUE(facilities.calls.empty());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Refusals,
+    ::testing::Values(
+        RefusalCase{"operation_allowed_elsewhere_but_not_here", R"({"name":"window.set_title","args":{"title":"x"}})",
+                    "操作不被允许：window.set_title", ""},
+        RefusalCase{"unknown_operation", R"({"name":"fs.read_file","args":{"path":"/etc/passwd"}})",
+                    "操作不被允许：fs.read_file", ""},
+        RefusalCase{"operation_name_in_other_case", R"({"name":"Window.toggle_maximize"})",
+                    "操作不被允许：Window.toggle_maximize", ""},
+        RefusalCase{"unknown_command", R"({"name":"scan_case_roots","args":{"rootPath":"/tmp"}})",
+                    "未知命令：scan_case_roots", "command scan_case_roots"},
+        RefusalCase{"command_with_capital", R"({"name":"Scan_case_root","args":{"rootPath":"/tmp"}})",
+                    "未知命令：Scan_case_root", "command Scan_case_root"},
+        RefusalCase{"http_not_in_this_build", R"({"name":"http.fetch","args":{"method":"GET","url":"https://x"}})",
+                    "此版本尚未提供该操作：http.fetch", ""},
+        RefusalCase{"restart_not_in_this_build", R"({"name":"process.restart"})", "此版本尚未提供该操作：process.restart", ""},
+        RefusalCase{"file_url_outside_opener_scope", R"({"name":"opener.open_url","args":{"url":"file:///etc/passwd"}})",
+                    "不允许打开该地址：file:///etc/passwd", ""},
+        RefusalCase{"ftp_url_outside_opener_scope", R"({"name":"opener.open_url","args":{"url":"ftp://example.cn/a"}})",
+                    "不允许打开该地址：ftp://example.cn/a", ""},
+        RefusalCase{"opener_without_url", R"({"name":"opener.open_url","args":{}})",
+                    "命令 opener.open_url 的参数 url 无效：缺少该参数", ""},
+        RefusalCase{"dialog_flag_of_wrong_type", R"({"name":"dialog.open","args":{"directory":"yes"}})",
+                    "命令 dialog.open 的参数 directory 无效：应为布尔值", ""},
+        RefusalCase{"arguments_not_an_object", R"({"name":"app.version","args":[1]})",
+                    "命令 app.version 的参数 args 无效：应为对象", ""},
+        RefusalCase{"message_not_json", "scan_case_root", "无法读取页面的调用", ""},
+        RefusalCase{"message_without_name", R"({"args":{}})", "无法读取页面的调用", ""}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST(BridgeCommands, SnakeCaseKeyIsAMissingArgumentNamedInCamelCase) {
+  FakeFacilities facilities;
+  const Exchange exchange = send(facilities, R"({"name":"scan_case_root","args":{"root_path":"/nonexistent"}})");
+  ASSERT_EQ(exchange.replies, 1);
+  ASSERT_FALSE(exchange.reply->ok);
+  EXPECT_NE(exchange.reply->error.find("rootPath"), std::string::npos) << exchange.reply->error;
+  EXPECT_NE(exchange.reply->error.find("scan_case_root"), std::string::npos) << exchange.reply->error;
+}
+
+TEST(Facilities, AllowedOperationsReachTheirFacilityOnce) {
+  struct Case {
+    const char* message;
+    const char* call;
+    json value;
+  };
+  const Case cases[] = {
+      {R"({"name":"opener.open_url","args":{"url":"https://www.court.gov.cn/"}})", "open_url https://www.court.gov.cn/", nullptr},
+      {R"({"name":"opener.open_url","args":{"url":"mailto:office@example.cn"}})", "open_url mailto:office@example.cn", nullptr},
+      {R"({"name":"window.start_dragging","args":{}})", "start_dragging", nullptr},
+      {R"({"name":"window.toggle_maximize"})", "toggle_maximize", nullptr},
+      {R"({"name":"dialog.open","args":{"title":"选择在办案件的根文件夹","directory":true,"multiple":false}})", "dialog",
+       "/home/lawyer/在办案件"},
+  };
+  for (const auto& c : cases) {
+    FakeFacilities facilities;
+    const Exchange exchange = send(facilities, c.message);
+    ASSERT_EQ(exchange.replies, 1) << c.message;
+    ASSERT_TRUE(exchange.reply->ok) << exchange.reply->error;
+    EXPECT_EQ(json(exchange.reply->value), c.value) << c.message;
+    EXPECT_EQ(facilities.calls, std::vector<std::string>{c.call});
+  }
+}
+
+TEST(Facilities, DialogReceivesItsOptions) {
+  FakeFacilities facilities;
+  send(facilities, R"({"name":"dialog.open","args":{"title":"选择这个案件的案卷文件夹","directory":true,"multiple":null}})");
+  EXPECT_EQ(facilities.dialog.title, "选择这个案件的案卷文件夹");
+  EXPECT_TRUE(facilities.dialog.directory);
+  EXPECT_FALSE(facilities.dialog.multiple);
+}
+
+TEST(Facilities, VersionIsTheDeploymentVersion) {
+  FakeFacilities facilities;
+  const Exchange exchange = send(facilities, R"({"name":"app.version"})");
+  ASSERT_TRUE(exchange.reply->ok);
+  EXPECT_EQ(exchange.reply->value, deploy::VEMO_VERSION);
+  EXPECT_TRUE(facilities.calls.empty());
+}
+
+TEST(ReplyEnvelope, CarriesValueOrPlainMessage) {
+  EXPECT_EQ(reply_envelope(Reply::success(nullptr)), R"({"ok":null})");
+  EXPECT_EQ(reply_envelope(Reply::success(nlohmann::ordered_json{{"b", 1}, {"a", "案"}})), R"({"ok":{"b":1,"a":"案"}})");
+  EXPECT_EQ(reply_envelope(Reply::failure("本地案件不存在")), R"({"err":"本地案件不存在"})");
+  // a message with broken UTF-8 still makes a readable envelope
+  EXPECT_EQ(reply_envelope(Reply::failure("bad \xff")), "{\"err\":\"bad \xEF\xBF\xBD\"}");
+}
+
+}  // namespace
+}  // namespace vemo::shell
