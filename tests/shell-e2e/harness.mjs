@@ -247,6 +247,19 @@ export class Session {
     });
   }
 
+  // A real click of the X server on the centre of an element (WebDriver's synthesised non-primary
+  // buttons reach the page as primary clicks).
+  async xClick(css, button) {
+    const rect = await this.execute(
+      'const r = document.querySelector(arguments[0]).getBoundingClientRect(); return [r.left + r.width / 2, r.top + r.height / 2];',
+      css,
+    );
+    const [window] = this.desktop.windows();
+    const { client } = this.desktop.frame(window.id);
+    this.desktop.x('xdotool', 'mousemove', '--sync', String(Math.round(client.x + rect[0])), String(Math.round(client.y + rect[1])));
+    this.desktop.x('xdotool', 'click', String(button));
+  }
+
   screenshot() {
     return this.cmd('GET', '/screenshot');
   }
