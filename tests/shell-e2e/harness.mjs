@@ -199,26 +199,23 @@ export class Session {
     return found[ELEMENT];
   }
 
-  elementRef(id) {
-    return { [ELEMENT]: id, type: 'pointer' };
-  }
-
-  async click(css, { button = 0, keys = [] } = {}) {
+  async click(css, { keys = [] } = {}) {
     const id = await this.find(css);
     const keyDown = keys.map((value) => ({ type: 'keyDown', value }));
     const keyUp = keys.map((value) => ({ type: 'keyUp', value }));
     await this.cmd('POST', '/actions', {
       actions: [
-        { type: 'key', id: 'keyboard', actions: [...keyDown, { type: 'pause', duration: 0 }, { type: 'pause', duration: 0 }, { type: 'pause', duration: 0 }, ...keyUp] },
+        // Ticks line up: the keys go down, the pointer moves, presses and releases, then the keys go up.
+        { type: 'key', id: 'keyboard', actions: [...keyDown, ...Array(3).fill({ type: 'pause', duration: 0 }), ...keyUp] },
         {
           type: 'pointer',
           id: 'mouse',
           parameters: { pointerType: 'mouse' },
           actions: [
-            { type: 'pause', duration: 0 },
+            ...Array(keys.length).fill({ type: 'pause', duration: 0 }),
             { type: 'pointerMove', origin: { [ELEMENT]: id }, x: 0, y: 0 },
-            { type: 'pointerDown', button },
-            { type: 'pointerUp', button },
+            { type: 'pointerDown', button: 0 },
+            { type: 'pointerUp', button: 0 },
             ...keys.map(() => ({ type: 'pause', duration: 0 })),
           ],
         },

@@ -55,6 +55,8 @@ struct VersionCase {
   unsigned major, minor, patch;
 };
 
+void PrintTo(const VersionCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
+
 class Versions : public ::testing::TestWithParam<VersionCase> {};
 
 TEST_P(Versions, Parse) {
@@ -80,6 +82,8 @@ struct OriginCase {
   bool ok;
 };
 
+void PrintTo(const OriginCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
+
 class Origins : public ::testing::TestWithParam<OriginCase> {};
 
 TEST_P(Origins, Parse) { EXPECT_EQ(parse_origin(GetParam().text).ok(), GetParam().ok) << GetParam().text; }
@@ -95,6 +99,8 @@ struct OpenerCase {
   const char* url;
   bool allowed;
 };
+
+void PrintTo(const OpenerCase& c, std::ostream* os) { *os << '"' << c.url << '"'; }
 
 class OpenerScope : public ::testing::TestWithParam<OpenerCase> {};
 

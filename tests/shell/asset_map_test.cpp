@@ -56,6 +56,8 @@ struct LookupCase {
   const char* media_type;
 };
 
+void PrintTo(const LookupCase& c, std::ostream* os) { *os << '"' << c.path << '"'; }
+
 class AssetLookup : public ::testing::TestWithParam<LookupCase> {};
 
 TEST_P(AssetLookup, ServesTheEntryWithItsTypeAndPolicyOnHtmlOnly) {

@@ -70,6 +70,8 @@ struct RefusalCase {
   const char* reached;  // the one call that may happen ("" for none)
 };
 
+void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.label; }
+
 class Refusals : public ::testing::TestWithParam<RefusalCase> {};
 
 TEST_P(Refusals, AnswerOnceWithTheTextAndRunNoBody) {
