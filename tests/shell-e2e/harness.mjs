@@ -5,6 +5,7 @@ import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
+import { writeScreenRegionPng } from './framebuffer.mjs';
 
 export const E2E_BINARY = process.env.VEMO_DESKTOP_E2E;
 export const BUILD_DIR = process.env.VEMO_BUILD_DIR;
@@ -45,7 +46,8 @@ export class Desktop {
     desktop.recordFile = join(desktop.dir, 'requests.jsonl');
     desktop.dialogFile = join(desktop.dir, 'dialog-answer.txt');
     desktop.children = [];
-    const xvfb = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1920x1080x24', '-nolisten', 'tcp'], {
+    // -fbdir keeps the screen in a file, from which screenshots of the whole window are cut.
+    const xvfb = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1920x1080x24', '-nolisten', 'tcp', '-fbdir', desktop.dir], {
       stdio: ['ignore', 'ignore', 'pipe', 'pipe'],
     });
     desktop.children.push(xvfb);
@@ -106,6 +108,11 @@ export class Desktop {
     const m = /=\s*(\d+), (\d+), (\d+), (\d+)/.exec(this.x('xprop', '-root', '_NET_WORKAREA'));
     const [x, y, width, height] = m.slice(1).map(Number);
     return { x, y, width, height };
+  }
+
+  // The window with its frame, as the screen shows it.
+  screenshotWindow(id, pngFile) {
+    return writeScreenRegionPng(join(this.dir, 'Xvfb_screen0'), this.frame(id).outer, pngFile);
   }
 
   requests() {

@@ -98,5 +98,8 @@ test('screenshot of the window once the first heading shows', async () => {
   assert.deepEqual([png.readUInt32BE(16), png.readUInt32BE(20)], [1440, 920]);
   const dir = join(BUILD_DIR, 'artifacts');
   mkdirSync(dir, { recursive: true });
-  writeFileSync(join(dir, 'desktop-window.png'), png);
+  writeFileSync(join(dir, 'desktop-page.png'), png);
+  const [window] = desktop.windows();
+  const framed = desktop.screenshotWindow(window.id, join(dir, 'desktop-window.png'));
+  assert.deepEqual(framed, { width: desktop.frame(window.id).outer.width, height: desktop.frame(window.id).outer.height });
 });
