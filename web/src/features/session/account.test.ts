@@ -87,6 +87,14 @@ describe('signIn', () => {
     expect(localStorage.getItem('vemo.auth.token')).toBeNull();
   });
 
+  test('a token left behind without a tenant does not answer for the new sign-in', async () => {
+    sessionStore.commit({ token: 'stale', tenantId: null, email: 'earlier@example.cn' });
+    const cloud = accountCloud();
+    await signIn('lawyer@example.cn', ' 密码 secret1 ');
+    expect(cloud.requests.slice(1).map((r) => r.authorization)).toEqual(['Bearer tok-1', 'Bearer tok-1']);
+    expect(sessionStore.current()).toEqual({ token: 'tok-1', tenantId: 't-a', email: 'Lawyer@Example.cn' });
+  });
+
   test('an account without any tenant is refused and nothing is stored', async () => {
     accountCloud({ tenants: [], personalTenantId: '' });
     const failure = await signIn('lawyer@example.cn', ' 密码 secret1 ').catch((e: unknown) => e);

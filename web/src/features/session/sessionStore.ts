@@ -50,9 +50,12 @@ export const sessionStore = {
     return state;
   },
 
-  /** The bearer token for requests: the stored one, or while signing in the transient one. */
+  /**
+   * The bearer token for requests: the stored one, or while signing in the transient one. The transient
+   * token wins while it exists, so that a token left behind without a tenant never answers for a new sign-in.
+   */
   getToken(): string | null {
-    return state.token ?? transientToken;
+    return transientToken ?? state.token;
   },
 
   getTenantId(): string | null {
