@@ -3,6 +3,7 @@
 #include <array>
 
 #include "app_config.h"
+#include "command_args.h"
 #include "dispatcher.h"
 #include "shell_texts.h"
 #include "vemo_deploy.h"
@@ -55,24 +56,6 @@ const AllowedOperation* find_operation(std::string_view name) {
   return nullptr;
 }
 
-// Optional arguments of the facility operations: absent or null means the default.
-Result<bool> read_flag(const json& args, std::string_view command, const char* key) {
-  const auto it = args.find(key);
-  if (it == args.end() || it->is_null()) return false;
-  if (!it->is_boolean()) return fail(bad_argument_text(command, key, "应为布尔值"));
-  return it->get<bool>();
-}
-
-Result<std::string> read_text(const json& args, std::string_view command, const char* key, bool required) {
-  const auto it = args.find(key);
-  if (it == args.end() || it->is_null()) {
-    if (required) return fail(bad_argument_text(command, key, "缺少该参数"));
-    return std::string();
-  }
-  if (!it->is_string()) return fail(bad_argument_text(command, key, "应为文本"));
-  return it->get<std::string>();
-}
-
 }  // namespace
 
 std::string not_allowed_text(std::string_view name) { return "操作不被允许：" + std::string(name); }
@@ -120,20 +103,20 @@ void handle_message(std::string_view message, Facilities& facilities, std::funct
   }
   switch (allowed->operation) {
     case Operation::dialog_open: {
-      auto title = read_text(args, name, "title", false);
-      if (!title) return reply(Reply::failure(title.error()));
-      auto directory = read_flag(args, name, "directory");
-      if (!directory) return reply(Reply::failure(directory.error()));
-      auto multiple = read_flag(args, name, "multiple");
-      if (!multiple) return reply(Reply::failure(multiple.error()));
-      facilities.open_dialog(DialogOptions{*title, *directory, *multiple}, std::move(reply));
+      CommandArgs read(name, args);
+      const std::optional<std::string> title = read.optional_text("title");
+      const bool directory = read.boolean("directory");
+      const bool multiple = read.boolean("multiple");
+      if (!read) return reply(Reply::failure(read.failure()));
+      facilities.open_dialog(DialogOptions{title.value_or(""), directory, multiple}, std::move(reply));
       return;
     }
     case Operation::opener_open_url: {
-      auto url = read_text(args, name, "url", true);
-      if (!url) return reply(Reply::failure(url.error()));
-      if (!opener_url_allowed(*url)) return reply(Reply::failure("不允许打开该地址：" + *url));
-      auto opened = facilities.open_url(*url);
+      CommandArgs read(name, args);
+      const std::string url = read.text("url");
+      if (!read) return reply(Reply::failure(read.failure()));
+      if (!opener_url_allowed(url)) return reply(Reply::failure("不允许打开该地址：" + url));
+      auto opened = facilities.open_url(url);
       if (!opened) return reply(Reply::failure(opened.error()));
       return reply(Reply::success(nullptr));
     }

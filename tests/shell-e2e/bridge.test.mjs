@@ -41,7 +41,7 @@ test('the folder chosen in the dialog is the one scanned', async () => {
   assert.ok(outcome.folders.includes('张明诉华远物业服务合同纠纷'), JSON.stringify(outcome.folders));
 
   desktop.answerDialog('');
-  assert.deepEqual(await session.invoke('dialog.open', { directory: true }), { ok: null });
+  assert.deepEqual(await session.invoke('dialog.open', { title: '选择文件夹', directory: true, multiple: false }), { ok: null });
 });
 
 test('a registered 100 MiB file is read whole while the window keeps answering', async (t) => {

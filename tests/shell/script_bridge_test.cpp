@@ -68,6 +68,7 @@ struct RefusalCase {
   const char* message;
   const char* error;
   const char* reached;  // the one call that may happen ("" for none)
+  bool exact = true;    // otherwise the text starts with error (the reason is the argument reader's)
 };
 
 void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.label; }
@@ -80,7 +81,12 @@ TEST_P(Refusals, AnswerOnceWithTheTextAndRunNoBody) {
   const Exchange exchange = send(facilities, c.message);
   ASSERT_EQ(exchange.replies, 1);
   ASSERT_FALSE(exchange.reply->ok);
-  EXPECT_EQ(exchange.reply->error, c.error);
+  if (c.exact) {
+    EXPECT_EQ(exchange.reply->error, c.error);
+  } else {
+    EXPECT_TRUE(exchange.reply->error.starts_with(c.error)) << exchange.reply->error;
+    EXPECT_GT(exchange.reply->error.size(), std::string_view(c.error).size());
+  }
   if (*c.reached) {
     EXPECT_EQ(facilities.calls, std::vector<std::string>{c.reached});
   } else {
@@ -108,10 +114,14 @@ INSTANTIATE_TEST_SUITE_P(
                     "不允许打开该地址：file:///etc/passwd", ""},
         RefusalCase{"ftp_url_outside_opener_scope", R"({"name":"opener.open_url","args":{"url":"ftp://example.cn/a"}})",
                     "不允许打开该地址：ftp://example.cn/a", ""},
-        RefusalCase{"opener_without_url", R"({"name":"opener.open_url","args":{}})",
-                    "命令 opener.open_url 的参数 url 无效：缺少该参数", ""},
-        RefusalCase{"dialog_flag_of_wrong_type", R"({"name":"dialog.open","args":{"directory":"yes"}})",
-                    "命令 dialog.open 的参数 directory 无效：应为布尔值", ""},
+        RefusalCase{"opener_without_url", R"({"name":"opener.open_url","args":{}})", "命令 opener.open_url 的参数 url 无效：",
+                    "", false},
+        RefusalCase{"opener_url_not_text", R"({"name":"opener.open_url","args":{"url":5}})",
+                    "命令 opener.open_url 的参数 url 无效：", "", false},
+        RefusalCase{"dialog_flag_of_wrong_type", R"({"name":"dialog.open","args":{"directory":"yes","multiple":false}})",
+                    "命令 dialog.open 的参数 directory 无效：", "", false},
+        RefusalCase{"dialog_without_multiple", R"({"name":"dialog.open","args":{"title":"t","directory":true}})",
+                    "命令 dialog.open 的参数 multiple 无效：", "", false},
         RefusalCase{"arguments_not_an_object", R"({"name":"app.version","args":[1]})",
                     "命令 app.version 的参数 args 无效：应为对象", ""},
         RefusalCase{"message_not_json", "scan_case_root", "无法读取页面的调用", ""},
@@ -153,7 +163,7 @@ TEST(Facilities, AllowedOperationsReachTheirFacilityOnce) {
 
 TEST(Facilities, DialogReceivesItsOptions) {
   FakeFacilities facilities;
-  send(facilities, R"({"name":"dialog.open","args":{"title":"选择这个案件的案卷文件夹","directory":true,"multiple":null}})");
+  send(facilities, R"({"name":"dialog.open","args":{"title":"选择这个案件的案卷文件夹","directory":true,"multiple":false}})");
   EXPECT_EQ(facilities.dialog.title, "选择这个案件的案卷文件夹");
   EXPECT_TRUE(facilities.dialog.directory);
   EXPECT_FALSE(facilities.dialog.multiple);
