@@ -80,7 +80,8 @@ export class Desktop {
     return execFileSync(tool, args, { env: this.env, encoding: 'utf8', stdio: ['ignore', 'pipe', 'ignore'] });
   }
 
-  // Mapped top-level windows titled exactly 维墨, with their process ids.
+  // Mapped normal top-level windows titled exactly 维墨, with their process ids. (GTK names its
+  // short-lived helper windows, such as a drag-and-drop icon, after the application too.)
   windows() {
     let ids = [];
     try {
@@ -88,7 +89,16 @@ export class Desktop {
     } catch {
       return [];
     }
-    return ids.map((id) => ({ id, pid: Number(this.x('xdotool', 'getwindowpid', id).trim()), name: this.x('xdotool', 'getwindowname', id).trim() }));
+    const windows = [];
+    for (const id of ids) {
+      try {
+        if (/Override Redirect State:\s+yes/.test(this.x('xwininfo', '-id', id))) continue;
+        windows.push({ id, pid: Number(this.x('xdotool', 'getwindowpid', id).trim()), name: this.x('xdotool', 'getwindowname', id).trim() });
+      } catch {
+        // gone meanwhile, or not a program's window
+      }
+    }
+    return windows;
   }
 
   // The frame of a window: its outer rectangle including the window manager's decorations.

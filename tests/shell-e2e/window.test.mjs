@@ -64,6 +64,36 @@ test('a double click on a drag region maximises to the work area and the next on
   });
 });
 
+test('pressing on a drag region and moving the pointer moves the window; elsewhere it does not', async () => {
+  const { id } = only(desktop.windows());
+  // A real pointer of the X server: the window manager moves the window only while a button is held.
+  const drag = async (css) => {
+    // A selection left by the double clicks above would turn the press into dragging that text.
+    await session.execute('getSelection().removeAllRanges()');
+    const start = desktop.frame(id);
+    const rect = await session.execute(
+      'const r = document.querySelector(arguments[0]).getBoundingClientRect(); return [r.left + r.width / 2, r.top + r.height / 2];',
+      css,
+    );
+    const x = Math.round(start.client.x + rect[0]);
+    const y = Math.round(start.client.y + rect[1]);
+    desktop.x('xdotool', 'mousemove', '--sync', String(x), String(y));
+    desktop.x('xdotool', 'mousedown', '1');
+    for (let step = 1; step <= 10; step += 1) {
+      desktop.x('xdotool', 'mousemove', '--sync', String(x + step * 12), String(y + step * 6));
+      await sleep(30);
+    }
+    desktop.x('xdotool', 'mouseup', '1');
+    await session.invoke('app.version', {});
+    await sleep(300);
+    const end = desktop.frame(id);
+    return [end.outer.x - start.outer.x, end.outer.y - start.outer.y];
+  };
+  assert.deepEqual(await drag('#plain-strip'), [0, 0]);
+  const [dx, dy] = await drag('#drag-strip');
+  assert.ok(dx >= 90 && dx <= 120 && dy >= 40 && dy <= 60, `moved by ${dx},${dy}`);
+});
+
 test('the window cannot be made smaller than 960×680', async () => {
   const { id } = only(desktop.windows());
   desktop.x('xdotool', 'windowsize', id, '500', '400');
