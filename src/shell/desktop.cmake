@@ -11,11 +11,9 @@ target_link_libraries(vemo_asset_map PUBLIC PkgConfig::BROTLI)
 add_library(vemo_shell_config STATIC app_config.cpp)
 target_link_libraries(vemo_shell_config PUBLIC vemo_asset_map vemo_deploy)
 
-# The script bridge hands bridge commands to the dispatcher, which src/lib provides as vemo_bridge.
-if(TARGET vemo_bridge)
-  add_library(vemo_script_bridge STATIC script_bridge.cpp)
-  target_link_libraries(vemo_script_bridge PUBLIC vemo_shell_config vemo_bridge nlohmann_json::nlohmann_json)
-endif()
+# The script bridge hands bridge commands to the dispatcher (src/lib's vemo_bridge).
+add_library(vemo_script_bridge STATIC script_bridge.cpp)
+target_link_libraries(vemo_script_bridge PUBLIC vemo_shell_config vemo_bridge nlohmann_json::nlohmann_json)
 
 if(VEMO_CORE_ONLY)
   return()
@@ -51,11 +49,6 @@ add_custom_command(
   VERBATIM)
 add_library(vemo_embedded_assets STATIC "${_assets_out}/embedded_assets.cpp" "${_assets_out}/embedded_assets.S")
 target_link_libraries(vemo_embedded_assets PUBLIC vemo_asset_map)
-
-if(NOT TARGET vemo_script_bridge)
-  message(STATUS "The desktop program needs the command dispatcher (vemo_bridge); not built in this tree")
-  return()
-endif()
 
 add_library(vemo_desktop_app STATIC desktop_app.cpp startup.cpp injected_script.cpp)
 target_link_libraries(vemo_desktop_app PUBLIC PkgConfig::WEBKIT vemo_script_bridge vemo_embedded_assets vemo_platform)
