@@ -1,0 +1,153 @@
+// The registry's commands as build/vemo-bridge runs them: arguments on stdin, reply on stdout,
+// exit 0 / 1 / 2, with HOME and XDG_DATA_HOME pointing at temporary folders.
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "registry.h"
+#include "store_fixture.h"
+
+extern char** environ;
+
+namespace vemo::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using Rows = std::vector<std::vector<std::string>>;
+
+struct Run {
+  int exit_code = -1;
+  std::string out;
+  std::string err;
+};
+
+Run run_bridge(const fs::path& work, const std::string& command, const std::string& input) {
+  write_file(work / "stdin.json", input);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, (work / "stdin.json").c_str(), O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, (work / "stdout.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addopen(&actions, 2, (work / "stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  std::string exe = VEMO_BRIDGE_EXE;
+  char* argv[] = {exe.data(), const_cast<char*>(command.c_str()), nullptr};
+  pid_t pid = -1;
+  Run run;
+  if (posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv, environ) == 0) {
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  posix_spawn_file_actions_destroy(&actions);
+  run.out = read_file(work / "stdout.txt");
+  run.err = read_file(work / "stderr.txt");
+  return run;
+}
+
+TEST_F(StoreTest, ListOnAnEmptyDataHomeCreatesACurrentRegistry) {
+  ASSERT_FALSE(fs::exists(tmp_ / "data"));
+  Run run = run_bridge(tmp_.path(), "list_local_cases", "{}");
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(run.out, "[]\n");
+  ASSERT_TRUE(fs::is_regular_file(db_file()));
+  RawDb db(db_file());
+  expect_current_schema(db);
+  EXPECT_EQ(db.value("SELECT count(*) FROM cases"), "0");
+}
+
+struct CommandCase {
+  const char* name;
+  const char* command;
+  const char* input;
+  int exit_code;
+  // Exit 0 and 1: the exact stdout. Exit 2: the start of stderr.
+  const char* output;
+  // The registry afterwards.
+  Rows rows;
+};
+void PrintTo(const CommandCase& c, std::ostream* os) { *os << c.name; }
+
+class RegistryCommandTest : public StoreTest, public ::testing::WithParamInterface<CommandCase> {};
+
+// Two registrations: "a" bound to a cloud case, "b" pending.
+TEST_P(RegistryCommandTest, AnswersAndStores) {
+  const auto& c = GetParam();
+  CaseCandidate a = candidate("a", "/cases/甲", "甲案", true, 4, 1700000300);
+  CaseCandidate b = candidate("b", "/cases/乙", "乙案", true, 2, std::nullopt);
+  ASSERT_TRUE(import_case_candidates(platform_, {a, b}).ok());
+  RawDb(db_file()).exec("UPDATE cases SET created_at = 1600000000");
+  ASSERT_TRUE(store_cloud_bindings(platform_, {{"a", "m-a"}}).ok());
+
+  Run run = run_bridge(tmp_.path(), c.command, c.input);
+  EXPECT_EQ(run.exit_code, c.exit_code) << run.out << run.err;
+  if (c.exit_code == 2) {
+    EXPECT_TRUE(starts_with(run.err, c.output)) << run.err;
+    EXPECT_EQ(run.out, "");
+  } else {
+    EXPECT_EQ(run.out, c.output);
+  }
+  EXPECT_EQ(RawDb(db_file()).rows("SELECT id, name, stage, COALESCE(cloud_case_id, 'NULL'), sync_status FROM cases "
+                                  "ORDER BY id"),
+            c.rows);
+}
+
+const Rows kUnchanged = {{"a", "甲案", "一审", "m-a", "synced"}, {"b", "乙案", "一审", "NULL", "pending"}};
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, RegistryCommandTest,
+    ::testing::Values(
+        CommandCase{"ListIgnoresExtraKeys", "list_local_cases", R"({"unused": 1})", 0,
+                    R"([{"id":"a","name":"甲案","role":"原告代理","stage":"一审","sourcePath":"/cases/甲","fileCount":4,)"
+                    R"("latestModified":1700000300,"createdAt":1600000000,"cloudCaseId":"m-a","syncStatus":"synced"},)"
+                    R"({"id":"b","name":"乙案","role":"原告代理","stage":"一审","sourcePath":"/cases/乙","fileCount":2,)"
+                    R"("latestModified":null,"createdAt":1600000000,"cloudCaseId":null,"syncStatus":"pending"}])"
+                    "\n",
+                    kUnchanged},
+        CommandCase{"UpdateName", "update_local_case", R"({"id": "b", "name": "乙案（改）"})", 0, "null\n",
+                    {{"a", "甲案", "一审", "m-a", "synced"}, {"b", "乙案（改）", "一审", "NULL", "pending"}}},
+        CommandCase{"UpdateNullNameKeepsIt", "update_local_case", R"({"id": "a", "name": null, "stage": ""})", 0,
+                    "null\n", {{"a", "甲案", "", "m-a", "synced"}, {"b", "乙案", "一审", "NULL", "pending"}}},
+        CommandCase{"UpdateIdOnly", "update_local_case", R"({"id": "a"})", 0, "null\n", kUnchanged},
+        CommandCase{"UpdateUnknownId", "update_local_case", R"({"id": "zzz", "name": "x"})", 1,
+                    "\"本地案件不存在\"\n", kUnchanged},
+        CommandCase{"UpdateWithoutId", "update_local_case", R"({"name": "x"})", 2,
+                    "命令 update_local_case 的参数 id 无效：", kUnchanged},
+        CommandCase{"UpdateNameOfWrongType", "update_local_case", R"({"id": "a", "name": 5})", 2,
+                    "命令 update_local_case 的参数 name 无效：", kUnchanged},
+        CommandCase{"DeleteOne", "delete_local_case", R"({"id": "b"})", 0, "null\n",
+                    {{"a", "甲案", "一审", "m-a", "synced"}}},
+        CommandCase{"DeleteUnknownId", "delete_local_case", R"({"id": "zzz"})", 0, "null\n", kUnchanged},
+        CommandCase{"DeleteSnakeCaseKey", "delete_local_case", R"({"local_id": "b"})", 2,
+                    "命令 delete_local_case 的参数 id 无效：", kUnchanged},
+        CommandCase{"BindWithOneUnmatched", "bind_cloud_case_ids",
+                    R"({"bindings": [{"localCaseId": "b", "cloudCaseId": "m-b"}, ["gone", "m-x"]]})", 1,
+                    "\"有 1 条云端绑定未命中本地案件（可能已被删除），重新导入同一文件夹可补齐\"\n",
+                    {{"a", "甲案", "一审", "m-a", "synced"}, {"b", "乙案", "一审", "m-b", "synced"}}},
+        CommandCase{"BindOverwrites", "bind_cloud_case_ids", R"({"bindings": [["a", "m-a2"]]})", 0, "null\n",
+                    {{"a", "甲案", "一审", "m-a2", "synced"}, {"b", "乙案", "一审", "NULL", "pending"}}},
+        CommandCase{"BindUnreadableElement", "bind_cloud_case_ids",
+                    R"({"bindings": [["b", "m-b"], ["a"]]})", 2, "命令 bind_cloud_case_ids 的参数 bindings 无效：",
+                    kUnchanged},
+        CommandCase{"BindNull", "bind_cloud_case_ids", R"({"bindings": null})", 2,
+                    "命令 bind_cloud_case_ids 的参数 bindings 无效：", kUnchanged}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(StoreTest, RegistryFailuresAreMessagesOnStdout) {
+  ASSERT_TRUE(load_local_cases(platform_).ok());
+  RawDb(db_file()).exec("INSERT INTO cases VALUES ('x', 'n', 'r', 's', '/x', 2.5, NULL, 1, NULL, 'pending')");
+  Run run = run_bridge(tmp_.path(), "list_local_cases", "{}");
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_TRUE(starts_with(run.out, "\"解析案件列表失败：")) << run.out;
+
+  write_file(tmp_ / "plain", "x");
+  env_.set("XDG_DATA_HOME", (tmp_ / "plain" / "data").string());
+  for (const char* command : {"list_local_cases", "delete_local_case"}) {
+    run = run_bridge(tmp_.path(), command, R"({"id": "x"})");
+    EXPECT_EQ(run.exit_code, 1) << command;
+    EXPECT_TRUE(starts_with(run.out, "\"无法创建应用数据目录：")) << command << ": " << run.out;
+  }
+}
+
+}  // namespace
+}  // namespace vemo::testing
