@@ -5,6 +5,7 @@
 
 #include "command_args.h"
 #include "records.h"
+#include "registry.h"
 #include "scanner.h"
 
 namespace vemo {
@@ -19,7 +20,7 @@ CommandReply reply(Result<T>&& r) {
 }
 
 // Commands without a result answer null.
-[[maybe_unused]] CommandReply reply(Result<void>&& r) {
+CommandReply reply(Result<void>&& r) {
   if (!r) return {ReplyKind::failed, r.error()};
   return {ReplyKind::ok, nullptr};
 }
@@ -44,6 +45,27 @@ constexpr std::array kCommands{
               auto source_path = in.text("sourcePath");
               if (!in) return refused(in);
               return reply(scanner::list_case_files(source_path));
+            }},
+    Command{"list_local_cases", [](CommandArgs&, const Platform& app) { return reply(load_local_cases(app)); }},
+    Command{"bind_cloud_case_ids",
+            [](CommandArgs& in, const Platform& app) {
+              auto bindings = in.bindings("bindings");
+              if (!in) return refused(in);
+              return reply(store_cloud_bindings(app, bindings));
+            }},
+    Command{"update_local_case",
+            [](CommandArgs& in, const Platform& app) {
+              auto id = in.text("id");
+              auto name = in.optional_text("name");
+              auto stage = in.optional_text("stage");
+              if (!in) return refused(in);
+              return reply(update_case_record(app, id, name, stage));
+            }},
+    Command{"delete_local_case",
+            [](CommandArgs& in, const Platform& app) {
+              auto id = in.text("id");
+              if (!in) return refused(in);
+              return reply(remove_local_case(app, id));
             }},
 };
 

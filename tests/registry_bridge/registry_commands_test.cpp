@@ -17,13 +17,13 @@ namespace {
 namespace fs = std::filesystem;
 using Rows = std::vector<std::vector<std::string>>;
 
-struct Run {
+struct BridgeRun {
   int exit_code = -1;
   std::string out;
   std::string err;
 };
 
-Run run_bridge(const fs::path& work, const std::string& command, const std::string& input) {
+BridgeRun run_bridge(const fs::path& work, const std::string& command, const std::string& input) {
   write_file(work / "stdin.json", input);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
@@ -33,7 +33,7 @@ Run run_bridge(const fs::path& work, const std::string& command, const std::stri
   std::string exe = VEMO_BRIDGE_EXE;
   char* argv[] = {exe.data(), const_cast<char*>(command.c_str()), nullptr};
   pid_t pid = -1;
-  Run run;
+  BridgeRun run;
   if (posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv, environ) == 0) {
     int status = 0;
     ::waitpid(pid, &status, 0);
@@ -47,7 +47,7 @@ Run run_bridge(const fs::path& work, const std::string& command, const std::stri
 
 TEST_F(StoreTest, ListOnAnEmptyDataHomeCreatesACurrentRegistry) {
   ASSERT_FALSE(fs::exists(tmp_ / "data"));
-  Run run = run_bridge(tmp_.path(), "list_local_cases", "{}");
+  BridgeRun run = run_bridge(tmp_.path(), "list_local_cases", "{}");
   EXPECT_EQ(run.exit_code, 0) << run.err;
   EXPECT_EQ(run.out, "[]\n");
   ASSERT_TRUE(fs::is_regular_file(db_file()));
@@ -79,7 +79,7 @@ TEST_P(RegistryCommandTest, AnswersAndStores) {
   RawDb(db_file()).exec("UPDATE cases SET created_at = 1600000000");
   ASSERT_TRUE(store_cloud_bindings(platform_, {{"a", "m-a"}}).ok());
 
-  Run run = run_bridge(tmp_.path(), c.command, c.input);
+  BridgeRun run = run_bridge(tmp_.path(), c.command, c.input);
   EXPECT_EQ(run.exit_code, c.exit_code) << run.out << run.err;
   if (c.exit_code == 2) {
     EXPECT_TRUE(starts_with(run.err, c.output)) << run.err;
@@ -136,7 +136,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(StoreTest, RegistryFailuresAreMessagesOnStdout) {
   ASSERT_TRUE(load_local_cases(platform_).ok());
   RawDb(db_file()).exec("INSERT INTO cases VALUES ('x', 'n', 'r', 's', '/x', 2.5, NULL, 1, NULL, 'pending')");
-  Run run = run_bridge(tmp_.path(), "list_local_cases", "{}");
+  BridgeRun run = run_bridge(tmp_.path(), "list_local_cases", "{}");
   EXPECT_EQ(run.exit_code, 1);
   EXPECT_TRUE(starts_with(run.out, "\"解析案件列表失败：")) << run.out;
 
