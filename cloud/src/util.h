@@ -1,0 +1,50 @@
+#pragma once
+// Small helpers shared by the whole service: clock, ids, encodings, digests.
+
+#include <atomic>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace vemo::cloud {
+
+// Milliseconds since the epoch. Tests shift it to reach expiry without waiting.
+class Clock {
+ public:
+  int64_t now_ms() const;
+  int64_t now_s() const { return now_ms() / 1000; }
+  void advance_ms(int64_t delta) { offset_ms_ += delta; }
+
+ private:
+  std::atomic<int64_t> offset_ms_{0};
+};
+
+// "2026-03-05T01:00:00.000Z"
+std::string iso_instant(int64_t ms);
+std::optional<int64_t> parse_iso_instant(std::string_view text);
+bool is_iso_date(std::string_view text);  // YYYY-MM-DD, a real calendar date
+
+std::string new_uuid();
+bool is_uuid(std::string_view text);
+std::string random_token(size_t bytes = 32);  // URL-safe Base64 without padding
+std::string random_digits(int count);
+
+std::string base64(std::string_view bytes);
+std::string base64url(std::string_view bytes);
+std::optional<std::string> base64_decode(std::string_view text);  // standard alphabet, padded
+std::string hex(std::string_view bytes);
+std::string sha256_hex(std::string_view data);
+std::string hmac_sha256(std::string_view key, std::string_view data);  // raw 32 bytes
+bool equal_secret(std::string_view a, std::string_view b);  // constant time for equal lengths
+
+bool valid_utf8(std::string_view text);
+size_t utf8_length(std::string_view text);  // code points; assumes valid UTF-8
+std::string trim(std::string_view text);
+std::string lower_ascii(std::string_view text);
+
+// Percent-decoding of one path segment or query part; nullopt for a broken escape.
+std::optional<std::string> percent_decode(std::string_view text, bool plus_as_space);
+std::string percent_encode(std::string_view text);
+
+}  // namespace vemo::cloud
