@@ -85,6 +85,17 @@ test('the bridge rejects with plain strings', async () => {
   assert.deepEqual(await session.invoke('app.version', {}), { ok: '0.1.2' });
 });
 
+// Xvfb has no microphone: the test build offers WebKit's mock capture devices instead. (Under
+// automation WebKit grants capture itself, so the shell's permission rule is not what this shows.)
+test('the test build offers a microphone to the page', async () => {
+  const outcome = await session.executeAsync(`
+    const done = arguments[arguments.length - 1];
+    navigator.mediaDevices.getUserMedia({ audio: true }).then(
+      (stream) => { const kinds = stream.getTracks().map((t) => t.kind); stream.getTracks().forEach((t) => t.stop()); done(kinds); },
+      (e) => done('refused ' + e.name));`);
+  assert.deepEqual(outcome, ['audio']);
+});
+
 test('screenshot of the window once the first heading shows', async () => {
   const heading = await waitFor('a displayed heading', async () => {
     const id = await session.find('h1, h2, h3').catch(() => null);
