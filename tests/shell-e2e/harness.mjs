@@ -22,7 +22,7 @@ export async function freePort() {
   });
 }
 
-async function waitFor(what, probe, timeoutMs = 20000) {
+async function waitFor(what, probe, timeoutMs = 45000) {
   const end = Date.now() + timeoutMs;
   let last;
   while (Date.now() < end) {
@@ -241,37 +241,28 @@ export class Session {
     await this.cmd('DELETE', '/actions');
   }
 
-  async doubleClick(css) {
-    const id = await this.find(css);
-    await this.cmd('POST', '/actions', {
-      actions: [
-        {
-          type: 'pointer',
-          id: 'mouse',
-          parameters: { pointerType: 'mouse' },
-          actions: [
-            { type: 'pointerMove', origin: { [ELEMENT]: id }, x: 0, y: 0 },
-            { type: 'pointerDown', button: 0 },
-            { type: 'pointerUp', button: 0 },
-            { type: 'pointerDown', button: 0 },
-            { type: 'pointerUp', button: 0 },
-          ],
-        },
-      ],
-    });
-  }
-
   // A real click of the X server on the centre of an element (WebDriver's synthesised non-primary
   // buttons reach the page as primary clicks).
-  async xClick(css, button) {
+  async xClick(css, button, { repeat = 1 } = {}) {
+    const [x, y] = await this.screenPoint(css);
+    this.desktop.x('xdotool', 'mousemove', '--sync', String(x), String(y));
+    this.desktop.x('xdotool', 'click', '--repeat', String(repeat), '--delay', '60', String(button));
+  }
+
+  // Real clicks, so that the X server's timestamps make them a double click however busy the machine.
+  xDoubleClick(css) {
+    return this.xClick(css, 1, { repeat: 2 });
+  }
+
+  // The screen position of an element's centre.
+  async screenPoint(css) {
     const rect = await this.execute(
       'const r = document.querySelector(arguments[0]).getBoundingClientRect(); return [r.left + r.width / 2, r.top + r.height / 2];',
       css,
     );
     const [window] = this.desktop.windows();
     const { client } = this.desktop.frame(window.id);
-    this.desktop.x('xdotool', 'mousemove', '--sync', String(Math.round(client.x + rect[0])), String(Math.round(client.y + rect[1])));
-    this.desktop.x('xdotool', 'click', String(button));
+    return [Math.round(client.x + rect[0]), Math.round(client.y + rect[1])];
   }
 
   screenshot() {

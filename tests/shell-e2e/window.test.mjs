@@ -44,12 +44,12 @@ test('a double click on a drag region maximises to the work area and the next on
   const size = () => desktop.frame(id);
 
   // An unmarked element is the page's own: nothing happens to the window.
-  await session.doubleClick('#plain-strip');
+  await session.xDoubleClick('#plain-strip');
   await session.invoke('app.version', {});
   await sleep(300);
   assert.deepEqual([size().client.width, size().client.height], [1440, 920]);
 
-  await session.doubleClick('#drag-strip');
+  await session.xDoubleClick('#drag-strip');
   const area = desktop.workArea();
   await waitFor('the maximised window', () => {
     const { outer } = size();
@@ -57,7 +57,7 @@ test('a double click on a drag region maximises to the work area and the next on
   });
   assert.match(desktop.x('xprop', '-id', id, '_NET_WM_STATE'), /_NET_WM_STATE_MAXIMIZED_VERT/);
 
-  await session.doubleClick('#drag-strip');
+  await session.xDoubleClick('#drag-strip');
   await waitFor('the restored window', () => {
     const { client } = size();
     return client.width === 1440 && client.height === 920;
@@ -71,12 +71,7 @@ test('pressing on a drag region and moving the pointer moves the window; elsewhe
     // A selection left by the double clicks above would turn the press into dragging that text.
     await session.execute('getSelection().removeAllRanges()');
     const start = desktop.frame(id);
-    const rect = await session.execute(
-      'const r = document.querySelector(arguments[0]).getBoundingClientRect(); return [r.left + r.width / 2, r.top + r.height / 2];',
-      css,
-    );
-    const x = Math.round(start.client.x + rect[0]);
-    const y = Math.round(start.client.y + rect[1]);
+    const [x, y] = await session.screenPoint(css);
     desktop.x('xdotool', 'mousemove', '--sync', String(x), String(y));
     desktop.x('xdotool', 'mousedown', '1');
     for (let step = 1; step <= 10; step += 1) {
