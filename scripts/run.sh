@@ -62,8 +62,16 @@ echo "Demo account:   demo@vemo.test"
 echo "Password:       $password"
 echo "Mail (verification codes, invitations) goes to $data/outbox.jsonl"
 
-# --- desktop launch: the desktop shell adds starting build/vemo-desktop here when a display is available ---
-if [ -z "${DISPLAY:-}" ]; then
+# --- desktop launch: the desktop window against the stand-in, when a display is available ---
+if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+  if [ ! -x build/vemo-desktop ]; then
+    echo "make run: build/vemo-desktop is missing; run 'make build' first" >&2
+    exit 1
+  fi
+  build/vemo-desktop &
+  desktop_pid=$!
+  echo "Desktop window: build/vemo-desktop (pid $desktop_pid). Closing it leaves the stand-in running."
+else
   echo "No display (\$DISPLAY is unset): the desktop window cannot open."
   echo "Browser mode: open $api_origin in a web browser. Ctrl+C stops the stand-in."
 fi
