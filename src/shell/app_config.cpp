@@ -100,6 +100,13 @@ Result<AppContext> build_context(const AssetMap& assets) {
   return context;
 }
 
+bool is_app_url(std::string_view url) {
+  static constexpr std::string_view kPrefix = "vemo://app";
+  if (url.size() < kPrefix.size() || lower(url.substr(0, kPrefix.size())) != kPrefix) return false;
+  // The host ends here: no longer host name, no port, no user part.
+  return url.size() == kPrefix.size() || std::string_view("/?#").find(url[kPrefix.size()]) != std::string_view::npos;
+}
+
 bool opener_url_allowed(std::string_view url) {
   const std::string head = lower(url.substr(0, 8));
   return head.starts_with("mailto:") || head.starts_with("tel:") || head.starts_with("http://") ||

@@ -55,6 +55,10 @@ Result<Origin> parse_origin(std::string_view text);
 // Builds the record from the deployment constants; fails only when one of them does not parse.
 Result<AppContext> build_context(const AssetMap& assets);
 
+// True for a URL of the page origin vemo://app (the only documents the window may show, and the only
+// senders whose invoke is accepted).
+bool is_app_url(std::string_view url);
+
 // The opener's scope: mailto:, tel:, http:// and https:// URLs; nothing else.
 bool opener_url_allowed(std::string_view url);
 

@@ -26,19 +26,6 @@ void post_to_main(std::function<void()> fn) {
       new std::function<void()>(std::move(fn)), [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
 }
 
-// True for vemo://app/… (the only origin the window may show).
-bool is_app_uri(const char* uri) {
-  if (!uri) return false;
-  GUri* parsed = g_uri_parse(uri, G_URI_FLAGS_ENCODED, nullptr);
-  if (!parsed) return false;
-  const char* scheme = g_uri_get_scheme(parsed);
-  const char* host = g_uri_get_host(parsed);
-  const bool ours = scheme && host && g_ascii_strcasecmp(scheme, kAppScheme) == 0 && g_ascii_strcasecmp(host, "app") == 0 &&
-                    g_uri_get_port(parsed) == -1;
-  g_uri_unref(parsed);
-  return ours;
-}
-
 }  // namespace
 
 DesktopApp::DesktopApp(AppContext context) : context_(std::move(context)) {
@@ -130,7 +117,10 @@ gboolean DesktopApp::on_first_map(GtkWidget* widget, GdkEvent*, gpointer data) {
   return FALSE;
 }
 
-bool DesktopApp::page_is_ours() const { return is_app_uri(webkit_web_view_get_uri(view_)); }
+bool DesktopApp::page_is_ours() const {
+  const char* uri = webkit_web_view_get_uri(view_);
+  return uri && is_app_url(uri);
+}
 
 void DesktopApp::on_scheme_request(WebKitURISchemeRequest* request, gpointer data) {
   auto* self = static_cast<DesktopApp*>(data);
@@ -203,7 +193,7 @@ gboolean DesktopApp::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* deci
       WebKitNavigationAction* action =
           webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
       const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-      if (is_app_uri(uri)) {
+      if (uri && is_app_url(uri)) {
         webkit_policy_decision_use(decision);
       } else {
         webkit_policy_decision_ignore(decision);

@@ -95,6 +95,27 @@ INSTANTIATE_TEST_SUITE_P(Table, Origins,
                                            OriginCase{"https://example.cn:0", false}, OriginCase{"https://example.cn:99999", false},
                                            OriginCase{"example.cn", false}, OriginCase{"https://u@example.cn", false}));
 
+struct AppUrlCase {
+  const char* url;
+  bool ours;
+};
+
+void PrintTo(const AppUrlCase& c, std::ostream* os) { *os << '"' << c.url << '"'; }
+
+class PageOrigin : public ::testing::TestWithParam<AppUrlCase> {};
+
+TEST_P(PageOrigin, OnlyVemoApp) { EXPECT_EQ(is_app_url(GetParam().url), GetParam().ours) << GetParam().url; }
+
+INSTANTIATE_TEST_SUITE_P(Table, PageOrigin,
+                         ::testing::Values(AppUrlCase{"vemo://app/index.html", true}, AppUrlCase{"vemo://app", true},
+                                           AppUrlCase{"vemo://app/", true}, AppUrlCase{"vemo://app?x=1", true},
+                                           AppUrlCase{"vemo://app#top", true}, AppUrlCase{"VEMO://APP/index.html", true},
+                                           AppUrlCase{"vemo://app.example.cn/", false}, AppUrlCase{"vemo://apps/", false},
+                                           AppUrlCase{"vemo://app:443/", false}, AppUrlCase{"vemo://app@evil/", false},
+                                           AppUrlCase{"vemo://evil/app", false}, AppUrlCase{"https://app/", false},
+                                           AppUrlCase{"about:blank", false}, AppUrlCase{"file:///vemo://app", false},
+                                           AppUrlCase{"", false}));
+
 struct OpenerCase {
   const char* url;
   bool allowed;
