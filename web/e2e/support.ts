@@ -1,0 +1,75 @@
+import { readFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { expect, test as base, type APIRequestContext, type Page } from '@playwright/test';
+
+function env(name: string): string {
+  const value = process.env[name];
+  if (!value) throw new Error(`${name} is not set; the global setup did not run`);
+  return value;
+}
+
+// The cloud listens on a port chosen at start, known only after the global setup.
+export const test = base.extend({
+  baseURL: async ({}, use) => {
+    await use(env('VEMO_E2E_BASE_URL'));
+  },
+});
+
+export { expect };
+export type { Page } from '@playwright/test';
+
+export function demoAccount(): { email: string; password: string } {
+  return { email: env('VEMO_E2E_DEMO_EMAIL'), password: env('VEMO_E2E_DEMO_PASSWORD') };
+}
+
+let counter = 0;
+export function uniqueEmail(prefix: string): string {
+  counter += 1;
+  return `${prefix}-${Date.now().toString(36)}-${counter}@example.cn`;
+}
+
+interface OutboxLine {
+  to: string;
+  purpose: string;
+  verificationId?: string;
+  code?: string;
+}
+
+/** The newest code the cloud "mailed" to this address for this purpose. */
+export async function mailedCode(email: string, purpose: 'registration' | 'password'): Promise<{ code: string; verificationId: string }> {
+  const file = join(env('VEMO_E2E_DATA_DIR'), 'outbox.jsonl');
+  let found: { code: string; verificationId: string } | null = null;
+  await expect
+    .poll(() => {
+      let text = '';
+      try {
+        text = readFileSync(file, 'utf8');
+      } catch {
+        return false;
+      }
+      const lines = text.split('\n').filter((l) => l.trim() !== '').map((l) => JSON.parse(l) as OutboxLine);
+      const line = lines.reverse().find((l) => l.to === email && l.purpose === purpose && l.code);
+      if (line?.code && line.verificationId) found = { code: line.code, verificationId: line.verificationId };
+      return found !== null;
+    }, { message: `no ${purpose} code mailed to ${email}` })
+    .toBe(true);
+  return found!;
+}
+
+/** Registers an account through the API, for tests that start from an existing account. */
+export async function registerThroughApi(request: APIRequestContext, email: string, password: string): Promise<void> {
+  const sent = await request.post('/api/iam/email-verifications', { data: { email, purpose: 'registration' } });
+  expect(sent.ok()).toBe(true);
+  const { code, verificationId } = await mailedCode(email, 'registration');
+  const created = await request.post('/api/iam/users', { data: { email, verificationId, code, password } });
+  expect(created.ok(), await created.text()).toBe(true);
+}
+
+export async function signInThroughPage(page: Page, email: string, password: string): Promise<void> {
+  await page.getByLabel('邮箱', { exact: true }).fill(email);
+  await page.getByLabel('密码', { exact: true }).fill(password);
+  await page.getByRole('button', { name: '登录' }).click();
+}
+
+export const signedIn = (page: Page) => page.getByRole('button', { name: '退出登录' });
+export const loginHeading = (page: Page) => page.getByRole('heading', { name: '维墨' });
