@@ -4,6 +4,8 @@
 #include <utility>
 
 #include "command_args.h"
+#include "file_commands.h"
+#include "path_policy.h"
 #include "records.h"
 #include "registry.h"
 #include "scanner.h"
@@ -23,6 +25,11 @@ CommandReply reply(Result<T>&& r) {
 CommandReply reply(Result<void>&& r) {
   if (!r) return {ReplyKind::failed, r.error()};
   return {ReplyKind::ok, nullptr};
+}
+
+// The file commands reach only what the path policy allows.
+PathCheck policy(const Platform& app) {
+  return [&app](std::string_view path) { return authorize_case_path(app, path); };
 }
 
 using Body = CommandReply (*)(CommandArgs&, const Platform&);
@@ -66,6 +73,33 @@ constexpr std::array kCommands{
               auto id = in.text("id");
               if (!in) return refused(in);
               return reply(remove_local_case(app, id));
+            }},
+    Command{"read_case_file",
+            [](CommandArgs& in, const Platform& app) {
+              auto path = in.text("path");
+              if (!in) return refused(in);
+              return reply(read_case_file(policy(app), path));
+            }},
+    Command{"save_case_file",
+            [](CommandArgs& in, const Platform& app) {
+              auto target_dir = in.optional_text("targetDir");
+              auto file_name = in.text("fileName");
+              auto content = in.text("contentBase64");
+              if (!in) return refused(in);
+              return reply(save_case_file(app, policy(app), target_dir, file_name, content));
+            }},
+    Command{"open_case_path",
+            [](CommandArgs& in, const Platform& app) {
+              auto path = in.text("path");
+              auto reveal = in.boolean("reveal");
+              if (!in) return refused(in);
+              return reply(open_case_path(app, policy(app), path, reveal));
+            }},
+    Command{"create_cases",
+            [](CommandArgs& in, const Platform& app) {
+              auto candidates = in.candidates("candidates");
+              if (!in) return refused(in);
+              return reply(create_cases(app, candidates));
             }},
 };
 

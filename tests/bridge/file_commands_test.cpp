@@ -61,6 +61,8 @@ struct SaveNameCase {
   const char* written;
 };
 
+void PrintTo(const SaveNameCase& c, std::ostream* os) { *os << c.requested; }
+
 class SaveName : public FileCommands, public ::testing::WithParamInterface<SaveNameCase> {};
 
 TEST_P(SaveName, WritesTheExpectedNameAndLeavesExistingFilesAlone) {
@@ -175,6 +177,8 @@ struct SaveRefusal {
   std::string message;  // exact, or the leading text when it ends with "："
 };
 
+void PrintTo(const SaveRefusal& c, std::ostream* os) { *os << c.label; }
+
 class SaveRefused : public FileCommands, public ::testing::WithParamInterface<SaveRefusal> {};
 
 TEST_P(SaveRefused, AnswersTheMessageAndCreatesNothing) {
@@ -268,6 +272,8 @@ struct ReadCase {
   std::uint64_t size;  // of the file "f" (sparse); 0 means the item is set up by label
   const char* message;  // empty: read succeeds
 };
+
+void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.label; }
 
 class ReadLimits : public FileCommands, public ::testing::WithParamInterface<ReadCase> {};
 

@@ -60,6 +60,8 @@ struct PolicyCase {
   const char* message;
 };
 
+void PrintTo(const PolicyCase& c, std::ostream* os) { *os << c.label; }
+
 class PolicyTable : public PathPolicy, public ::testing::WithParamInterface<PolicyCase> {};
 
 TEST_P(PolicyTable, AuthorisesOnlyInsideAllowedRoots) {
@@ -154,6 +156,8 @@ struct CheckCase {
   bool selected;
   std::string message;  // empty: registered (or skipped when not selected)
 };
+
+void PrintTo(const CheckCase& c, std::ostream* os) { *os << c.label; }
 
 class CreateChecks : public ::testing::TestWithParam<CheckCase> {
  protected:

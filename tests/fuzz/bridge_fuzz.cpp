@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "base64.h"
+#include "command_args.h"
 #include "records.h"
 
 namespace {
@@ -57,12 +58,78 @@ void fuzz_list(const nlohmann::json& value, Decode decode) {
   check(vemo::to_json_text(nlohmann::ordered_json(*again)) == vemo::to_json_text(written));
 }
 
+enum class Kind { text, optional_text, boolean, candidates, bindings };
+struct Arg {
+  const char* key;
+  Kind kind;
+};
+struct CommandSpec {
+  const char* name;
+  std::vector<Arg> args;
+};
+
+// The command table's arguments, in reading order.
+const std::vector<CommandSpec>& command_specs() {
+  static const std::vector<CommandSpec> specs{
+      {"scan_case_root", {{"rootPath", Kind::text}}},
+      {"list_local_cases", {}},
+      {"list_case_files", {{"sourcePath", Kind::text}}},
+      {"bind_cloud_case_ids", {{"bindings", Kind::bindings}}},
+      {"update_local_case", {{"id", Kind::text}, {"name", Kind::optional_text}, {"stage", Kind::optional_text}}},
+      {"delete_local_case", {{"id", Kind::text}}},
+      {"read_case_file", {{"path", Kind::text}}},
+      {"save_case_file",
+       {{"targetDir", Kind::optional_text}, {"fileName", Kind::text}, {"contentBase64", Kind::text}}},
+      {"open_case_path", {{"path", Kind::text}, {"reveal", Kind::boolean}}},
+      {"create_cases", {{"candidates", Kind::candidates}}},
+  };
+  return specs;
+}
+
+// Whether one argument can be read, judged from the kinds' rules alone.
+bool readable(const nlohmann::json& args, const Arg& arg) {
+  const auto it = args.find(arg.key);
+  const bool present = it != args.end();
+  switch (arg.kind) {
+    case Kind::text: return present && it->is_string();
+    case Kind::optional_text: return !present || it->is_null() || it->is_string();
+    case Kind::boolean: return present && it->is_boolean();
+    case Kind::candidates: return present && vemo::decode_candidates_arg(*it).ok();
+    case Kind::bindings: return present && vemo::decode_bindings_arg(*it).ok();
+  }
+  return false;
+}
+
+// Reading a command's arguments in order stops at exactly the first unreadable one and names it.
+void fuzz_command_args(const nlohmann::json& args) {
+  for (const auto& spec : command_specs()) {
+    vemo::CommandArgs in(spec.name, args);
+    const Arg* first_bad = nullptr;
+    for (const auto& arg : spec.args) {
+      if (!first_bad && !readable(args, arg)) first_bad = &arg;
+      switch (arg.kind) {
+        case Kind::text: (void)in.text(arg.key); break;
+        case Kind::optional_text: (void)in.optional_text(arg.key); break;
+        case Kind::boolean: (void)in.boolean(arg.key); break;
+        case Kind::candidates: (void)in.candidates(arg.key); break;
+        case Kind::bindings: (void)in.bindings(arg.key); break;
+      }
+    }
+    check(in.ok() == (first_bad == nullptr));
+    if (first_bad) {
+      const std::string lead = std::string("命令 ") + spec.name + " 的参数 " + first_bad->key + " 无效：";
+      check(in.failure().starts_with(lead) && in.failure().size() > lead.size());
+    }
+  }
+}
+
 void fuzz_arguments(std::string_view text) {
   const auto value = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
   if (value.is_discarded()) return;
   fuzz_list(value, vemo::decode_candidates_arg);
   fuzz_list(value, vemo::decode_bindings_arg);
   if (value.is_object()) {
+    fuzz_command_args(value);
     for (const char* key : {"candidates", "bindings"}) {
       if (value.contains(key)) {
         fuzz_list(value[key], vemo::decode_candidates_arg);

@@ -1,0 +1,163 @@
+// The dispatcher as the shell sees it: names, argument reading by key and kind, and replies.
+
+#include "dispatcher.h"
+
+#include <gtest/gtest.h>
+
+#include "bridge_fixture.h"
+#include "registry.h"
+
+namespace vemo {
+namespace {
+
+using testing::entries;
+using testing::FakePlatform;
+using testing::read_file;
+using testing::TempFolder;
+using testing::write_file;
+using nlohmann::json;
+namespace fs = std::filesystem;
+
+struct DispatchCase {
+  const char* label;
+  const char* command;
+  std::string args;  // JSON text; "@" stands for the temporary folder
+  // Expected reply: "unknown", "ok", "failed" or "bad:<key>" (the argument named in the shell's text).
+  const char* reply;
+  std::string value;  // for "ok": the reply JSON text; for "failed": the message ("@" as above)
+};
+
+void PrintTo(const DispatchCase& c, std::ostream* os) { *os << c.label; }
+
+class Dispatch : public ::testing::TestWithParam<DispatchCase> {
+ protected:
+  TempFolder tmp;
+  FakePlatform app{tmp.path()};
+  fs::path case_dir = tmp / "home" / "案件";
+
+  std::string expand(std::string text) const {
+    for (auto at = text.find('@'); at != std::string::npos; at = text.find('@', at + tmp.path().string().size())) {
+      text.replace(at, 1, tmp.path().string());
+    }
+    return text;
+  }
+};
+
+TEST_P(Dispatch, AnswersAsTheShellExpects) {
+  const auto& c = GetParam();
+  write_file(case_dir / "a.txt", "hello");
+  fs::create_directories(app.downloads_);
+  CaseCandidate registered;
+  registered.id = "reg-1";
+  registered.sourcePath = case_dir.string();
+  registered.suggestedName = "甲";
+  registered.selected = true;
+  ASSERT_TRUE(import_case_candidates(app, {registered}).ok());
+
+  const auto reply = dispatch_command(c.command, json::parse(expand(c.args)), app);
+  const std::string expected = c.reply;
+  if (expected == "unknown") {
+    EXPECT_FALSE(reply.has_value());
+    return;
+  }
+  ASSERT_TRUE(reply.has_value());
+  if (expected == "ok") {
+    ASSERT_EQ(reply->kind, ReplyKind::ok) << reply->value.dump();
+    EXPECT_EQ(to_json_text(reply->value), expand(c.value));
+  } else if (expected == "failed") {
+    ASSERT_EQ(reply->kind, ReplyKind::failed) << reply->value.dump();
+    EXPECT_EQ(reply->value, expand(c.value));
+  } else {
+    ASSERT_EQ(reply->kind, ReplyKind::bad_argument) << reply->value.dump();
+    ASSERT_TRUE(reply->value.is_string());
+    const std::string key = expected.substr(4);
+    const std::string lead = "命令 " + std::string(c.command) + " 的参数 " + key + " 无效：";
+    EXPECT_TRUE(reply->value.get<std::string>().starts_with(lead)) << reply->value.get<std::string>();
+    EXPECT_GT(reply->value.get<std::string>().size(), lead.size()) << "the reason follows";
+    // No body ran: nothing was opened, nothing saved, nothing registered.
+    EXPECT_TRUE(app.calls.empty());
+    EXPECT_TRUE(entries(app.downloads_).empty());
+    EXPECT_EQ(entries(case_dir), std::vector<std::string>{"a.txt"});
+    EXPECT_EQ(load_local_cases(app)->size(), 1u);
+  }
+}
+
+constexpr char kCandidate[] =
+    R"({"id":"c-2","sourcePath":"@/home/案件","folderName":"案件","suggestedName":"乙","caseNumber":null,)"
+    R"("role":"待确认","stage":"","fileCount":1,"totalBytes":5,"latestModified":null,"confidence":50,)"
+    R"("status":"review","selected":true,"sampleFiles":[],"reasons":[]})";
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Dispatch,
+    ::testing::Values(
+        DispatchCase{"CapitalisedName", "Scan_case_root", R"({"rootPath":"@"})", "unknown", ""},
+        DispatchCase{"UnknownName", "read_file", R"({"path":"@/home/案件/a.txt"})", "unknown", ""},
+        DispatchCase{"SnakeCaseKey", "scan_case_root", R"({"root_path":"@"})", "bad:rootPath", ""},
+        DispatchCase{"ReadNumberPath", "read_case_file", R"({"path":5})", "bad:path", ""},
+        DispatchCase{"ReadNullPath", "read_case_file", R"({"path":null})", "bad:path", ""},
+        DispatchCase{"Read", "read_case_file", R"({"path":"@/home/案件/a.txt","extra":1})", "ok", R"("aGVsbG8=")"},
+        DispatchCase{"OpenWithoutReveal", "open_case_path", R"({"path":"@/home/案件/a.txt"})", "bad:reveal", ""},
+        DispatchCase{"OpenRevealAsText", "open_case_path", R"({"path":"@/home/案件/a.txt","reveal":"true"})",
+                     "bad:reveal", ""},
+        DispatchCase{"OpenPathBeforeReveal", "open_case_path", R"({"reveal":1})", "bad:path", ""},
+        DispatchCase{"Open", "open_case_path", R"({"path":"@/home/案件/a.txt","reveal":false})", "ok", "null"},
+        DispatchCase{"OpenMissing", "open_case_path", R"({"path":"@/home/案件/无.txt","reveal":true})", "failed",
+                     "路径不存在，源文件可能已移动或删除"},
+        DispatchCase{"SaveTargetNumber", "save_case_file", R"({"targetDir":5,"fileName":"x.txt","contentBase64":""})",
+                     "bad:targetDir", ""},
+        DispatchCase{"SaveWithoutFileName", "save_case_file", R"({"targetDir":"@/home/案件","contentBase64":""})",
+                     "bad:fileName", ""},
+        DispatchCase{"SaveContentNull", "save_case_file", R"({"fileName":"x.txt","contentBase64":null})",
+                     "bad:contentBase64", ""},
+        DispatchCase{"SaveTargetAbsent", "save_case_file", R"({"fileName":"x.txt","contentBase64":"eA=="})", "ok",
+                     R"("@/home/Downloads/x.txt")"},
+        DispatchCase{"SaveTargetNull", "save_case_file", R"({"targetDir":null,"fileName":"x.txt","contentBase64":""})",
+                     "ok", R"("@/home/Downloads/x.txt")"},
+        DispatchCase{"SaveTargetEmpty", "save_case_file", R"({"targetDir":"","fileName":"x.txt","contentBase64":""})",
+                     "ok", R"("@/home/Downloads/x.txt")"},
+        DispatchCase{"SaveIntoCase", "save_case_file",
+                     R"({"targetDir":"@/home/案件","fileName":"a.txt","contentBase64":""})", "ok",
+                     R"("@/home/案件/a（1）.txt")"},
+        DispatchCase{"SaveBadBase64", "save_case_file", R"({"fileName":"x.txt","contentBase64":"x"})", "failed",
+                     "base64 数据非法：长度 1 不是 4 的倍数"},
+        DispatchCase{"CreateNotAList", "create_cases", R"({"candidates":{}})", "bad:candidates", ""},
+        DispatchCase{"CreateOneBadElement", "create_cases",
+                     std::string(R"({"candidates":[)") + kCandidate + R"(,{"id":"c-3"}]})", "bad:candidates", ""},
+        DispatchCase{"CreateEmpty", "create_cases", R"({"candidates":[]})", "ok",
+                     R"({"created":0,"updated":0,"skipped":0,"cases":[]})"},
+        DispatchCase{"BindNotAList", "bind_cloud_case_ids", R"({"bindings":"reg-1"})", "bad:bindings", ""},
+        DispatchCase{"Bind", "bind_cloud_case_ids", R"({"bindings":[["reg-1","m-1"]]})", "ok", "null"},
+        DispatchCase{"BindUnknown", "bind_cloud_case_ids", R"({"bindings":[{"localCaseId":"x","cloudCaseId":"m"}]})",
+                     "failed", "有 1 条云端绑定未命中本地案件（可能已被删除），重新导入同一文件夹可补齐"},
+        DispatchCase{"DeleteUnknown", "delete_local_case", R"({"id":"no-such-id"})", "ok", "null"},
+        DispatchCase{"DeleteIdNumber", "delete_local_case", R"({"id":1})", "bad:id", ""},
+        DispatchCase{"UpdateUnknown", "update_local_case", R"({"id":"no-such-id"})", "failed", "本地案件不存在"},
+        DispatchCase{"UpdateOnlyId", "update_local_case", R"({"id":"reg-1"})", "ok", "null"},
+        DispatchCase{"UpdateNameNumber", "update_local_case", R"({"id":"reg-1","name":1})", "bad:name", ""},
+        DispatchCase{"UpdateStageBeforeId", "update_local_case", R"({"stage":"二审"})", "bad:id", ""}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST(DispatchRecords, ListAndCreateReplyWithRecords) {
+  TempFolder tmp;
+  FakePlatform app{tmp.path()};
+  const fs::path folder = tmp / "home" / "案件";
+  fs::create_directories(folder);
+  std::string candidate = kCandidate;
+  candidate.replace(candidate.find('@'), 1, tmp.path().string());
+
+  const auto created = dispatch_command("create_cases", json::parse(R"({"candidates":[)" + candidate + "]}"), app);
+  ASSERT_TRUE(created.has_value());
+  ASSERT_EQ(created->kind, ReplyKind::ok) << created->value.dump();
+  EXPECT_EQ(created->value["created"], 1);
+  ASSERT_EQ(created->value["cases"].size(), 1u);
+  EXPECT_EQ(created->value["cases"][0]["id"], "c-2");
+  EXPECT_EQ(created->value["cases"][0]["sourcePath"], folder.string());
+
+  const auto listed = dispatch_command("list_local_cases", json::parse(R"({"anything":[1,2]})"), app);
+  ASSERT_TRUE(listed.has_value());
+  ASSERT_EQ(listed->kind, ReplyKind::ok) << listed->value.dump();
+  EXPECT_EQ(listed->value, created->value["cases"]);
+}
+
+}  // namespace
+}  // namespace vemo
