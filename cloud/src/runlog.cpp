@@ -156,6 +156,11 @@ void RunLog::pump(Reader& r) {
       break;
     }
   }
+  if (!finished) {
+    // A reader that resumed past run.finished has nothing more to wait for.
+    auto ended = ctx_.db.conn().query("SELECT finished_at IS NOT NULL FROM runs WHERE id = ?", r.run_id);
+    finished = ended.step() && ended.integer(0) == 1;
+  }
   if (finished) {
     r.done = true;
     soup_message_body_complete(body);

@@ -186,6 +186,8 @@ static void on_early(SoupServer*, SoupServerMessage* msg, const char*, GHashTabl
     }
   }
   if (refusal) {
+    // The body is read and dropped as it arrives (never kept), then the refusal is sent.
+    soup_message_body_set_accumulate(soup_server_message_get_request_body(msg), FALSE);
     write_response(msg, error_response(*refusal, listener->is_store));
     soup_message_headers_replace(soup_server_message_get_response_headers(msg), "Connection", "close");
   }
@@ -236,6 +238,8 @@ static void on_request(SoupServer*, SoupServerMessage* msg, const char*, GHashTa
     r.route = m.route->pattern;
     if (has_dot_segment(r.segments)) throw errors::bad_path();
     check_access(r, m.route->access);
+    // Whatever the route, a body that is sent must be a JSON object: nothing runs on unreadable input.
+    if (!xml && !r.body.empty()) r.body_json();
     out = m.route->handler(r);
   } catch (const ApiError& e) {
     out = error_response(e, xml);
