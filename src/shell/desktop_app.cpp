@@ -1,6 +1,7 @@
 #include "desktop_app.h"
 
 #include <algorithm>
+#include <cstring>
 #include <exception>
 #include <memory>
 #include <thread>
@@ -14,6 +15,25 @@ namespace vemo::shell {
 namespace {
 
 using nlohmann::json;
+
+// Above this size a reply is not pushed through the message channel, which converts and copies it on
+// the window's thread, but fetched by the page from its own origin in streamed chunks.
+constexpr std::size_t kInlineReplyLimit = 1 << 20;
+constexpr char kReplyPath[] = "/__vemo_reply/";
+
+void finish_with_bytes(WebKitURISchemeRequest* request, GBytes* bytes, const std::string& media_type,
+                       const std::vector<std::pair<std::string, std::string>>& headers) {
+  GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
+  WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, static_cast<gint64>(g_bytes_get_size(bytes)));
+  g_object_unref(stream);
+  webkit_uri_scheme_response_set_status(response, 200, "OK");
+  webkit_uri_scheme_response_set_content_type(response, media_type.c_str());
+  SoupMessageHeaders* soup_headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+  for (const auto& [name, value] : headers) soup_message_headers_append(soup_headers, name.c_str(), value.c_str());
+  webkit_uri_scheme_response_set_http_headers(response, soup_headers);
+  webkit_uri_scheme_request_finish_with_response(request, response);
+  g_object_unref(response);
+}
 
 // Runs fn on the GTK main loop: replies to the page are only ever sent from there.
 void post_to_main(std::function<void()> fn) {
@@ -72,6 +92,7 @@ DesktopApp::DesktopApp(AppContext context) : context_(std::move(context)) {
   g_signal_connect(view_, "create", G_CALLBACK(&DesktopApp::on_create), this);
   g_signal_connect(view_, "permission-request", G_CALLBACK(&DesktopApp::on_permission_request), this);
   g_signal_connect(view_, "button-press-event", G_CALLBACK(&DesktopApp::on_button_press), this);
+  g_signal_connect(view_, "load-changed", G_CALLBACK(&DesktopApp::on_load_changed), this);
 }
 
 DesktopApp::~DesktopApp() {
@@ -127,8 +148,13 @@ void DesktopApp::on_scheme_request(WebKitURISchemeRequest* request, gpointer dat
   Result<ServedAsset> served = fail("asset not found");
   if (GUri* uri = g_uri_parse(webkit_uri_scheme_request_get_uri(request), G_URI_FLAGS_ENCODED, nullptr)) {
     const char* host = g_uri_get_host(uri);
+    const char* path = g_uri_get_path(uri);
     if (host && g_ascii_strcasecmp(host, "app") == 0) {
-      served = serve_asset(*self->context_.assets, g_uri_get_path(uri), self->context_.content_security_policy);
+      if (self->serve_pending_reply(request, path)) {
+        g_uri_unref(uri);
+        return;
+      }
+      served = serve_asset(*self->context_.assets, path, self->context_.content_security_policy);
     }
     g_uri_unref(uri);
   }
@@ -141,18 +167,27 @@ void DesktopApp::on_scheme_request(WebKitURISchemeRequest* request, gpointer dat
   auto* body = new std::string(std::move(served->body));
   GBytes* bytes = g_bytes_new_with_free_func(body->data(), body->size(),
                                              [](gpointer p) { delete static_cast<std::string*>(p); }, body);
-  GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
-  WebKitURISchemeResponse* response =
-      webkit_uri_scheme_response_new(stream, static_cast<gint64>(g_bytes_get_size(bytes)));
+  finish_with_bytes(request, bytes, served->media_type, served->headers);
   g_bytes_unref(bytes);
-  g_object_unref(stream);
-  webkit_uri_scheme_response_set_status(response, 200, "OK");
-  webkit_uri_scheme_response_set_content_type(response, served->media_type.c_str());
-  SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
-  for (const auto& [name, value] : served->headers) soup_message_headers_append(headers, name.c_str(), value.c_str());
-  webkit_uri_scheme_response_set_http_headers(response, headers);
-  webkit_uri_scheme_request_finish_with_response(request, response);
-  g_object_unref(response);
+}
+
+bool DesktopApp::serve_pending_reply(WebKitURISchemeRequest* request, const char* path) {
+  if (!path || !g_str_has_prefix(path, kReplyPath)) return false;
+  const auto it = pending_replies_.find(path + std::strlen(kReplyPath));
+  if (it == pending_replies_.end()) return false;
+  // One fetch per reply: the token is spent here.
+  auto* keep = new std::shared_ptr<const std::string>(std::move(it->second));
+  pending_replies_.erase(it);
+  GBytes* bytes = g_bytes_new_with_free_func((*keep)->data(), (*keep)->size(), [](gpointer p) {
+    delete static_cast<std::shared_ptr<const std::string>*>(p);
+  }, keep);
+  finish_with_bytes(request, bytes, "application/json", {{"Content-Type", "application/json"}, {"Cache-Control", "no-store"}});
+  g_bytes_unref(bytes);
+  return true;
+}
+
+void DesktopApp::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+  if (event == WEBKIT_LOAD_STARTED) static_cast<DesktopApp*>(data)->pending_replies_.clear();
 }
 
 gboolean DesktopApp::on_script_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
@@ -160,9 +195,16 @@ gboolean DesktopApp::on_script_message(WebKitUserContentManager*, JSCValue* valu
   auto* self = static_cast<DesktopApp*>(data);
   webkit_script_message_reply_ref(reply);
   JSCContext* js = JSC_CONTEXT(g_object_ref(jsc_value_get_context(value)));
-  auto answer = [reply, js](Reply result) {
-    const std::string envelope = reply_envelope(result);
-    JSCValue* text = jsc_value_new_string(js, envelope.c_str());
+  auto answer = [self, reply, js](Reply result) {
+    std::shared_ptr<const std::string> envelope = shared_envelope(result);
+    if (envelope->size() > kInlineReplyLimit) {
+      gchar* token = g_uuid_string_random();
+      self->pending_replies_[token] = std::move(envelope);
+      envelope = std::make_shared<const std::string>(
+          json{{"fetch", std::string(kAppOrigin) + kReplyPath + token}}.dump());
+      g_free(token);
+    }
+    JSCValue* text = jsc_value_new_string(js, envelope->c_str());
     webkit_script_message_reply_return_value(reply, text);
     g_object_unref(text);
     webkit_script_message_reply_unref(reply);
@@ -323,6 +365,9 @@ void DesktopApp::run_command(std::string name, json args, std::function<void(Rep
     } catch (const std::exception& e) {
       reply = Reply::failure(std::string("命令执行失败：") + e.what());
     }
+    // Written here, not on the window's thread: a file's Base64 can be 140 MB.
+    reply.envelope = shared_envelope(reply);
+    reply.value = nullptr;
     post_to_main([done = std::move(done), reply = std::move(reply)]() mutable { done(std::move(reply)); });
   }).detach();
 }

@@ -5,6 +5,10 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <memory>
+#include <string>
+#include <unordered_map>
+
 #include "app_config.h"
 #include "script_bridge.h"
 
@@ -43,12 +47,17 @@ class DesktopApp final : public Facilities {
   static gboolean on_first_map(GtkWidget* widget, GdkEvent* event, gpointer self);
 
   bool page_is_ours() const;
+  static void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self);
+  // Serves a large reply that the page fetches instead of receiving it in a message.
+  bool serve_pending_reply(WebKitURISchemeRequest* request, const char* path);
 
   AppContext context_;
   WebKitWebContext* web_context_ = nullptr;
   WebKitUserContentManager* content_manager_ = nullptr;
   GtkWidget* window_ = nullptr;
   WebKitWebView* view_ = nullptr;
+  // Large replies waiting for the page to fetch them once, by one-time token.
+  std::unordered_map<std::string, std::shared_ptr<const std::string>> pending_replies_;
   // The last primary press on the page, for moving the window from where the pointer went down.
   guint press_button_ = 0;
   gdouble press_x_ = 0;

@@ -8,6 +8,7 @@ const char kInjectedScript[] = R"js((() => {
   const channel = handlers && handlers.vemo;
   if (!channel || window.__VEMO_SHELL__) return;
   const post = channel.postMessage.bind(channel);
+  const fetchReply = window.fetch.bind(window);
   const reason = (e) => (e && typeof e.message === 'string' ? e.message : String(e));
 
   // Every reply is a JSON envelope so that a failure rejects with the plain message text.
@@ -19,7 +20,7 @@ const char kInjectedScript[] = R"js((() => {
       reject(reason(e));
       return;
     }
-    post(message).then((text) => {
+    const settle = (text) => {
       let reply;
       try {
         reply = JSON.parse(text);
@@ -27,9 +28,16 @@ const char kInjectedScript[] = R"js((() => {
         reject('无法读取桌面端的回复');
         return;
       }
-      if (Object.prototype.hasOwnProperty.call(reply, 'err')) reject(reply.err);
-      else resolve(reply.ok);
-    }, (e) => reject(reason(e)));
+      if (Object.prototype.hasOwnProperty.call(reply, 'fetch')) {
+        // A large reply waits at a one-time address of our own origin.
+        fetchReply(reply.fetch).then((r) => r.text()).then(settle, (e) => reject(reason(e)));
+      } else if (Object.prototype.hasOwnProperty.call(reply, 'err')) {
+        reject(reply.err);
+      } else {
+        resolve(reply.ok);
+      }
+    };
+    post(message).then(settle, (e) => reject(reason(e)));
   });
 
   const listeners = new Map();

@@ -1,5 +1,6 @@
 #include "script_bridge.h"
 
+#include <algorithm>
 #include <array>
 
 #include "app_config.h"
@@ -61,6 +62,21 @@ const AllowedOperation* find_operation(std::string_view name) {
 std::string not_allowed_text(std::string_view name) { return "操作不被允许：" + std::string(name); }
 
 std::string reply_envelope(const Reply& reply) {
+  if (reply.envelope) return *reply.envelope;
+  // File contents come back as Base64: text that needs no escaping, written without the
+  // serialiser's per-character work.
+  if (reply.ok && reply.value.is_string()) {
+    const auto& text = reply.value.get_ref<const std::string&>();
+    const bool plain = std::all_of(text.begin(), text.end(), [](unsigned char c) {
+      return c >= 0x20 && c < 0x7f && c != '"' && c != '\\';
+    });
+    if (plain) {
+      std::string out;
+      out.reserve(text.size() + 10);
+      out.append("{\"ok\":\"").append(text).append("\"}");
+      return out;
+    }
+  }
   nlohmann::ordered_json envelope = nlohmann::ordered_json::object();
   if (reply.ok) {
     envelope["ok"] = reply.value;
@@ -68,6 +84,11 @@ std::string reply_envelope(const Reply& reply) {
     envelope["err"] = reply.error;
   }
   return envelope.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+std::shared_ptr<const std::string> shared_envelope(const Reply& reply) {
+  if (reply.envelope) return reply.envelope;
+  return std::make_shared<const std::string>(reply_envelope(reply));
 }
 
 Reply run_bridge_command(std::string_view name, const json& args, const Platform& platform) {

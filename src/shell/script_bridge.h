@@ -4,6 +4,7 @@
 // the allow-list before anything runs. GTK-free, so routing and refusals are tested without a display.
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -18,13 +19,17 @@ struct Reply {
   bool ok = true;
   nlohmann::ordered_json value;  // on success
   std::string error;             // on failure: the plain text the page's promise rejects with
+  // The envelope written ahead (on a worker thread, for large replies); value and error are then unused.
+  std::shared_ptr<const std::string> envelope;
 
-  static Reply success(nlohmann::ordered_json value) { return Reply{true, std::move(value), {}}; }
-  static Reply failure(std::string message) { return Reply{false, nullptr, std::move(message)}; }
+  static Reply success(nlohmann::ordered_json value) { return Reply{true, std::move(value), {}, nullptr}; }
+  static Reply failure(std::string message) { return Reply{false, nullptr, std::move(message), nullptr}; }
 };
 
 // {"ok":value} or {"err":"text"}: the page cannot receive a plain string as a rejection otherwise.
 std::string reply_envelope(const Reply& reply);
+// The same, written once so that the caller can hand it on without copying.
+std::shared_ptr<const std::string> shared_envelope(const Reply& reply);
 
 struct DialogOptions {
   std::string title;
