@@ -182,8 +182,9 @@ TEST(ReplyEnvelope, CarriesValueOrPlainMessage) {
   EXPECT_EQ(reply_envelope(Reply::success(nlohmann::ordered_json{{"b", 1}, {"a", "案"}})), R"({"ok":{"b":1,"a":"案"}})");
   EXPECT_EQ(reply_envelope(Reply::failure("本地案件不存在")), R"({"err":"本地案件不存在"})");
   // Texts, plain or not, come out as the JSON serialiser writes them.
-  for (const std::string text : {std::string(3000, 'A') + "+/==", std::string("引号\"与\\反斜杠\n"), std::string("\x01")}) {
-    EXPECT_EQ(reply_envelope(Reply::success(text)), nlohmann::ordered_json{{"ok", text}}.dump()) << text;
+  for (const std::string& text : {std::string(3000, 'A') + "+/==", std::string("引号\"与\\反斜杠\n"), std::string("\x01")}) {
+    const std::string expected = nlohmann::ordered_json{{"ok", text}}.dump();
+    EXPECT_EQ(reply_envelope(Reply::success(text)), expected) << text;
   }
   // An envelope written ahead is handed on as it is.
   Reply prepared = Reply::success("ignored");
