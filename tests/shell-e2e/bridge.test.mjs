@@ -44,13 +44,7 @@ test('the folder chosen in the dialog is the one scanned', async () => {
   assert.deepEqual(await session.invoke('dialog.open', { title: '选择文件夹', directory: true, multiple: false }), { ok: null });
 });
 
-test('a registered 100 MiB file is read whole while the window keeps answering', async (t) => {
-  // Until the dispatcher carries the file commands, there is nothing to read through.
-  const probe = await session.invoke('read_case_file', {});
-  if (probe.err === '未知命令：read_case_file') {
-    t.skip('the dispatcher does not carry read_case_file yet');
-    return;
-  }
+test('a registered 100 MiB file is read whole while the window keeps answering', async () => {
   const SIZE = 104857600;
   const caseDir = join(desktop.dir, 'home', '在办案件', '大文件案');
   mkdirSync(caseDir, { recursive: true });
@@ -95,4 +89,9 @@ test('a registered 100 MiB file is read whole while the window keeps answering',
   assert.equal(outcome.head, 'HEAD');
   assert.equal(outcome.tail, 'TAIL');
   assert.deepEqual(outcome.order, ['version', 'read']);
+
+  // Opening it goes to the system's handler, which the test build records instead of launching.
+  desktop.clearRequests();
+  assert.deepEqual(await session.invoke('open_case_path', { path: file, reveal: true }), { ok: null });
+  assert.deepEqual(desktop.requests(), [{ kind: 'open_case_path', path: file, reveal: true }]);
 });
