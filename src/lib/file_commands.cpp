@@ -202,7 +202,8 @@ Result<std::string> save_case_file(const Platform& app, const PathCheck& authori
     folder = std::move(*canonical);
   } else {
     folder = app.downloads_dir();
-    if (folder.empty()) return fail("找不到下载目录：无法确定用户主目录");
+    // Without a home folder the resolver has only a relative name, which would land in the working folder.
+    if (!folder.is_absolute()) return fail("找不到下载目录：无法确定用户主目录");
     // A fresh account may not have its Downloads folder yet.
     std::error_code ignored;
     std::filesystem::create_directories(folder, ignored);

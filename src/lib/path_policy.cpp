@@ -42,7 +42,10 @@ Result<std::filesystem::path> authorize_case_path(const Platform& app, std::stri
   auto cases = load_local_cases(app);
   if (!cases) return cases.failure();
   auto roots = allowed_case_roots(*cases);
-  if (auto downloads = canonical_path(app.downloads_dir().native())) roots.push_back(std::move(*downloads));
+  // A relative Downloads path (no home folder known) would name a folder below the working folder.
+  if (const auto downloads_dir = app.downloads_dir(); downloads_dir.is_absolute()) {
+    if (auto downloads = canonical_path(downloads_dir.native())) roots.push_back(std::move(*downloads));
+  }
 
   for (const auto& root : roots) {
     if (lies_inside(*canonical, root)) return *canonical;
@@ -60,10 +63,10 @@ Result<CreateCasesResult> create_cases(const Platform& app, const std::vector<Ca
       return fail("案件路径不是文件夹：" + candidate.sourcePath);
     }
     if (*folder == folder->root_path()) return fail("不能把文件系统根目录登记为案件文件夹");
-    // A home folder that cannot be resolved does not stop the registration.
-    if (const auto home = canonical_path(app.home_dir().native()); home && lies_inside(*home, *folder)) {
-      return fail("案件文件夹范围过大，请选择具体的案件目录");
-    }
+    // A home folder that cannot be resolved (none, or only a relative name) does not stop the registration.
+    const auto home_dir = app.home_dir();
+    const auto home = home_dir.is_absolute() ? canonical_path(home_dir.native()) : std::nullopt;
+    if (home && lies_inside(*home, *folder)) return fail("案件文件夹范围过大，请选择具体的案件目录");
   }
   return import_case_candidates(app, candidates);
 }

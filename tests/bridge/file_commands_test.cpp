@@ -230,6 +230,18 @@ TEST_F(FileCommands, ADownloadsPathThatIsAFileIsNoFolder) {
   EXPECT_EQ(saved.error(), "目标目录不存在");
 }
 
+TEST_F(FileCommands, ARelativeDownloadsPathIsNoDownloadsFolder) {
+  // What the resolver gives when no home folder is known: nothing may land in the working folder.
+  const fs::path before = fs::current_path();
+  fs::current_path(tmp.path());
+  app.downloads_ = "Downloads";
+  auto saved = save_case_file(app, check, std::nullopt, "a.txt", "");
+  fs::current_path(before);
+  ASSERT_FALSE(saved.ok());
+  EXPECT_TRUE(saved.error().starts_with("找不到下载目录：")) << saved.error();
+  EXPECT_FALSE(fs::exists(tmp / "Downloads"));
+}
+
 TEST_F(FileCommands, AFailedWriteRemovesTheFileItCreated) {
   // The file-size limit makes the write fail after the file exists.
   struct rlimit old {};

@@ -140,6 +140,24 @@ TEST(PathPolicyEmpty, WithoutRegistrationsOnlyDownloadsIsOpen) {
   EXPECT_EQ(again.error(), kOutside);
 }
 
+TEST(PathPolicyEmpty, RelativeHomeAndDownloadsNameNothingBelowTheWorkingFolder) {
+  TempFolder tmp;
+  FakePlatform app{tmp.path()};
+  write_file(tmp / "cases" / "Downloads" / "d.txt", "");
+  const fs::path before = fs::current_path();
+  fs::current_path(tmp / "cases");
+  app.home_ = ".";
+  app.downloads_ = "Downloads";
+  auto read = authorize_case_path(app, (tmp / "cases" / "Downloads" / "d.txt").string());
+  auto created = create_cases(app, {candidate("1", (tmp / "cases").string())});
+  fs::current_path(before);
+
+  ASSERT_FALSE(read.ok());
+  EXPECT_EQ(read.error(), kOutside);
+  ASSERT_TRUE(created.ok()) << created.error();
+  EXPECT_EQ(created->created, 1u);
+}
+
 TEST(LiesInside, ComparesWholeComponents) {
   EXPECT_TRUE(lies_inside("/a/b", "/a/b"));
   EXPECT_TRUE(lies_inside("/a/b/c", "/a/b"));
