@@ -19,9 +19,10 @@ class Platform {
   virtual std::filesystem::path home_dir() const = 0;
   // The user's Downloads folder (it may not exist yet).
   virtual std::filesystem::path downloads_dir() const = 0;
-  // Opens a file or folder with its default program.
+  // Opens a file or folder with its default program. Failure: the whole message "打开失败：{cause}",
+  // which open_case_path answers as it is.
   virtual Result<void> open_path(const std::filesystem::path& path) const = 0;
-  // Shows the item selected in the file manager.
+  // Shows the item selected in the file manager. Failure: as for open_path.
   virtual Result<void> reveal_path(const std::filesystem::path& path) const = 0;
 };
 
