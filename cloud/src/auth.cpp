@@ -29,6 +29,8 @@ std::string token_digest(const std::string& token) { return sha256_hex(token); }
 std::string create_session(Context& ctx, const std::string& user_id) {
   std::string token = random_token(32);
   int64_t now = ctx.clock.now_ms();
+  // Expired sessions are of no further use; drop them as new ones are made.
+  ctx.db.conn().run("DELETE FROM sessions WHERE expires_at <= ?", now);
   ctx.db.conn().run("INSERT INTO sessions(token_hash, user_id, created_at, expires_at) VALUES (?, ?, ?, ?)",
                     token_digest(token), user_id, now, now + ctx.options.token_ttl_s * 1000);
   return token;

@@ -55,7 +55,8 @@ class Records {
   Context& ctx_;
 };
 
-// Answers a repeated key with the first answer, without running `produce` again.
+// Answers a repeated key with the first answer, without running `produce` again. `produce` must answer at
+// once (start slow work as a job and answer with its id); only successful answers are remembered.
 Response idempotent(Request& r, const std::string& key, const std::function<Response()>& produce);
 
 }  // namespace vemo::cloud
