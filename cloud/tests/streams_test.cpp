@@ -137,6 +137,36 @@ TEST(RunEvents, AfterSeqResumesWithLaterEventsOnly) {
   EXPECT_EQ(s.call("GET", "/api/test/runs/" + new_uuid() + "/events", nullptr, a.token).status, 404);
 }
 
+TEST(RunEvents, AReaderThatGoesAwayLeavesTheRunAndOtherReadersAlone) {
+  Stand s(add_run_routes);
+  Account a = s.account("gone@example.cn");
+  RunLog& runs = *s.ctx().runs;
+  std::string run = new_uuid();
+  runs.open(run, a.personal_tenant, "drafting");
+  runs.append(run, "run.started", json::object());
+  {
+    Client own;
+    EventReader leaving(own, s.api("/api/test/runs/" + run + "/events"), a.token);
+    EXPECT_EQ(leaving.next()["seq"], "1");
+  }  // the connection closes with the stream still open
+  EventReader staying(s.client(), s.api("/api/test/runs/" + run + "/events?afterSeq=1"), a.token);
+  runs.append(run, "stage.updated", {{"stage", "render"}});
+  runs.finish(run, "failed", std::string("TIMEOUT"));
+  EXPECT_EQ(staying.next()["seq"], "2");
+  json last = staying.next();
+  EXPECT_EQ(last["payload"], json::parse(R"({"status":"failed","errorCode":"TIMEOUT"})"));
+  EXPECT_EQ(s.iam("GET", "/users/me", nullptr, a.token).status, 200);
+
+  // Stopping the service with a stream still open ends that stream.
+  std::string open_run = new_uuid();
+  runs.open(open_run, a.personal_tenant, "chat");
+  runs.append(open_run, "run.started", json::object());
+  EventReader open(s.client(), s.api("/api/test/runs/" + open_run + "/events"), a.token);
+  EXPECT_EQ(open.next()["seq"], "1");
+  s.server().stop();
+  EXPECT_TRUE(open.next().is_null());
+}
+
 TEST(Jobs, ABlockedJobDoesNotDelayOtherRequests) {
   std::promise<void> started;
   std::promise<void> release;
