@@ -9,14 +9,21 @@ import {
   makeStyles,
   tokens,
 } from '@fluentui/react-components';
-import { userMessage } from '../../cloud/userMessage';
+import type { EmailCodePurpose } from '@vemo/norvane-api';
 import { DialogForm, SubmitButton } from '../../shared/controls/DialogForm';
 import { toast } from '../../shared/toast';
-import { register, resetPassword, signIn } from './account';
-import { EmailCodeField } from './EmailCodeField';
+import { register, resetPassword, signIn, type CodeAndPassword } from './account';
+import {
+  CodeAndPasswordFields,
+  EMPTY_CODE_AND_PASSWORD,
+  NEW_PASSWORD_LABELS,
+  useCodeAndPasswordForm,
+  type PasswordLabels,
+} from './CodeAndPasswordFields';
 import { LegalLinks } from './LegalLinks';
 import { LogoMark } from './LogoMark';
 import { newPasswordProblem } from './passwordChecks';
+import { useRequest } from './useRequest';
 
 const EMAIL_PATTERN = /^[^\s@]+@[^\s@]+\.[^\s@]+$/;
 const EMAIL_PLACEHOLDER = 'name@example.com';
@@ -91,28 +98,20 @@ function LoginPage({ email, onEmailChange, onRegister, onReset }: {
 }) {
   const styles = useStyles();
   const [password, setPassword] = useState('');
-  const [busy, setBusy] = useState(false);
-  const [error, setError] = useState<string | null>(null);
+  const { busy, error, setError, run } = useRequest();
   const ready = email.trim() !== '' && password !== '' && !busy;
 
-  const submit = async () => {
+  const submit = () => {
     if (!EMAIL_PATTERN.test(email.trim())) {
       setError('请输入正确的邮箱地址');
       return;
     }
-    setError(null);
-    setBusy(true);
-    try {
-      await signIn(email, password);
-    } catch (e) {
-      setError(userMessage(e, '登录失败，请稍后重试'));
-      setBusy(false);
-    }
+    void run(() => signIn(email, password), '登录失败，请稍后重试');
   };
 
   return (
     <SignInCard title="维墨" subtitle="律师的 AI 工作台">
-      <DialogForm className={styles.form} onSubmit={() => void submit()} disabled={!ready}>
+      <DialogForm className={styles.form} onSubmit={submit} disabled={!ready}>
         <Field label="邮箱">
           <Input type="email" autoComplete="username" placeholder={EMAIL_PLACEHOLDER} value={email} onChange={(_e, d) => onEmailChange(d.value)} />
         </Field>
@@ -139,46 +138,60 @@ function LoginPage({ email, onEmailChange, onRegister, onReset }: {
   );
 }
 
-interface CodeFormState {
-  email: string;
-  code: string;
-  verificationId: string | null;
-  password: string;
-  confirm: string;
+interface CodePageText {
+  title: string;
+  subtitle: string;
+  purpose: EmailCodePurpose;
+  labels: PasswordLabels;
+  submit: string;
+  submitting: string;
+  failure: string;
 }
 
-function useCodeForm(initialEmail: string) {
-  const [form, setForm] = useState<CodeFormState>({ email: initialEmail, code: '', verificationId: null, password: '', confirm: '' });
-  const update = (changes: Partial<CodeFormState>) => setForm((f) => ({ ...f, ...changes }));
-  return [form, update] as const;
-}
+const REGISTER_TEXT: CodePageText = {
+  title: '注册维墨',
+  subtitle: '用邮箱注册，验证码发到邮箱',
+  purpose: 'registration',
+  labels: { password: '密码（至少 8 位）', placeholder: '设置登录密码', confirm: '确认密码' },
+  submit: '注册并登录',
+  submitting: '注册中…',
+  failure: '注册失败，请稍后重试',
+};
 
-function RegisterPage({ onLogin }: { onLogin: () => void }) {
+const RESET_TEXT: CodePageText = {
+  title: '重设密码',
+  subtitle: '验证码发到注册邮箱，设置新密码后重新登录',
+  purpose: 'password',
+  labels: NEW_PASSWORD_LABELS,
+  submit: '重设密码',
+  submitting: '重设中…',
+  failure: '重设失败，请稍后重试',
+};
+
+/** Registration and password reset: an e-mail, a code sent to it and a new password. */
+function CodePage({ text, initialEmail, send, footer }: {
+  text: CodePageText;
+  initialEmail: string;
+  send: (input: CodeAndPassword & { email: string }) => Promise<void>;
+  footer: ReactNode;
+}) {
   const styles = useStyles();
-  const [form, update] = useCodeForm('');
-  const [busy, setBusy] = useState(false);
-  const [error, setError] = useState<string | null>(null);
-  const ready = form.verificationId !== null && form.code.trim() !== '' && form.password !== '' && form.confirm !== '' && !busy;
+  const { form, update, filled } = useCodeAndPasswordForm({ ...EMPTY_CODE_AND_PASSWORD, email: initialEmail });
+  const { busy, error, setError, run } = useRequest();
+  const ready = filled && !busy;
 
-  const submit = async () => {
+  const submit = () => {
     const problem = newPasswordProblem(form.password, form.confirm);
     if (problem) {
       setError(problem);
       return;
     }
-    setError(null);
-    setBusy(true);
-    try {
-      await register({ email: form.email, verificationId: form.verificationId ?? '', code: form.code, password: form.password });
-    } catch (e) {
-      setError(userMessage(e, '注册失败，请稍后重试'));
-      setBusy(false);
-    }
+    void run(() => send({ email: form.email, verificationId: form.verificationId ?? '', code: form.code, password: form.password }), text.failure);
   };
 
   return (
-    <SignInCard title="注册维墨" subtitle="用邮箱注册，验证码发到邮箱">
-      <DialogForm className={styles.form} onSubmit={() => void submit()} disabled={!ready}>
+    <SignInCard title={text.title} subtitle={text.subtitle}>
+      <DialogForm className={styles.form} onSubmit={submit} disabled={!ready}>
         <Field label="邮箱">
           <Input
             type="email"
@@ -189,108 +202,64 @@ function RegisterPage({ onLogin }: { onLogin: () => void }) {
             onChange={(_e, d) => update({ email: d.value })}
           />
         </Field>
-        <EmailCodeField
+        <CodeAndPasswordFields
           email={form.email}
-          purpose="registration"
-          code={form.code}
+          purpose={text.purpose}
+          form={form}
+          update={update}
           disabled={busy}
-          onCodeChange={(code) => update({ code })}
-          onSent={(verificationId) => {
-            update({ verificationId });
-            toast.success('验证码已发送，请查收邮件');
-          }}
+          labels={text.labels}
+          sentMessage="验证码已发送，请查收邮件"
           onSendFailed={setError}
         />
-        <Field label="密码（至少 8 位）">
-          <Input type="password" autoComplete="new-password" placeholder="设置登录密码" value={form.password} onChange={(_e, d) => update({ password: d.value })} />
-        </Field>
-        <Field label="确认密码">
-          <Input type="password" autoComplete="new-password" placeholder="再输入一次" value={form.confirm} onChange={(_e, d) => update({ confirm: d.value })} />
-        </Field>
         <ErrorBar message={error} />
         <SubmitButton className={styles.submit} disabled={!ready}>
-          {busy ? '注册中…' : '注册并登录'}
+          {busy ? text.submitting : text.submit}
         </SubmitButton>
       </DialogForm>
-      <div className={styles.footer}>
+      <div className={styles.footer}>{footer}</div>
+    </SignInCard>
+  );
+}
+
+function RegisterPage({ onLogin }: { onLogin: () => void }) {
+  return (
+    <CodePage
+      text={REGISTER_TEXT}
+      initialEmail=""
+      send={register}
+      footer={
         <Button appearance="transparent" size="small" onClick={onLogin}>
           已有账号？去登录
         </Button>
-      </div>
-    </SignInCard>
+      }
+    />
   );
 }
 
 function ResetPage({ initialEmail, onDone, onLogin }: { initialEmail: string; onDone: (email: string) => void; onLogin: () => void }) {
   const styles = useStyles();
-  const [form, update] = useCodeForm(initialEmail);
-  const [busy, setBusy] = useState(false);
-  const [error, setError] = useState<string | null>(null);
-  const ready = form.verificationId !== null && form.code.trim() !== '' && form.password !== '' && form.confirm !== '' && !busy;
-
-  const submit = async () => {
-    const problem = newPasswordProblem(form.password, form.confirm);
-    if (problem) {
-      setError(problem);
-      return;
-    }
-    setError(null);
-    setBusy(true);
-    try {
-      await resetPassword({ email: form.email, verificationId: form.verificationId ?? '', code: form.code, password: form.password });
-      toast.success('密码已重设，请用新密码登录');
-      onDone(form.email.trim());
-    } catch (e) {
-      setError(userMessage(e, '重设失败，请稍后重试'));
-      setBusy(false);
-    }
+  const send = async (input: CodeAndPassword & { email: string }) => {
+    await resetPassword(input);
+    toast.success('密码已重设，请用新密码登录');
+    onDone(input.email.trim());
   };
-
   return (
-    <SignInCard title="重设密码" subtitle="验证码发到注册邮箱，设置新密码后重新登录">
-      <DialogForm className={styles.form} onSubmit={() => void submit()} disabled={!ready}>
-        <Field label="邮箱">
-          <Input
-            type="email"
-            autoComplete="username"
-            placeholder={EMAIL_PLACEHOLDER}
-            value={form.email}
-            disabled={form.verificationId !== null || busy}
-            onChange={(_e, d) => update({ email: d.value })}
-          />
-        </Field>
-        <EmailCodeField
-          email={form.email}
-          purpose="password"
-          code={form.code}
-          disabled={busy}
-          onCodeChange={(code) => update({ code })}
-          onSent={(verificationId) => {
-            update({ verificationId });
-            toast.success('验证码已发送，请查收邮件');
-          }}
-          onSendFailed={setError}
-        />
-        <Field label="新密码（至少 8 位）">
-          <Input type="password" autoComplete="new-password" placeholder="设置新密码" value={form.password} onChange={(_e, d) => update({ password: d.value })} />
-        </Field>
-        <Field label="确认新密码">
-          <Input type="password" autoComplete="new-password" placeholder="再输入一次" value={form.confirm} onChange={(_e, d) => update({ confirm: d.value })} />
-        </Field>
-        <ErrorBar message={error} />
-        <SubmitButton className={styles.submit} disabled={!ready}>
-          {busy ? '重设中…' : '重设密码'}
-        </SubmitButton>
-      </DialogForm>
-      <div className={styles.footer}>
-        <Text size={200} className={styles.note}>
-          重设后该账号在所有设备上都需重新登录
-        </Text>
-        <Button appearance="transparent" size="small" onClick={onLogin}>
-          想起来了？返回登录
-        </Button>
-      </div>
-    </SignInCard>
+    <CodePage
+      text={RESET_TEXT}
+      initialEmail={initialEmail}
+      send={send}
+      footer={
+        <>
+          <Text size={200} className={styles.note}>
+            重设后该账号在所有设备上都需重新登录
+          </Text>
+          <Button appearance="transparent" size="small" onClick={onLogin}>
+            想起来了？返回登录
+          </Button>
+        </>
+      }
+    />
   );
 }
 
