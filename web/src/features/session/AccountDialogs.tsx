@@ -15,14 +15,14 @@ import {
   tokens,
 } from '@fluentui/react-components';
 import type { Profile } from '@vemo/norvane-api';
-import { userMessage } from '../../cloud/userMessage';
 import { FormDialogSurface, SubmitButton } from '../../shared/controls/DialogForm';
 import { useFocusOnOpen } from '../../shared/controls/useFocusOnOpen';
 import { toast } from '../../shared/toast';
 import { acceptInvitation, setPassword } from './account';
 import { cachedProfile, saveProfile } from './accountCaches';
-import { EmailCodeField } from './EmailCodeField';
+import { CodeAndPasswordFields, EMPTY_CODE_AND_PASSWORD, NEW_PASSWORD_LABELS, useCodeAndPasswordForm } from './CodeAndPasswordFields';
 import { newPasswordProblem } from './passwordChecks';
+import { useRequest } from './useRequest';
 
 const useStyles = makeStyles({
   content: { display: 'flex', flexDirection: 'column', gap: '12px' },
@@ -32,6 +32,26 @@ const useStyles = makeStyles({
 interface AccountDialogProps {
   open: boolean;
   onClose: () => void;
+}
+
+/**
+ * The request of an account dialog, fresh each time the dialog opens. `send` runs the work, toasts the message
+ * it returns and closes the dialog; a failure keeps the dialog open with the error shown.
+ */
+function useDialogRequest(open: boolean, onClose: () => void) {
+  const { busy, setBusy, error, setError, run } = useRequest();
+  useEffect(() => {
+    if (!open) return;
+    setBusy(false);
+    setError(null);
+  }, [open]);
+  const send = (work: () => Promise<string>, failure: string) =>
+    void run(async () => {
+      toast.success(await work());
+      setBusy(false);
+      onClose();
+    }, failure);
+  return { busy, error, setError, send };
 }
 
 function AccountDialog({ open, busy, onClose, title, subtitle, onSubmit, canSubmit, submitLabel, error, children }: AccountDialogProps & {
@@ -79,41 +99,24 @@ function AccountDialog({ open, busy, onClose, title, subtitle, onSubmit, canSubm
 }
 
 export function ChangePasswordDialog({ open, onClose, email }: AccountDialogProps & { email: string }) {
-  const [code, setCode] = useState('');
-  const [verificationId, setVerificationId] = useState<string | null>(null);
-  const [password, setPasswordText] = useState('');
-  const [confirm, setConfirm] = useState('');
-  const [busy, setBusy] = useState(false);
-  const [error, setError] = useState<string | null>(null);
+  const { form, update, reset, filled } = useCodeAndPasswordForm(EMPTY_CODE_AND_PASSWORD);
+  const { busy, error, setError, send } = useDialogRequest(open, onClose);
 
   useEffect(() => {
-    if (!open) return;
-    setCode('');
-    setVerificationId(null);
-    setPasswordText('');
-    setConfirm('');
-    setBusy(false);
-    setError(null);
+    if (open) reset();
   }, [open]);
 
-  const canSubmit = verificationId !== null && code.trim() !== '' && password !== '' && confirm !== '' && !busy;
-  const submit = async () => {
-    const problem = newPasswordProblem(password, confirm);
+  const canSubmit = filled && !busy;
+  const submit = () => {
+    const problem = newPasswordProblem(form.password, form.confirm);
     if (problem) {
       setError(problem);
       return;
     }
-    setError(null);
-    setBusy(true);
-    try {
-      await setPassword({ verificationId: verificationId ?? '', code, password });
-      toast.success('密码已修改');
-      setBusy(false);
-      onClose();
-    } catch (e) {
-      setError(userMessage(e, '修改失败，请稍后重试'));
-      setBusy(false);
-    }
+    send(async () => {
+      await setPassword({ verificationId: form.verificationId ?? '', code: form.code, password: form.password });
+      return '密码已修改';
+    }, '修改失败，请稍后重试');
   };
 
   return (
@@ -123,61 +126,41 @@ export function ChangePasswordDialog({ open, onClose, email }: AccountDialogProp
       onClose={onClose}
       title="修改密码"
       subtitle={`验证码发到登录邮箱 ${email}；修改后当前设备保持登录，其他设备需重新登录。`}
-      onSubmit={() => void submit()}
+      onSubmit={submit}
       canSubmit={canSubmit}
       submitLabel={busy ? '修改中…' : '确认修改'}
       error={error}
     >
-      <EmailCodeField
+      <CodeAndPasswordFields
         email={email}
         purpose="password"
-        code={code}
+        form={form}
+        update={update}
         disabled={busy}
-        onCodeChange={setCode}
-        onSent={(id) => {
-          setVerificationId(id);
-          toast.success('验证码已发送到登录邮箱');
-        }}
+        labels={NEW_PASSWORD_LABELS}
+        sentMessage="验证码已发送到登录邮箱"
         onSendFailed={setError}
       />
-      <Field label="新密码（至少 8 位）">
-        <Input type="password" autoComplete="new-password" placeholder="设置新密码" value={password} onChange={(_e, d) => setPasswordText(d.value)} />
-      </Field>
-      <Field label="确认新密码">
-        <Input type="password" autoComplete="new-password" placeholder="再输入一次" value={confirm} onChange={(_e, d) => setConfirm(d.value)} />
-      </Field>
     </AccountDialog>
   );
 }
 
 export function JoinFirmDialog({ open, onClose }: AccountDialogProps) {
   const [code, setCode] = useState('');
-  const [busy, setBusy] = useState(false);
-  const [error, setError] = useState<string | null>(null);
+  const { busy, error, send } = useDialogRequest(open, onClose);
   const field = useRef<HTMLInputElement>(null);
   useFocusOnOpen(open, field);
 
   useEffect(() => {
-    if (!open) return;
-    setCode('');
-    setBusy(false);
-    setError(null);
+    if (open) setCode('');
   }, [open]);
 
   const canSubmit = code.trim() !== '' && !busy;
-  const submit = async () => {
-    setError(null);
-    setBusy(true);
-    try {
+  const submit = () =>
+    send(async () => {
       const membership = await acceptInvitation(code);
-      toast.success(`已加入律所 · 角色 ${membership.role}`);
-      setBusy(false);
-      onClose();
-    } catch (e) {
-      setError(userMessage(e, '加入失败，请检查邀请码'));
-      setBusy(false);
-    }
-  };
+      return `已加入律所 · 角色 ${membership.role}`;
+    }, '加入失败，请检查邀请码');
 
   return (
     <AccountDialog
@@ -186,7 +169,7 @@ export function JoinFirmDialog({ open, onClose }: AccountDialogProps) {
       onClose={onClose}
       title="加入律所"
       subtitle="律所管理员在后台邀请你的邮箱后，邮件里会附带邀请码；加入后案件与对话仍在当前租户下。"
-      onSubmit={() => void submit()}
+      onSubmit={submit}
       canSubmit={canSubmit}
       submitLabel={busy ? '加入中…' : '加入律所'}
       error={error}
@@ -228,34 +211,22 @@ export function profileChanges(draft: ProfileDraft, stored: Profile | null | und
 
 export function EditProfileDialog({ open, onClose }: AccountDialogProps) {
   const [draft, setDraft] = useState<ProfileDraft>(() => draftOf(null));
-  const [busy, setBusy] = useState(false);
-  const [error, setError] = useState<string | null>(null);
+  const { busy, error, send } = useDialogRequest(open, onClose);
   const stored = open ? cachedProfile()?.profile : undefined;
 
   useEffect(() => {
-    if (!open) return;
-    setDraft(draftOf(cachedProfile()?.profile));
-    setBusy(false);
-    setError(null);
+    if (open) setDraft(draftOf(cachedProfile()?.profile));
   }, [open]);
 
   const changes = profileChanges(draft, stored);
   const tooLong = PROFILE_FIELDS.some(({ key }) => [...draft[key].trim()].length > PROFILE_VALUE_LIMIT);
   const canSubmit = Object.keys(changes).length > 0 && !tooLong && !busy;
 
-  const submit = async () => {
-    setError(null);
-    setBusy(true);
-    try {
+  const submit = () =>
+    send(async () => {
       await saveProfile(changes);
-      toast.success('资料已保存');
-      setBusy(false);
-      onClose();
-    } catch (e) {
-      setError(userMessage(e, '保存失败'));
-      setBusy(false);
-    }
-  };
+      return '资料已保存';
+    }, '保存失败');
 
   return (
     <AccountDialog
@@ -264,7 +235,7 @@ export function EditProfileDialog({ open, onClose }: AccountDialogProps) {
       onClose={onClose}
       title="编辑个人资料"
       subtitle="留空的项不会修改；姓名会用于工作台问候与文书署名。"
-      onSubmit={() => void submit()}
+      onSubmit={submit}
       canSubmit={canSubmit}
       submitLabel={busy ? '保存中…' : '保存'}
       error={error}

@@ -13,13 +13,14 @@ export interface CodeAndPasswordForm {
 
 export const EMPTY_CODE_AND_PASSWORD: CodeAndPasswordForm = { code: '', verificationId: null, password: '', confirm: '' };
 
-/** The form's state, with an e-mail where the form asks for one. */
+/** The form's state (with an e-mail where the form asks for one); `reset` brings back `initial`. */
 export function useCodeAndPasswordForm<F extends CodeAndPasswordForm>(initial: F) {
   const [form, setForm] = useState<F>(initial);
   const update = (changes: Partial<F>) => setForm((f) => ({ ...f, ...changes }));
+  const reset = () => setForm(initial);
   // Nothing goes out before a code was sent and everything is typed.
   const filled = form.verificationId !== null && form.code.trim() !== '' && form.password !== '' && form.confirm !== '';
-  return { form, update, filled };
+  return { form, update, reset, filled };
 }
 
 export interface PasswordLabels {
