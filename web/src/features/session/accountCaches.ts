@@ -7,12 +7,6 @@ import { sessionStore } from './sessionStore';
 
 export const PERSONAL_SPACE = '个人空间';
 
-let profile: { token: string; user: User } | null = null;
-let profileRead: { token: string; promise: Promise<User | null> } | null = null;
-let tenantName: { key: string; name: string } | null = null;
-let tenantNameRead: { key: string; promise: Promise<string | null> } | null = null;
-let tenantList: { token: string; tenants: Tenant[] } | null = null;
-
 type Listener = () => void;
 const listeners = new Set<Listener>();
 
@@ -32,73 +26,87 @@ function tenantKey(): string | null {
   return token && tenantId ? `${token}:${tenantId}` : null;
 }
 
+function tokenKey(): string | null {
+  return sessionStore.current().token;
+}
+
+/**
+ * One value read from the cloud and held for the key it was read with; a read already running for the same
+ * key is shared, and a failed read gives null and holds nothing.
+ */
+function keyedRead<T>(keyOf: () => string | null, read: () => Promise<T>) {
+  let held: { key: string; value: T } | null = null;
+  let running: { key: string; promise: Promise<T | null> } | null = null;
+  const hold = (key: string, value: T) => {
+    held = { key, value };
+    notify();
+  };
+  return {
+    hold,
+    isHolding: () => held !== null,
+    drop: () => {
+      held = null;
+    },
+    cached: (): T | null => {
+      const key = keyOf();
+      return key && held?.key === key ? held.value : null;
+    },
+    load: (): Promise<T | null> => {
+      const key = keyOf();
+      if (!key) return Promise.resolve(null);
+      if (held?.key === key) return Promise.resolve(held.value);
+      if (running?.key === key) return running.promise;
+      const current = {
+        key,
+        promise: read().then(
+          (value) => {
+            hold(key, value);
+            return value;
+          },
+          () => null,
+        ),
+      };
+      running = current;
+      void current.promise.finally(() => {
+        if (running === current) running = null;
+      });
+      return current.promise;
+    },
+  };
+}
+
+const profile = keyedRead(tokenKey, () => cloudApi.iam.me());
+
+const tenantName = keyedRead(tenantKey, async () => {
+  const tenantId = sessionStore.current().tenantId;
+  const tenants = await cloudApi.iam.myTenants();
+  const tenant = Array.isArray(tenants) ? tenants.find((t) => t.id === tenantId) : undefined;
+  return tenant?.name?.trim() || PERSONAL_SPACE;
+});
+
+let tenantList: { token: string; tenants: Tenant[] } | null = null;
+
 export function cachedProfile(): User | null {
-  const token = sessionStore.current().token;
-  return token && profile?.token === token ? profile.user : null;
+  return profile.cached();
 }
 
 export function loadProfile(): Promise<User | null> {
-  const token = sessionStore.current().token;
-  if (!token) return Promise.resolve(null);
-  if (profile?.token === token) return Promise.resolve(profile.user);
-  if (profileRead?.token === token) return profileRead.promise;
-  const read = {
-    token,
-    promise: cloudApi.iam.me().then(
-      (user) => {
-        profile = { token, user };
-        notify();
-        return user;
-      },
-      () => null,
-    ),
-  };
-  profileRead = read;
-  void read.promise.finally(() => {
-    if (profileRead === read) profileRead = null;
-  });
-  return read.promise;
+  return profile.load();
 }
 
 export async function saveProfile(changes: Profile): Promise<User> {
   const token = sessionStore.current().token;
   const user = await cloudApi.iam.setProfile(changes);
-  if (token) {
-    profile = { token, user };
-    notify();
-  }
+  if (token) profile.hold(token, user);
   return user;
 }
 
 export function cachedTenantName(): string | null {
-  const key = tenantKey();
-  return key && tenantName?.key === key ? tenantName.name : null;
+  return tenantName.cached();
 }
 
 export function loadTenantName(): Promise<string | null> {
-  const key = tenantKey();
-  if (!key) return Promise.resolve(null);
-  if (tenantName?.key === key) return Promise.resolve(tenantName.name);
-  if (tenantNameRead?.key === key) return tenantNameRead.promise;
-  const tenantId = sessionStore.current().tenantId;
-  const read = {
-    key,
-    promise: cloudApi.iam.myTenants().then(
-      (tenants) => {
-        const tenant = Array.isArray(tenants) ? tenants.find((t) => t.id === tenantId) : undefined;
-        const name = tenant?.name?.trim() || PERSONAL_SPACE;
-        tenantName = { key, name };
-        notify();
-        return name;
-      },
-      () => null,
-    ),
-  };
-  tenantNameRead = read;
-  void read.promise.finally(() => {
-    if (tenantNameRead === read) tenantNameRead = null;
-  });
-  return read.promise;
+  return tenantName.load();
 }
 
 export function cachedTenantList(): Tenant[] | null {
@@ -122,9 +130,9 @@ export async function loadTenantList(): Promise<Tenant[] | null> {
 
 // Leaving the session empties every cache, so that the next account never sees the last one's data.
 sessionStore.subscribe((state) => {
-  if (state.token === null && (profile !== null || tenantName !== null)) {
-    profile = null;
-    tenantName = null;
+  if (state.token === null && (profile.isHolding() || tenantName.isHolding())) {
+    profile.drop();
+    tenantName.drop();
     tenantList = null;
     notify();
   }
