@@ -1,5 +1,7 @@
 // Optional console logging of cloud requests, switched by "vemo.debugHttp" = "1".
 
+import { readStorage } from '../shared/storage';
+
 export const DEBUG_HTTP_KEY = 'vemo.debugHttp';
 const BODY_LIMIT = 4000;
 const MASK = '******';
@@ -10,11 +12,7 @@ const URL_STYLE = 'color:inherit';
 const TIME_STYLE = 'color:#98a1b3';
 
 export function debugHttpEnabled(): boolean {
-  try {
-    return window.localStorage.getItem(DEBUG_HTTP_KEY) === '1';
-  } catch {
-    return false;
-  }
+  return readStorage(DEBUG_HTTP_KEY) === '1';
 }
 
 // Secrets never reach the console, at any depth.

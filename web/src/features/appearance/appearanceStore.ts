@@ -1,4 +1,7 @@
-// Theme and font size are per-computer preferences kept in local storage.
+// Theme and font size are per-computer preferences kept in local storage; a lost write only loses the
+// preference for the next start.
+
+import { readStorage, writeStorage } from '../../shared/storage';
 
 export type ThemeKey = 'system' | 'light' | 'dark';
 export type FontSizeKey = 'small' | 'medium' | 'large';
@@ -23,43 +26,27 @@ const FONT_SCALES: Record<FontSizeKey, number> = { small: 0.9, medium: 1, large:
 type Listener = () => void;
 const listeners = new Set<Listener>();
 
-function read(key: string): string | null {
-  try {
-    return window.localStorage.getItem(key);
-  } catch {
-    return null;
-  }
-}
-
-function write(key: string, value: string): void {
-  try {
-    window.localStorage.setItem(key, value);
-  } catch {
-    // A full or blocked storage only loses the preference for the next start.
-  }
-}
-
 function notify(): void {
   for (const listener of [...listeners]) listener();
 }
 
 export function loadTheme(): ThemeKey {
-  const value = read(THEME_STORAGE_KEY);
+  const value = readStorage(THEME_STORAGE_KEY);
   return value === 'light' || value === 'dark' || value === 'system' ? value : 'system';
 }
 
 export function saveTheme(key: ThemeKey): void {
-  write(THEME_STORAGE_KEY, key);
+  writeStorage(THEME_STORAGE_KEY, key);
   notify();
 }
 
 export function loadFontSize(): FontSizeKey {
-  const value = read(FONT_SIZE_STORAGE_KEY);
+  const value = readStorage(FONT_SIZE_STORAGE_KEY);
   return value === 'small' || value === 'medium' || value === 'large' ? value : 'medium';
 }
 
 export function saveFontSize(key: FontSizeKey): void {
-  write(FONT_SIZE_STORAGE_KEY, key);
+  writeStorage(FONT_SIZE_STORAGE_KEY, key);
   notify();
 }
 

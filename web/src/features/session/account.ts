@@ -1,6 +1,7 @@
 import { ApiError, type EmailCodePurpose, type Tenant, type TenantRole, type User } from '@vemo/norvane-api';
 import { cloudApi } from '../../cloud/cloudApi';
-import { LAST_TENANT_KEY, readStorage, sessionStore, writeStorage } from './sessionStore';
+import { readStorage, writeStorage } from '../../shared/storage';
+import { LAST_TENANT_KEY, sessionStore } from './sessionStore';
 
 export const NO_TENANT_MESSAGE = '当前账号还没有加入任何租户';
 

@@ -1,4 +1,5 @@
 import { bindCloudSession } from '../../cloud/cloudApi';
+import { readStorage, writeStorage } from '../../shared/storage';
 
 export interface SessionState {
   token: string | null;
@@ -17,24 +18,7 @@ export const LAST_TENANT_KEY = 'vemo.auth.lastTenantId';
 
 type Listener = (state: SessionState) => void;
 
-export function readStorage(key: string): string | null {
-  try {
-    return window.localStorage.getItem(key);
-  } catch {
-    return null;
-  }
-}
-
-// Storage may be full or blocked; the session in memory still works for the life of the page.
-export function writeStorage(key: string, value: string | null): void {
-  try {
-    if (value === null) window.localStorage.removeItem(key);
-    else window.localStorage.setItem(key, value);
-  } catch {
-    // ignored on purpose
-  }
-}
-
+// Should storage fail, the session in memory still works for the life of the page.
 let state: SessionState = {
   token: readStorage(SESSION_KEYS.token),
   tenantId: readStorage(SESSION_KEYS.tenantId),

@@ -1,0 +1,19 @@
+// Local storage may be full or blocked; a read then finds nothing and a write is lost, and the page goes on.
+
+export function readStorage(key: string): string | null {
+  try {
+    return window.localStorage.getItem(key);
+  } catch {
+    return null;
+  }
+}
+
+/** Stores `value`, or removes the key for null. */
+export function writeStorage(key: string, value: string | null): void {
+  try {
+    if (value === null) window.localStorage.removeItem(key);
+    else window.localStorage.setItem(key, value);
+  } catch {
+    // ignored on purpose
+  }
+}
