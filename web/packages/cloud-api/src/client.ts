@@ -99,23 +99,16 @@ export class ApiClient {
     const { status, data } = answer;
     if (status >= 200 && status <= 299) return data;
     if (status === 401 && authenticated && this.options.onUnauthorized) this.options.onUnauthorized();
-    if (!isObject(data)) return raise(new ApiError({ message: statusText(status), status, code: `HTTP_${status}` }));
-    const body = data as Record<string, unknown>;
-    const message = typeof body.message === 'string' && body.message.trim() !== '' ? body.message : statusText(status);
-    const code = typeof body.code === 'string' && body.code !== '' ? body.code : `HTTP_${status}`;
-    return raise(
-      new ApiError({
-        message,
-        status,
-        code,
-        type: typeof body.type === 'string' ? body.type : undefined,
-        field: typeof body.field === 'string' ? body.field : undefined,
-        details: data as Record<string, unknown> | unknown[],
-      }),
-    );
+    if (!isObject(data)) throw new ApiError({ message: statusText(status), status, code: `HTTP_${status}` });
+    const message = typeof data.message === 'string' && data.message.trim() !== '' ? data.message : statusText(status);
+    const code = typeof data.code === 'string' && data.code !== '' ? data.code : `HTTP_${status}`;
+    throw new ApiError({
+      message,
+      status,
+      code,
+      type: typeof data.type === 'string' ? data.type : undefined,
+      field: typeof data.field === 'string' ? data.field : undefined,
+      details: data,
+    });
   }
-}
-
-function raise(error: ApiError): never {
-  throw error;
 }
