@@ -30,8 +30,8 @@ interface MountedToaster {
 let mounted: MountedToaster | null = null;
 let shown = 0;
 
-function ToastContent({ id, intent, text, action }: { id: string; intent: ToastIntent; text: string; action?: ToastAction }) {
-  const sticky = intent === 'error' || intent === 'warning';
+// Errors and warnings stay until closed, so they carry a close link.
+function ToastContent({ id, sticky, text, action }: { id: string; sticky: boolean; text: string; action?: ToastAction }) {
   return (
     <Toast>
       <ToastTitle
@@ -70,7 +70,7 @@ function show(intent: ToastIntent, text: string, options?: ToastOptions): void {
   shown += 1;
   const id = `vemo-toast-${shown}`;
   const sticky = intent === 'error' || intent === 'warning';
-  mounted.show(id, intent, <ToastContent id={id} intent={intent} text={text} action={options?.action} />, sticky ? -1 : SHORT_TOAST_MS);
+  mounted.show(id, intent, <ToastContent id={id} sticky={sticky} text={text} action={options?.action} />, sticky ? -1 : SHORT_TOAST_MS);
 }
 
 export const toast = {
