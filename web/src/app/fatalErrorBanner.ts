@@ -3,21 +3,24 @@
 export const BANNER_ID = 'fatal-error-banner';
 const IGNORED_REJECTION = /resource id \d+ is invalid/i;
 
-function describe(error: unknown): string {
-  if (error instanceof Error) return error.stack || error.message;
-  if (typeof error === 'string') return error;
-  if (error && typeof error === 'object' && typeof (error as { message?: unknown }).message === 'string') {
-    return (error as { message: string }).message;
+// The message of an Error or of any object that carries a text `message`.
+function messageField(value: unknown): string | undefined {
+  if (value instanceof Error) return value.message;
+  if (value && typeof value === 'object' && typeof (value as { message?: unknown }).message === 'string') {
+    return (value as { message: string }).message;
   }
-  return String(error);
+  return undefined;
+}
+
+// The fullest text there is: an Error's stack, else its message, the text itself, or the value written out.
+function describe(error: unknown): string {
+  if (error instanceof Error && error.stack) return error.stack;
+  if (typeof error === 'string') return error;
+  return messageField(error) ?? String(error);
 }
 
 function messageOf(reason: unknown): string {
-  if (reason instanceof Error) return reason.message;
-  if (reason && typeof reason === 'object' && typeof (reason as { message?: unknown }).message === 'string') {
-    return (reason as { message: string }).message;
-  }
-  return typeof reason === 'string' ? reason : '';
+  return messageField(reason) ?? (typeof reason === 'string' ? reason : '');
 }
 
 export function showFatalError(text: string, doc: Document = document): void {
@@ -46,8 +49,8 @@ export function showFatalError(text: string, doc: Document = document): void {
 
 export function installFatalErrorBanner(win: Window = window): void {
   win.addEventListener('error', (event: ErrorEvent) => {
-    const error = event.error;
-    showFatalError(error instanceof Error && error.stack ? error.stack : describeEventError(event), win.document);
+    const error: unknown = event.error;
+    showFatalError(error === undefined || error === null ? event.message : describe(error), win.document);
   });
   win.addEventListener('unhandledrejection', (event: PromiseRejectionEvent) => {
     if (IGNORED_REJECTION.test(messageOf(event.reason))) {
@@ -56,10 +59,4 @@ export function installFatalErrorBanner(win: Window = window): void {
     }
     showFatalError(describe(event.reason), win.document);
   });
-}
-
-function describeEventError(event: ErrorEvent): string {
-  if (event.error instanceof Error) return event.error.message;
-  if (event.error !== undefined && event.error !== null) return describe(event.error);
-  return event.message;
 }
