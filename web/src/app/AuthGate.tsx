@@ -6,17 +6,9 @@ import { SignedInHome } from './SignedInHome';
 /** Sign-in pages until a session with a tenant exists; a new tenant or account starts the signed-in view afresh. */
 export function AuthGate() {
   const { token, tenantId, email } = useSession();
-  if (!token || !tenantId) {
-    return (
-      <>
-        <SignInPages />
-        <AppToaster />
-      </>
-    );
-  }
   return (
     <>
-      <SignedInHome key={`${tenantId}:${email ?? ''}`} />
+      {token && tenantId ? <SignedInHome key={`${tenantId}:${email ?? ''}`} /> : <SignInPages />}
       <AppToaster />
     </>
   );
