@@ -141,7 +141,8 @@ std::string new_candidate_id() {
 
 std::optional<CaseCandidate> analyze_case_folder(const std::string& path, const std::vector<std::string>& reasons) {
   CaseCandidate c;
-  std::string search_text = folder_name_of(path);
+  c.folderName = folder_name_of(path);
+  std::string search_text = c.folderName;
   walk_case_files(path, [&](const WalkedFile& f) {
     std::string name = utf8_lossy(f.name);
     search_text.push_back(' ');
@@ -155,7 +156,6 @@ std::optional<CaseCandidate> analyze_case_folder(const std::string& path, const 
 
   c.id = new_candidate_id();
   c.sourcePath = utf8_lossy(path);
-  c.folderName = folder_name_of(path);
   c.suggestedName = suggested_name(c.folderName);
   c.caseNumber = case_number(c.folderName);
   c.role = infer_role(search_text);

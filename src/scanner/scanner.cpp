@@ -92,7 +92,7 @@ Result<ScanResult> scan_case_root(const std::string& root_path) {
   const auto started = std::chrono::steady_clock::now();
   struct stat st {};
   if (!stat_path(root_path, st)) return fail("选择的文件夹不存在，请重新选择。");
-  if (!stat_path(root_path, st) || !S_ISDIR(st.st_mode)) return fail("请选择一个文件夹，而不是单个文件。");
+  if (!S_ISDIR(st.st_mode)) return fail("请选择一个文件夹，而不是单个文件。");
 
   auto tree = build_folder_tree(root_path, 0);
   if (!tree) return tree.failure();
