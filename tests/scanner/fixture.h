@@ -12,24 +12,14 @@
 
 #include <gtest/gtest.h>
 
+#include "temp_env.h"
+
 namespace vemo::testing_support {
 
 namespace fs = std::filesystem;
 
 class TempTree {
  public:
-  TempTree() {
-    std::string pattern = (fs::temp_directory_path() / "vemo-scan-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    root_ = pattern;
-  }
-  ~TempTree() {
-    std::error_code ec;
-    fs::remove_all(root_, ec);
-  }
-  TempTree(const TempTree&) = delete;
-  TempTree& operator=(const TempTree&) = delete;
-
   const std::string& root() const { return root_; }
   std::string path(const std::string& rel) const { return root_ + "/" + rel; }
 
@@ -57,7 +47,8 @@ class TempTree {
   }
 
  private:
-  std::string root_;
+  vemo::testing::TempDir dir_;
+  std::string root_ = dir_.path().string();
 };
 
 }  // namespace vemo::testing_support
