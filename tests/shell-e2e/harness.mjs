@@ -145,11 +145,24 @@ export class Desktop {
   }
 
   async stop() {
-    for (const child of this.children.reverse()) {
-      if (child.exitCode === null && child.signalCode === null) child.kill('SIGTERM');
-    }
-    await sleep(200);
-    rmSync(this.dir, { recursive: true, force: true });
+    const running = (child) => child.exitCode === null && child.signalCode === null;
+    const alive = this.children.filter(running).reverse();
+    for (const child of alive) child.kill('SIGTERM');
+    // Wait for every process to end (the program writes its web data while it shuts down).
+    await Promise.all(
+      alive.map(
+        (child) =>
+          new Promise((resolve) => {
+            if (!running(child)) return resolve();
+            const force = setTimeout(() => child.kill('SIGKILL'), 5000);
+            child.once('exit', () => {
+              clearTimeout(force);
+              resolve();
+            });
+          }),
+      ),
+    );
+    rmSync(this.dir, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
   }
 }
 

@@ -49,6 +49,7 @@ test('a double click on a drag region maximises to the work area and the next on
   await sleep(300);
   assert.deepEqual([size().client.width, size().client.height], [1440, 920]);
 
+  await sleep(800);
   await session.xDoubleClick('#drag-strip');
   const area = desktop.workArea();
   await waitFor('the maximised window', () => {
@@ -57,6 +58,8 @@ test('a double click on a drag region maximises to the work area and the next on
   });
   assert.match(desktop.x('xprop', '-id', id, '_NET_WM_STATE'), /_NET_WM_STATE_MAXIMIZED_VERT/);
 
+  // Past the double-click time, so that the next two clicks do not count as a third and fourth.
+  await sleep(800);
   await session.xDoubleClick('#drag-strip');
   await waitFor('the restored window', () => {
     const { client } = size();
