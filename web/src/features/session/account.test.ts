@@ -4,6 +4,7 @@ import { installFakeCloud, ok, type FakeAnswer, type SeenRequest } from '../../t
 import { chooseTenant, displayName, register, signIn, signOut, switchTenant } from './account';
 import {
   cachedProfile,
+  cachedTenantList,
   cachedTenantName,
   loadProfile,
   loadTenantList,
@@ -231,6 +232,16 @@ describe('caches', () => {
     sessionStore.commit({ token: 'tok-clear', tenantId: 't-a', email: 'x@y.cn' });
     expect(cachedProfile()).toBeNull();
     expect(cachedTenantName()).toBeNull();
+    expect(cachedTenantList()).toBeNull();
+  });
+
+  test('signing out empties the tenant list even when it is the only cache held', async () => {
+    installFakeCloud({ 'GET /api/iam/users/me/tenants': () => ok([teamA]) });
+    sessionStore.commit({ token: 'tok-list', tenantId: 't-a', email: 'x@y.cn' });
+    expect(await loadTenantList()).toEqual([teamA]);
+    sessionStore.signOutLocally();
+    sessionStore.commit({ token: 'tok-list', tenantId: 't-a', email: 'x@y.cn' });
+    expect(cachedTenantList()).toBeNull();
   });
 });
 

@@ -130,7 +130,7 @@ export async function loadTenantList(): Promise<Tenant[] | null> {
 
 // Leaving the session empties every cache, so that the next account never sees the last one's data.
 sessionStore.subscribe((state) => {
-  if (state.token === null && (profile.isHolding() || tenantName.isHolding())) {
+  if (state.token === null && (profile.isHolding() || tenantName.isHolding() || tenantList !== null)) {
     profile.drop();
     tenantName.drop();
     tenantList = null;
