@@ -46,6 +46,18 @@ export class Desktop {
     desktop.recordFile = join(desktop.dir, 'requests.jsonl');
     desktop.dialogFile = join(desktop.dir, 'dialog-answer.txt');
     desktop.children = [];
+    try {
+      await desktop.launch();
+    } catch (e) {
+      await desktop.stop();
+      throw e;
+    }
+    return desktop;
+  }
+
+  // Xvfb and the window manager; stop() cleans up whatever of it started.
+  async launch() {
+    const desktop = this;
     // -fbdir keeps the screen in a file, from which screenshots of the whole window are cut.
     const xvfb = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1920x1080x24', '-nolisten', 'tcp', '-fbdir', desktop.dir], {
       stdio: ['ignore', 'ignore', 'pipe', 'pipe'],
@@ -73,7 +85,6 @@ export class Desktop {
     delete desktop.env.WAYLAND_DISPLAY;
     desktop.children.push(spawn('openbox', [], { env: desktop.env, stdio: 'ignore' }));
     await waitFor('the window manager', () => desktop.x('xprop', '-root', '_NET_SUPPORTING_WM_CHECK').includes('window id'));
-    return desktop;
   }
 
   x(tool, ...args) {
