@@ -65,6 +65,8 @@ struct ErrorRow {
   const char* code;
   const char* message;
 };
+// Shown by ctest as the row name instead of a dump of its bytes.
+void PrintTo(const ErrorRow& row, std::ostream* os) { *os << row.name; }
 
 class ErrorTable : public ::testing::TestWithParam<ErrorRow> {};
 
@@ -160,6 +162,8 @@ struct CodeRow {
   std::function<void(Stand&, const std::string& id, const std::string& code)> before;
   bool accepted;
 };
+// Shown by ctest as the row name instead of a dump of its bytes.
+void PrintTo(const CodeRow& row, std::ostream* os) { *os << row.name; }
 
 class CodeRules : public ::testing::TestWithParam<CodeRow> {};
 

@@ -102,6 +102,8 @@ struct RefusalRow {
   int status;
   const char* message;
 };
+// Shown by ctest as the row name instead of a dump of its bytes.
+void PrintTo(const RefusalRow& row, std::ostream* os) { *os << row.name; }
 
 class StoreRefusals : public ::testing::TestWithParam<RefusalRow> {};
 
