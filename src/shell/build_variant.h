@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "app_config.h"
 #include "platform.h"
 #include "result.h"
 
@@ -16,6 +17,10 @@ namespace vemo::shell::variant {
 
 // Called once with the command line before anything else.
 void configure(int argc, char** argv);
+
+// Changes the built configuration before the window exists (the test build points the cloud origins
+// and the update manifest at local fixtures).
+void adjust_context(AppContext& context);
 
 // True when the web view must be created as controlled by automation.
 bool automation();

@@ -50,8 +50,15 @@ add_custom_command(
 add_library(vemo_embedded_assets STATIC "${_assets_out}/embedded_assets.cpp" "${_assets_out}/embedded_assets.S")
 target_link_libraries(vemo_embedded_assets PUBLIC vemo_asset_map)
 
+# The lent facilities (HTTP, WebSocket, updater, restart): libsoup on the window's main loop, no GTK.
+pkg_check_modules(SHELL_SOUP REQUIRED IMPORTED_TARGET libsoup-3.0)
+add_library(vemo_lent_facilities STATIC
+  http_facility.cpp ws_facility.cpp updater_facility.cpp process_facility.cpp process_info.cpp)
+target_link_libraries(vemo_lent_facilities PUBLIC vemo_script_bridge PkgConfig::SHELL_SOUP PkgConfig::SODIUM)
+
 add_library(vemo_desktop_app STATIC desktop_app.cpp startup.cpp injected_script.cpp)
-target_link_libraries(vemo_desktop_app PUBLIC PkgConfig::WEBKIT vemo_script_bridge vemo_embedded_assets vemo_platform)
+target_link_libraries(vemo_desktop_app PUBLIC PkgConfig::WEBKIT vemo_script_bridge vemo_lent_facilities vemo_embedded_assets
+                                              vemo_platform)
 
 # The shipped program and its test build differ in one translation unit (build_variant.h).
 foreach(_variant IN ITEMS release e2e)

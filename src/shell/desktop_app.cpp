@@ -48,7 +48,13 @@ void post_to_main(std::function<void()> fn) {
 
 }  // namespace
 
-DesktopApp::DesktopApp(AppContext context) : context_(std::move(context)) {
+DesktopApp::DesktopApp(AppContext context, const ProcessInfo& process) : context_(std::move(context)) {
+  auto push_to_page = [this](const std::string& channel, const json& payload) { push(channel, payload); };
+  http_ = make_http_facility(context_);
+  ws_ = make_ws_facility(context_, push_to_page);
+  updater_ = make_updater_facility(context_, process, push_to_page);
+  process_ = make_process_facility(process, [] { gtk_main_quit(); });
+
   // Web storage (the session, preferences) lives beside the registry in the application-data folder.
   gchar* data_dir = g_build_filename(g_get_user_data_dir(), deploy::VEMO_APP_ID, "webkit", nullptr);
   gchar* cache_dir = g_build_filename(g_get_user_cache_dir(), deploy::VEMO_APP_ID, "webkit", nullptr);
@@ -276,6 +282,14 @@ gboolean DesktopApp::on_button_press(GtkWidget*, GdkEventButton* event, gpointer
     self->press_time_ = event->time;
   }
   return FALSE;
+}
+
+LentFacility* DesktopApp::lent_facility(std::string_view group) {
+  if (group == "http") return http_.get();
+  if (group == "ws") return ws_.get();
+  if (group == "updater") return updater_.get();
+  if (group == "process") return process_.get();
+  return nullptr;
 }
 
 void DesktopApp::push(const std::string& channel, const json& payload) {

@@ -10,13 +10,14 @@
 #include <unordered_map>
 
 #include "app_config.h"
+#include "lent_facility.h"
 #include "script_bridge.h"
 
 namespace vemo::shell {
 
 class DesktopApp final : public Facilities {
  public:
-  explicit DesktopApp(AppContext context);
+  DesktopApp(AppContext context, const ProcessInfo& process);
   ~DesktopApp() override;
   DesktopApp(const DesktopApp&) = delete;
   DesktopApp& operator=(const DesktopApp&) = delete;
@@ -33,6 +34,7 @@ class DesktopApp final : public Facilities {
   void start_dragging() override;
   void toggle_maximize() override;
   void run_command(std::string name, nlohmann::json args, std::function<void(Reply)> done) override;
+  LentFacility* lent_facility(std::string_view group) override;
 
  private:
   static void on_scheme_request(WebKitURISchemeRequest* request, gpointer self);
@@ -52,6 +54,10 @@ class DesktopApp final : public Facilities {
   bool serve_pending_reply(WebKitURISchemeRequest* request, const char* path);
 
   AppContext context_;
+  std::unique_ptr<LentFacility> http_;
+  std::unique_ptr<LentFacility> ws_;
+  std::unique_ptr<LentFacility> updater_;
+  std::unique_ptr<LentFacility> process_;
   WebKitWebContext* web_context_ = nullptr;
   WebKitUserContentManager* content_manager_ = nullptr;
   GtkWidget* window_ = nullptr;

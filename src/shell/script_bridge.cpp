@@ -22,7 +22,7 @@ enum class Operation {
   window_start_dragging,
   window_toggle_maximize,
   app_version,
-  not_built_yet,
+  lent,  // answered by the facility of the name's group
 };
 
 struct AllowedOperation {
@@ -36,18 +36,17 @@ constexpr std::array kAllowList = {
     AllowedOperation{"window.start_dragging", Operation::window_start_dragging},
     AllowedOperation{"window.toggle_maximize", Operation::window_toggle_maximize},
     AllowedOperation{"app.version", Operation::app_version},
-    // Allowed, but this build does not carry them yet: refused with their own text.
-    AllowedOperation{"http.fetch", Operation::not_built_yet},
-    AllowedOperation{"http.send", Operation::not_built_yet},
-    AllowedOperation{"http.read_body", Operation::not_built_yet},
-    AllowedOperation{"http.cancel", Operation::not_built_yet},
-    AllowedOperation{"http.cancel_body", Operation::not_built_yet},
-    AllowedOperation{"ws.connect", Operation::not_built_yet},
-    AllowedOperation{"ws.send", Operation::not_built_yet},
-    AllowedOperation{"ws.close", Operation::not_built_yet},
-    AllowedOperation{"updater.check", Operation::not_built_yet},
-    AllowedOperation{"updater.download_and_install", Operation::not_built_yet},
-    AllowedOperation{"process.restart", Operation::not_built_yet},
+    AllowedOperation{"http.fetch", Operation::lent},
+    AllowedOperation{"http.send", Operation::lent},
+    AllowedOperation{"http.read_body", Operation::lent},
+    AllowedOperation{"http.cancel", Operation::lent},
+    AllowedOperation{"http.cancel_body", Operation::lent},
+    AllowedOperation{"ws.connect", Operation::lent},
+    AllowedOperation{"ws.send", Operation::lent},
+    AllowedOperation{"ws.close", Operation::lent},
+    AllowedOperation{"updater.check", Operation::lent},
+    AllowedOperation{"updater.download_and_install", Operation::lent},
+    AllowedOperation{"process.restart", Operation::lent},
 };
 
 const AllowedOperation* find_operation(std::string_view name) {
@@ -149,8 +148,13 @@ void handle_message(std::string_view message, Facilities& facilities, std::funct
       return reply(Reply::success(nullptr));
     case Operation::app_version:
       return reply(Reply::success(deploy::VEMO_VERSION));
-    case Operation::not_built_yet:
-      return reply(Reply::failure("此版本尚未提供该操作：" + name));
+    case Operation::lent: {
+      const std::size_t dot = name.find('.');
+      LentFacility* facility = facilities.lent_facility(std::string_view(name).substr(0, dot));
+      if (!facility) return reply(Reply::failure("此版本尚未提供该操作：" + name));
+      facility->handle(std::string_view(name).substr(dot + 1), args, std::move(reply));
+      return;
+    }
   }
 }
 

@@ -37,6 +37,14 @@ struct DialogOptions {
   bool multiple = false;
 };
 
+// A facility lent to the page that reads and answers its own operations: "http.fetch" reaches the
+// HTTP facility as operation "fetch". Runs on the window's thread; reply is called exactly once.
+class LentFacility {
+ public:
+  virtual ~LentFacility() = default;
+  virtual void handle(std::string_view operation, const nlohmann::json& args, std::function<void(Reply)> reply) = 0;
+};
+
 // What the window lends the page. The desktop implements it with GTK; tests with fakes.
 class Facilities {
  public:
@@ -49,6 +57,8 @@ class Facilities {
   virtual void toggle_maximize() = 0;
   // Runs a bridge command away from the window's thread and calls done back on it.
   virtual void run_command(std::string name, nlohmann::json args, std::function<void(Reply)> done) = 0;
+  // The facility of a group ("http", "ws", "updater", "process"), or nullptr when this build lacks it.
+  virtual LentFacility* lent_facility(std::string_view group) = 0;
 };
 
 // Handles one message of the page; reply is called exactly once.

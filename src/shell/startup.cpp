@@ -13,6 +13,7 @@
 #include "asset_map.h"
 #include "build_variant.h"
 #include "desktop_app.h"
+#include "lent_facility.h"
 
 namespace vemo::shell {
 namespace {
@@ -58,7 +59,9 @@ AppContext build_context_on_thread(const AssetMap& assets) {
 
 int run(int argc, char** argv) {
   variant::configure(argc, argv);
+  const ProcessInfo process = current_process_info(argc, argv);
   AppContext context = build_context_on_thread(embedded_assets());
+  variant::adjust_context(context);
 
   // gtk_init would exit with 1 on a missing display; the failure must read as ours, with 101.
   if (!gtk_init_check(nullptr, nullptr)) {
@@ -69,7 +72,7 @@ int run(int argc, char** argv) {
   g_set_prgname("vemo-desktop");
   g_set_application_name(context.product_name.c_str());
 
-  DesktopApp app(std::move(context));
+  DesktopApp app(std::move(context), process);
   app.show();
   gtk_main();
   return 0;

@@ -1,6 +1,8 @@
 // The test build. Everything here is driven by the window tests through the environment:
 //   VEMO_E2E_DIALOG_ANSWER_FILE  the folder dialog answers this file's text (missing or empty: cancelled)
 //   VEMO_E2E_RECORD_FILE         opener and open-path requests are appended here as JSON lines
+//   VEMO_E2E_API_ORIGIN          the cloud API origin (HTTP scope, speech socket) instead of the deployment's
+//   VEMO_E2E_OBJECT_STORE_ORIGIN the object store origin (HTTP scope, update manifest) likewise
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -56,6 +58,19 @@ void configure(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--automation") == 0) g_automation = true;
   }
+}
+
+void adjust_context(AppContext& context) {
+  // The policy keeps the deployment origins: the page reaches the fixtures only through the facilities.
+  auto replace = [](const char* variable, Origin& origin) {
+    const char* value = std::getenv(variable);
+    if (!value || !*value) return;
+    auto parsed = parse_origin(value);
+    if (parsed) origin = *parsed;
+  };
+  replace("VEMO_E2E_API_ORIGIN", context.api_origin);
+  replace("VEMO_E2E_OBJECT_STORE_ORIGIN", context.object_store_origin);
+  context.updater_endpoint = context.object_store_origin.text + "/desktop/latest.json";
 }
 
 bool automation() { return g_automation; }

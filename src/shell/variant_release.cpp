@@ -7,6 +7,7 @@
 namespace vemo::shell::variant {
 
 void configure(int, char**) {}
+void adjust_context(AppContext&) {}
 bool automation() { return false; }
 void prepare_settings(WebKitSettings*) {}
 void prepare_context(WebKitWebContext*, WebKitWebView*) {}

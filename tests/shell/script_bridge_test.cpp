@@ -23,11 +23,26 @@ class UnusedPlatform : public Platform {
   Result<void> reveal_path(const std::filesystem::path&) const override { return fail("unused"); }
 };
 
-// Records every facility the bridge reaches; bridge commands go to the real dispatcher.
+// A lent facility that records the operation it was handed and answers its arguments back.
+class EchoFacility : public LentFacility {
+ public:
+  explicit EchoFacility(std::vector<std::string>& calls) : calls_(calls) {}
+  void handle(std::string_view operation, const json& args, std::function<void(Reply)> reply) override {
+    calls_.push_back("http " + std::string(operation));
+    reply(Reply::success(args));
+  }
+
+ private:
+  std::vector<std::string>& calls_;
+};
+
+// Records every facility the bridge reaches; bridge commands go to the real dispatcher. This build
+// "carries" the HTTP facility only.
 class FakeFacilities : public Facilities {
  public:
   std::vector<std::string> calls;
   DialogOptions dialog;
+  EchoFacility http{calls};
 
   void open_dialog(const DialogOptions& options, std::function<void(Reply)> done) override {
     calls.push_back("dialog");
@@ -44,6 +59,7 @@ class FakeFacilities : public Facilities {
     calls.push_back("command " + name);
     done(run_bridge_command(name, args, platform_));
   }
+  LentFacility* lent_facility(std::string_view group) override { return group == "http" ? &http : nullptr; }
 
  private:
   UnusedPlatform platform_;
@@ -107,8 +123,10 @@ INSTANTIATE_TEST_SUITE_P(
                     "未知命令：scan_case_roots", "command scan_case_roots"},
         RefusalCase{"command_with_capital", R"({"name":"Scan_case_root","args":{"rootPath":"/tmp"}})",
                     "未知命令：Scan_case_root", "command Scan_case_root"},
-        RefusalCase{"http_not_in_this_build", R"({"name":"http.fetch","args":{"method":"GET","url":"https://x"}})",
-                    "此版本尚未提供该操作：http.fetch", ""},
+        RefusalCase{"websocket_not_in_this_build", R"({"name":"ws.connect","args":{"url":"wss://x"}})",
+                    "此版本尚未提供该操作：ws.connect", ""},
+        RefusalCase{"http_operation_not_on_the_list", R"({"name":"http.fetch_all","args":{}})",
+                    "操作不被允许：http.fetch_all", ""},
         RefusalCase{"restart_not_in_this_build", R"({"name":"process.restart"})", "此版本尚未提供该操作：process.restart", ""},
         RefusalCase{"file_url_outside_opener_scope", R"({"name":"opener.open_url","args":{"url":"file:///etc/passwd"}})",
                     "不允许打开该地址：file:///etc/passwd", ""},
@@ -148,6 +166,7 @@ TEST(Facilities, AllowedOperationsReachTheirFacilityOnce) {
       {R"({"name":"opener.open_url","args":{"url":"mailto:office@example.cn"}})", "open_url mailto:office@example.cn", nullptr},
       {R"({"name":"window.start_dragging","args":{}})", "start_dragging", nullptr},
       {R"({"name":"window.toggle_maximize"})", "toggle_maximize", nullptr},
+      {R"({"name":"http.read_body","args":{"rid":7}})", "http read_body", json{{"rid", 7}}},
       {R"({"name":"dialog.open","args":{"title":"选择在办案件的根文件夹","directory":true,"multiple":false}})", "dialog",
        "/home/lawyer/在办案件"},
   };

@@ -1,0 +1,8 @@
+#include "lent_facility.h"
+
+namespace vemo::shell {
+
+// Not carried yet: its operations answer that this build lacks them.
+std::unique_ptr<LentFacility> make_ws_facility(const AppContext&, PushFn) { return nullptr; }
+
+}  // namespace vemo::shell
