@@ -193,7 +193,12 @@ bool DesktopApp::serve_pending_reply(WebKitURISchemeRequest* request, const char
 }
 
 void DesktopApp::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
-  if (event == WEBKIT_LOAD_STARTED) static_cast<DesktopApp*>(data)->pending_replies_.clear();
+  if (event != WEBKIT_LOAD_STARTED) return;
+  auto* self = static_cast<DesktopApp*>(data);
+  self->pending_replies_.clear();
+  for (LentFacility* facility : {self->http_.get(), self->ws_.get(), self->updater_.get(), self->process_.get()}) {
+    if (facility) facility->page_unloaded();
+  }
 }
 
 gboolean DesktopApp::on_script_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,

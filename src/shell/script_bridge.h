@@ -43,6 +43,8 @@ class LentFacility {
  public:
   virtual ~LentFacility() = default;
   virtual void handle(std::string_view operation, const nlohmann::json& args, std::function<void(Reply)> reply) = 0;
+  // The page is being replaced (reload, navigation): whatever it left open is released.
+  virtual void page_unloaded() {}
 };
 
 // What the window lends the page. The desktop implements it with GTK; tests with fakes.
