@@ -17,7 +17,15 @@ function readDeployEnv(): Record<string, string> {
   return values;
 }
 
-export default defineConfig({
+// The test build adds a page that exposes the facility clients to window tests.
+function pages(mode: string): Record<string, string> {
+  const page = (name: string) => fileURLToPath(new URL(name, import.meta.url));
+  const inputs: Record<string, string> = { index: page('index.html') };
+  if (mode === 'e2e') inputs.harness = page('shell-harness.html');
+  return inputs;
+}
+
+export default defineConfig(({ mode }) => ({
   base: '/',
   plugins: [react()],
   define: {
@@ -26,9 +34,10 @@ export default defineConfig({
   build: {
     outDir: 'dist',
     emptyOutDir: true,
+    rolldownOptions: { input: pages(mode) },
   },
   test: {
     environment: 'happy-dom',
     include: ['src/**/*.test.{ts,tsx}', 'packages/*/src/**/*.test.{ts,tsx}'],
   },
-});
+}));

@@ -1,7 +1,7 @@
 import { ApiError } from '@vemo/norvane-api';
 import { afterEach, beforeEach, describe, expect, test, vi } from 'vitest';
 import { apiTransport } from './apiTransport';
-import { SHELL_HTTP_UNAVAILABLE } from './platformFetch';
+import { installFakeShell } from '../testing/fakeShell';
 
 const request = { method: 'POST', url: '/api/iam/sessions', headers: { Accept: 'application/json' }, body: { email: 'a@b.cn' } };
 
@@ -90,9 +90,43 @@ describe('apiTransport', () => {
     await expect(apiTransport(request)).rejects.toBe(own);
   });
 
-  test('inside the shell, until its network facility is wired, the failure says so', async () => {
-    window.__VEMO_SHELL__ = { invoke: async () => null };
-    await expect(apiTransport(request)).rejects.toMatchObject({ code: 'NETWORK_ERROR', message: SHELL_HTTP_UNAVAILABLE });
+  test('inside the shell the request goes through its HTTP facility and the answer is read back', async () => {
+    const shell = installFakeShell();
+    const exchange = shell.nextExchange();
+    const outcome = apiTransport({ ...request, url: 'http://127.0.0.1:18080/api/iam/sessions' });
+    const sent = await exchange;
+    expect([sent.method, sent.url, sent.header('accept')]).toEqual(['POST', 'http://127.0.0.1:18080/api/iam/sessions', 'application/json']);
+    expect(new TextDecoder().decode(sent.body ?? new Uint8Array())).toBe('{"email":"a@b.cn"}');
+    sent.respond({ status: 201, headers: [['content-type', 'application/json']] });
+    sent.chunk('{"token":');
+    sent.chunk('"t-1"}', true);
+    await expect(outcome).resolves.toEqual({ status: 201, data: { token: 't-1' } });
     expect(fetchMock).not.toHaveBeenCalled();
+  });
+
+  test.each([
+    { what: 'before the answer', answered: false },
+    { what: 'while the body is read', answered: true },
+  ])('inside the shell the timer fires $what: TIMEOUT, and the shell is told to cancel', async ({ answered }) => {
+    vi.useFakeTimers();
+    const shell = installFakeShell();
+    const exchange = shell.nextExchange();
+    const outcome = apiTransport(request).catch((error: unknown) => error);
+    const sent = await exchange;
+    if (answered) {
+      sent.respond({ status: 200 });
+      sent.chunk('{"partial":');
+    }
+    await vi.advanceTimersByTimeAsync(60_000);
+    await expect(outcome).resolves.toMatchObject({ code: 'TIMEOUT', status: 0 });
+    expect(sent.cancelled).toBe(true);
+  });
+
+  test('inside the shell a transport failure becomes NETWORK_ERROR', async () => {
+    const shell = installFakeShell();
+    const exchange = shell.nextExchange();
+    const outcome = apiTransport(request);
+    (await exchange).failSend('网络连接失败（fetch failed）：Connection refused');
+    await expect(outcome).rejects.toMatchObject({ code: 'NETWORK_ERROR', message: '网络不可用' });
   });
 });

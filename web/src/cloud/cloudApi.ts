@@ -28,9 +28,10 @@ export function apiBaseUrl(): string {
   return isDesktopShell() ? VEMO_API_ORIGIN : '';
 }
 
-export function createCloudApi(): CloudApi {
+// A client on the bound session; baseUrl aims it elsewhere than the cloud's address.
+export function createCloudApi(baseUrl: string = apiBaseUrl()): CloudApi {
   return createApiClient({
-    baseUrl: apiBaseUrl(),
+    baseUrl,
     getToken: () => session.getToken(),
     getTenantId: () => session.getTenantId(),
     onUnauthorized: () => session.onUnauthorized(),

@@ -31,3 +31,10 @@ export async function invoke<T = unknown>(name: string, args: Record<string, unk
   if (!shell) throw NOT_IN_SHELL;
   return (await shell.invoke(name, args)) as T;
 }
+
+// Subscribes to one of the shell's push channels; the answer stops the subscription.
+export function listen(channel: string, callback: (payload: unknown) => void): () => void {
+  const shell = currentShell();
+  if (!shell?.listen) throw NOT_IN_SHELL;
+  return shell.listen(channel, callback);
+}

@@ -1,0 +1,126 @@
+import { userMessage } from '../../cloud/userMessage';
+import { restartApp } from '../../platform/process';
+import { isDesktopShell } from '../../platform/shell';
+import { checkForUpdate, downloadAndInstall, type AvailableUpdate, type UpdaterEvent } from '../../platform/updater';
+
+export type UpdatePhase = 'idle' | 'checking' | 'available' | 'upToDate' | 'downloading' | 'ready' | 'error';
+
+export interface UpdateState {
+  phase: UpdatePhase;
+  version: string | null;
+  notes: string | null;
+  downloaded: number;
+  total: number | null;
+  error: string | null;
+  checkedAt: number | null;
+}
+
+export const UPDATE_CHECK_LIMIT_MS = 15_000;
+export const NO_UPDATER_IN_BROWSER = '浏览器调试模式没有更新能力';
+export const CHECK_FAILED = '检查更新失败，请稍后再试';
+export const DOWNLOAD_FAILED = '更新下载失败，请检查网络后重试';
+
+const INITIAL: UpdateState = {
+  phase: 'idle',
+  version: null,
+  notes: null,
+  downloaded: 0,
+  total: null,
+  error: null,
+  checkedAt: null,
+};
+
+// Percent of the download received: null while the size is unknown, never above 100.
+export function downloadPercent(state: Pick<UpdateState, 'downloaded' | 'total'>): number | null {
+  if (state.total === null || state.total === 0) return null;
+  return Math.min(100, Math.round((state.downloaded / state.total) * 100));
+}
+
+// The shell gets the same limit, but its answer may never come: the page keeps its own.
+function withinLimit<T>(work: Promise<T>): Promise<T> {
+  let timer: ReturnType<typeof setTimeout> | undefined;
+  const expired = new Promise<never>((_, reject) => {
+    timer = setTimeout(() => reject(new Error('update check timed out')), UPDATE_CHECK_LIMIT_MS);
+  });
+  return Promise.race([work, expired]).finally(() => clearTimeout(timer));
+}
+
+export function createUpdateStore() {
+  let state: UpdateState = INITIAL;
+  // The update of the last check that found one; the download installs it.
+  let offered: AvailableUpdate | null = null;
+  const listeners = new Set<(state: UpdateState) => void>();
+
+  function merge(fields: Partial<UpdateState>): void {
+    state = { ...state, ...fields };
+    for (const listener of [...listeners]) listener(state);
+  }
+
+  function onProgress(event: UpdaterEvent): void {
+    if (event.event === 'Started') merge({ total: typeof event.contentLength === 'number' ? event.contentLength : null });
+    else if (event.event === 'Progress') merge({ downloaded: state.downloaded + event.chunkLength });
+  }
+
+  const store = {
+    current(): UpdateState {
+      return state;
+    },
+
+    subscribe(listener: (state: UpdateState) => void): () => void {
+      listeners.add(listener);
+      return () => {
+        listeners.delete(listener);
+      };
+    },
+
+    // True when an update is on offer or already installed.
+    async check(): Promise<boolean> {
+      if (!isDesktopShell()) {
+        merge({ phase: 'error', error: NO_UPDATER_IN_BROWSER });
+        return false;
+      }
+      // A timed check never disturbs a running download or an installed update.
+      if (state.phase === 'downloading' || state.phase === 'ready') return state.phase === 'ready';
+      merge({ phase: 'checking', error: null });
+      try {
+        const update = await withinLimit(checkForUpdate(UPDATE_CHECK_LIMIT_MS));
+        if (update === null) {
+          merge({ phase: 'upToDate', version: null, notes: null, checkedAt: Date.now() });
+          return false;
+        }
+        offered = update;
+        merge({ phase: 'available', version: update.version, notes: update.notes, checkedAt: Date.now() });
+        return true;
+      } catch (error) {
+        merge({ phase: 'error', error: userMessage(error, CHECK_FAILED), checkedAt: Date.now() });
+        return false;
+      }
+    },
+
+    async download(): Promise<void> {
+      if (offered === null || state.phase === 'downloading') return;
+      merge({ phase: 'downloading', downloaded: 0, total: null, error: null });
+      try {
+        await downloadAndInstall(onProgress);
+        merge({ phase: 'ready' });
+      } catch (error) {
+        merge({ phase: 'error', error: userMessage(error, DOWNLOAD_FAILED) });
+      }
+    },
+
+    async updateNow(): Promise<void> {
+      if (state.phase !== 'ready') await store.download();
+      if (state.phase === 'ready') await store.restart();
+    },
+
+    // A failure is left to the caller: it surfaces as an unhandled rejection.
+    restart(): Promise<void> {
+      return restartApp();
+    },
+  };
+  return store;
+}
+
+export type UpdateStore = ReturnType<typeof createUpdateStore>;
+
+export const updateStore: UpdateStore = createUpdateStore();
