@@ -4,9 +4,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-origin_of() { grep -E "^$1=" deploy/deploy.env | head -n1 | cut -d= -f2-; }
-api_origin=$(origin_of VEMO_API_ORIGIN)
-store_origin=$(origin_of VEMO_OBJECT_STORE_ORIGIN)
+value_of() { grep -E "^$1=" deploy/deploy.env | head -n1 | cut -d= -f2-; }
+api_origin=$(value_of VEMO_API_ORIGIN)
+store_origin=$(value_of VEMO_OBJECT_STORE_ORIGIN)
 api_addr=${api_origin#http://}
 store_addr=${store_origin#http://}
 
@@ -24,7 +24,11 @@ for addr in "$api_addr" "$store_addr"; do
 done
 
 data=run/cloud-data
-mkdir -p "$data"
+mkdir -p "$data/desktop"
+# The update manifest names the version being run, so the desktop's check at start-up reports it current.
+version=$(value_of VEMO_VERSION)
+printf '{"version":"%s","notes":"","pub_date":"%s","platforms":{}}\n' "$version" "$(date -u +%Y-%m-%dT%H:%M:%SZ)" \
+  >"$data/desktop/latest.json"
 log=run/cloud.log
 : >"$log"
 build/vemo-cloud --data "$data" --listen "$api_addr" --store-listen "$store_addr" --web web/dist --seed-demo \

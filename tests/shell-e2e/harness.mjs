@@ -1,6 +1,6 @@
 // Drives the real desktop window: Xvfb + openbox, WebKitWebDriver, and plain W3C WebDriver calls.
 import { spawn, execFileSync } from 'node:child_process';
-import { mkdtempSync, mkdirSync, rmSync, writeFileSync, readFileSync, existsSync } from 'node:fs';
+import { mkdtempSync, mkdirSync, rmSync, writeFileSync, readFileSync, existsSync, readlinkSync } from 'node:fs';
 import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
@@ -37,15 +37,19 @@ async function waitFor(what, probe, timeoutMs = 45000) {
   throw new Error(`timed out waiting for ${what}${last ? `: ${last.message}` : ''}`);
 }
 
-// One X server with a window manager, and a fresh home for the program.
+// One X server with a window manager, and a fresh home for the program. `env` adds variables to the
+// environment of everything started on it.
 export class Desktop {
-  static async start() {
+  static async start({ env = {} } = {}) {
     const desktop = new Desktop();
+    desktop.extraEnv = env;
     desktop.dir = mkdtempSync(join(tmpdir(), 'vemo-shell-e2e-'));
     for (const sub of ['home', 'data', 'config', 'cache']) mkdirSync(join(desktop.dir, sub));
     desktop.recordFile = join(desktop.dir, 'requests.jsonl');
     desktop.dialogFile = join(desktop.dir, 'dialog-answer.txt');
     desktop.children = [];
+    // Processes started outside our process tree (a restarted program in its own session).
+    desktop.adopted = new Set();
     try {
       await desktop.launch();
     } catch (e) {
@@ -81,6 +85,7 @@ export class Desktop {
       XDG_CACHE_HOME: join(desktop.dir, 'cache'),
       VEMO_E2E_RECORD_FILE: desktop.recordFile,
       VEMO_E2E_DIALOG_ANSWER_FILE: desktop.dialogFile,
+      ...desktop.extraEnv,
     };
     delete desktop.env.WAYLAND_DISPLAY;
     desktop.children.push(spawn('openbox', [], { env: desktop.env, stdio: 'ignore' }));
@@ -155,7 +160,13 @@ export class Desktop {
     return child;
   }
 
+  // A process this desktop stops with the rest, though it is no child of ours.
+  adopt(pid) {
+    this.adopted.add(pid);
+  }
+
   async stop() {
+    await Promise.all([...this.adopted].map((pid) => endProcess(pid)));
     const running = (child) => child.exitCode === null && child.signalCode === null;
     const alive = this.children.filter(running).reverse();
     for (const child of alive) child.kill('SIGTERM');
@@ -177,9 +188,41 @@ export class Desktop {
   }
 }
 
-// A WebDriver session on the test build of the program, started by WebKitWebDriver.
+// Whether a process exists and has not ended (a zombie has ended).
+export function processAlive(pid) {
+  try {
+    const stat = readFileSync(`/proc/${pid}/stat`, 'utf8');
+    return stat.slice(stat.lastIndexOf(')') + 2, stat.lastIndexOf(')') + 3) !== 'Z';
+  } catch {
+    return false;
+  }
+}
+
+// The file a process runs, as /proc/<pid>/exe names it.
+export function processExecutable(pid) {
+  return readlinkSync(`/proc/${pid}/exe`);
+}
+
+// SIGTERM, then SIGKILL after 5 s, for a process that is not our child (its end is seen in /proc).
+async function endProcess(pid) {
+  const signal = (name) => {
+    try {
+      process.kill(pid, name);
+    } catch {
+      // already gone
+    }
+  };
+  if (!processAlive(pid)) return;
+  signal('SIGTERM');
+  const end = Date.now() + 5000;
+  while (processAlive(pid) && Date.now() < end) await sleep(50);
+  if (processAlive(pid)) signal('SIGKILL');
+  while (processAlive(pid) && Date.now() < end + 5000) await sleep(50);
+}
+
+// A WebDriver session on the test build of the program (or `binary`, a copy of it), started by WebKitWebDriver.
 export class Session {
-  static async start(desktop) {
+  static async start(desktop, { binary = E2E_BINARY } = {}) {
     const session = new Session();
     session.desktop = desktop;
     session.port = await freePort();
@@ -189,7 +232,7 @@ export class Session {
     await waitFor('WebKitWebDriver', async () => (await fetch(`${session.base}/status`)).ok);
     const created = await session.call('POST', '/session', {
       capabilities: {
-        alwaysMatch: { 'webkitgtk:browserOptions': { binary: E2E_BINARY, args: ['--automation'] } },
+        alwaysMatch: { 'webkitgtk:browserOptions': { binary, args: ['--automation'] } },
       },
     });
     session.id = created.sessionId;
@@ -232,6 +275,29 @@ export class Session {
          (reason) => done({ err: reason, errType: typeof reason }));`,
       name,
       args,
+    );
+  }
+
+  // Loads another page of the embedded build (a path such as "shell-harness.html") and waits until it is
+  // complete and `ready` (a script expression) holds.
+  async open(path, ready = 'true') {
+    const url = `vemo://app/${path}`;
+    await this.cmd('POST', '/url', { url });
+    await waitFor(url, () => this.execute(`return document.readyState === "complete" && location.href === arguments[0] && !!(${ready})`, url));
+  }
+
+  // Runs `body`, the text of an async function, in the page with `harness` = window.__VEMO_HARNESS__ and
+  // `args` = the further arguments: {value} when it returns, {error, name} (the message and the error's
+  // name) when it throws.
+  harness(body, ...args) {
+    return this.executeAsync(
+      `const args = Array.from(arguments).slice(0, -1);
+       const done = arguments[arguments.length - 1];
+       const harness = window.__VEMO_HARNESS__;
+       (async () => { ${body} })().then(
+         (value) => done({ value: value === undefined ? null : value }),
+         (e) => done({ error: String(e?.message ?? e), name: e?.name ?? null }));`,
+      ...args,
     );
   }
 
