@@ -30,4 +30,17 @@ describe('cloudApi', () => {
     expect(init.headers).toEqual({ Accept: 'application/json', Authorization: 'Bearer second' });
     expect(onUnauthorized).toHaveBeenCalledTimes(1);
   });
+
+  test('a client aimed at another address still carries the session and signs out on a 401', async () => {
+    const fetchMock = vi.fn(async () => new Response('', { status: 401 }));
+    vi.stubGlobal('fetch', fetchMock);
+    const onUnauthorized = vi.fn();
+    bindCloudSession({ getToken: () => 'tok', getTenantId: () => 't1', onUnauthorized });
+    const api = createCloudApi('http://127.0.0.1:40123/');
+    await expect(api.iam.me()).rejects.toMatchObject({ status: 401, message: '登录已过期，请重新登录' });
+    const [url, init] = fetchMock.mock.calls[0] as unknown as [string, RequestInit];
+    expect(url).toBe('http://127.0.0.1:40123/api/iam/users/me');
+    expect(init.headers).toMatchObject({ Authorization: 'Bearer tok' });
+    expect(onUnauthorized).toHaveBeenCalledTimes(1);
+  });
 });
