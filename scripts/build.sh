@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 if [ -f web/package.json ]; then
   npm --prefix web run build --silent
-  npm --prefix web run build:e2e --silent --if-present
+  npm --prefix web run build:e2e --silent
 fi
 cmake -S . -B build -G Ninja -Wno-dev >/dev/null
 cmake --build build
