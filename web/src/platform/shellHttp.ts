@@ -1,4 +1,5 @@
 import { decodeBase64, encodeBase64 } from './base64';
+import { encodeFormData } from './formData';
 import { invoke } from './shell';
 
 interface SentAnswer {
@@ -43,17 +44,29 @@ function signalOf(input: RequestInfo | URL, init: RequestInit | undefined): Abor
   return init?.signal ?? (input instanceof Request ? input.signal : null);
 }
 
-// fetch through the shell's HTTP facility. The Request does the encoding exactly as
-// the page's fetch would (a form's multipart body with the boundary in its
-// Content-Type); the answer's body streams in as the shell receives it.
+// The request's method, address and headers, and its body bytes. A form is encoded here (the web view
+// fails to read its file entries from a Request); its boundary goes into the Content-Type unless the
+// caller set one, as fetch does.
+async function requestOf(input: RequestInfo | URL, init: RequestInit | undefined): Promise<{ request: Request; body: Uint8Array | null }> {
+  if (init?.body instanceof FormData) {
+    const form = await encodeFormData(init.body);
+    const request = new Request(input, { ...init, body: form.body });
+    if (!request.headers.has('content-type')) request.headers.set('content-type', form.contentType);
+    return { request, body: form.body };
+  }
+  const request = new Request(input, init);
+  return { request, body: request.body === null ? null : new Uint8Array(await request.arrayBuffer()) };
+}
+
+// fetch through the shell's HTTP facility. The request is encoded as the page's fetch
+// would encode it; the answer's body streams in as the shell receives it.
 export async function shellFetch(input: RequestInfo | URL, init?: RequestInit): Promise<Response> {
   const signal = signalOf(input, init);
   const throwIfAborted = () => {
     if (signal?.aborted) throw abortReason(signal);
   };
   throwIfAborted();
-  const request = new Request(input, init);
-  const body = request.body === null ? null : new Uint8Array(await request.arrayBuffer());
+  const { request, body } = await requestOf(input, init);
   throwIfAborted();
   const rid = await call<number>('http.fetch', {
     method: request.method,
