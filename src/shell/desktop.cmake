@@ -15,6 +15,13 @@ target_link_libraries(vemo_shell_config PUBLIC vemo_asset_map vemo_deploy)
 add_library(vemo_script_bridge STATIC script_bridge.cpp)
 target_link_libraries(vemo_script_bridge PUBLIC vemo_shell_config vemo_bridge nlohmann_json::nlohmann_json)
 
+# The updater's GLib-free pieces: version order, manifest reading, minisign verification, the ELF check
+# and the replacement of the program file.
+add_library(vemo_updater_core STATIC
+  release_version.cpp update_manifest.cpp minisign_verify.cpp elf_check.cpp executable_replacement.cpp)
+target_include_directories(vemo_updater_core PUBLIC ${CMAKE_CURRENT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/src/lib)
+target_link_libraries(vemo_updater_core PUBLIC nlohmann_json::nlohmann_json PkgConfig::SODIUM PRIVATE vemo_files)
+
 if(VEMO_CORE_ONLY)
   return()
 endif()
@@ -63,7 +70,7 @@ set(VEMO_EMBEDDED_DIR "${VEMO_EMBEDDED_DIR}" PARENT_SCOPE)
 pkg_check_modules(SHELL_SOUP REQUIRED IMPORTED_TARGET libsoup-3.0)
 add_library(vemo_lent_facilities STATIC
   http_facility.cpp ws_facility.cpp updater_facility.cpp process_facility.cpp process_info.cpp)
-target_link_libraries(vemo_lent_facilities PUBLIC vemo_script_bridge PkgConfig::SHELL_SOUP PkgConfig::SODIUM)
+target_link_libraries(vemo_lent_facilities PUBLIC vemo_script_bridge vemo_updater_core PkgConfig::SHELL_SOUP PkgConfig::SODIUM)
 
 add_library(vemo_desktop_app STATIC desktop_app.cpp startup.cpp injected_script.cpp)
 # Each executable links the asset map it serves (embedded_assets() is left to it).
