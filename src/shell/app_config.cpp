@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cstdint>
+#include <limits>
 
+#include "release_version.h"
 #include "vemo_deploy.h"
 
 namespace vemo::shell {
@@ -39,22 +42,13 @@ std::string content_security_policy(std::string_view api_origin, std::string_vie
 }
 
 Result<SemanticVersion> parse_version(std::string_view text) {
-  // major.minor.patch with optional pre-release or build suffix
-  const std::size_t suffix = text.find_first_of("-+");
-  const std::string_view core = text.substr(0, suffix);
-  SemanticVersion version;
-  unsigned* parts[] = {&version.major, &version.minor, &version.patch};
-  std::size_t start = 0;
-  for (int i = 0; i < 3; ++i) {
-    const std::size_t dot = core.find('.', start);
-    const bool last = i == 2;
-    if (last != (dot == std::string_view::npos)) return fail("invalid version: " + std::string(text));
-    const std::string_view piece = core.substr(start, last ? std::string_view::npos : dot - start);
-    if (!parse_number(piece, *parts[i])) return fail("invalid version: " + std::string(text));
-    start = dot + 1;
+  const auto release = parse_release_version(text);
+  constexpr std::uint64_t kMax = std::numeric_limits<unsigned>::max();
+  if (!release || release->major > kMax || release->minor > kMax || release->patch > kMax) {
+    return fail("invalid version: " + std::string(text));
   }
-  if (suffix != std::string_view::npos && suffix + 1 == text.size()) return fail("invalid version: " + std::string(text));
-  return version;
+  return SemanticVersion{static_cast<unsigned>(release->major), static_cast<unsigned>(release->minor),
+                         static_cast<unsigned>(release->patch)};
 }
 
 Result<Origin> parse_origin(std::string_view text) {

@@ -8,19 +8,20 @@ add_library(vemo_asset_map STATIC asset_map.cpp)
 target_include_directories(vemo_asset_map PUBLIC ${CMAKE_CURRENT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/src/lib)
 target_link_libraries(vemo_asset_map PUBLIC PkgConfig::BROTLI)
 
-add_library(vemo_shell_config STATIC app_config.cpp)
+add_library(vemo_shell_config STATIC app_config.cpp release_version.cpp)
 target_link_libraries(vemo_shell_config PUBLIC vemo_asset_map vemo_deploy)
 
 # The script bridge hands bridge commands to the dispatcher (src/lib's vemo_bridge).
 add_library(vemo_script_bridge STATIC script_bridge.cpp)
 target_link_libraries(vemo_script_bridge PUBLIC vemo_shell_config vemo_bridge nlohmann_json::nlohmann_json)
 
-# The updater's GLib-free pieces: version order, manifest reading, minisign verification, the ELF check
+# The updater's GLib-free pieces (the version order lives with the configuration): manifest reading, minisign verification, the ELF check
 # and the replacement of the program file.
 add_library(vemo_updater_core STATIC
-  release_version.cpp update_manifest.cpp minisign_verify.cpp elf_check.cpp executable_replacement.cpp)
+  update_manifest.cpp minisign_verify.cpp elf_check.cpp executable_replacement.cpp)
 target_include_directories(vemo_updater_core PUBLIC ${CMAKE_CURRENT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/src/lib)
-target_link_libraries(vemo_updater_core PUBLIC nlohmann_json::nlohmann_json PkgConfig::SODIUM PRIVATE vemo_files)
+target_link_libraries(vemo_updater_core PUBLIC vemo_shell_config nlohmann_json::nlohmann_json PkgConfig::SODIUM
+                                        PRIVATE vemo_files)
 
 if(VEMO_CORE_ONLY)
   return()

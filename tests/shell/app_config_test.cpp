@@ -75,7 +75,8 @@ INSTANTIATE_TEST_SUITE_P(Table, Versions,
                                            VersionCase{"1.2.3+build", true, 1, 2, 3}, VersionCase{"1.2", false, 0, 0, 0},
                                            VersionCase{"1.2.3.4", false, 0, 0, 0}, VersionCase{"01.2.3", false, 0, 0, 0},
                                            VersionCase{"1.x.3", false, 0, 0, 0}, VersionCase{"", false, 0, 0, 0},
-                                           VersionCase{"1.2.3-", false, 0, 0, 0}));
+                                           VersionCase{"1.2.3-", false, 0, 0, 0}, VersionCase{"v0.1.2", false, 0, 0, 0},
+                                           VersionCase{"4294967296.0.0", false, 0, 0, 0}));
 
 struct OriginCase {
   const char* text;
