@@ -51,6 +51,39 @@ bool CommandArgs::boolean(std::string_view key) {
   return v->get<bool>();
 }
 
+std::uint64_t CommandArgs::positive_integer(std::string_view key) {
+  const nlohmann::json* v = required(key);
+  if (v == nullptr) return 0;
+  // Parsed text keeps a non-negative whole number unsigned; one built in code may be signed.
+  const bool positive = v->is_number_unsigned() ? v->get<std::uint64_t>() > 0
+                                                : v->is_number_integer() && v->get<std::int64_t>() > 0;
+  if (!positive) {
+    refuse(key, wrong_json_type(*v, "正整数"));
+    return 0;
+  }
+  return v->get<std::uint64_t>();
+}
+
+std::vector<std::pair<std::string, std::string>> CommandArgs::text_pairs(std::string_view key) {
+  const nlohmann::json* v = required(key);
+  if (v == nullptr) return {};
+  if (!v->is_array()) {
+    refuse(key, wrong_json_type(*v, "数组"));
+    return {};
+  }
+  std::vector<std::pair<std::string, std::string>> pairs;
+  pairs.reserve(v->size());
+  for (std::size_t i = 0; i < v->size(); ++i) {
+    const nlohmann::json& item = (*v)[i];
+    if (!item.is_array() || item.size() != 2 || !item[0].is_string() || !item[1].is_string()) {
+      refuse(key, "第 " + std::to_string(i + 1) + " 项：" + wrong_json_type(item, "两个字符串组成的数组"));
+      return {};
+    }
+    pairs.emplace_back(item[0].get<std::string>(), item[1].get<std::string>());
+  }
+  return pairs;
+}
+
 std::vector<CaseCandidate> CommandArgs::candidates(std::string_view key) {
   const nlohmann::json* v = required(key);
   if (v == nullptr) return {};

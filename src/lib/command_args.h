@@ -3,9 +3,11 @@
 // remembered with the shell's argument-error text; every later read answers an empty value without
 // looking, so a command reads its arguments in order and checks once before running its body.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -26,6 +28,10 @@ class CommandArgs {
   std::optional<std::string> optional_text(std::string_view key);
   // true or false.
   bool boolean(std::string_view key);
+  // A whole number above zero (an id the shell handed out earlier); 0 when it cannot be read.
+  std::uint64_t positive_integer(std::string_view key);
+  // An array of [text, text] pairs, in order (header lists).
+  std::vector<std::pair<std::string, std::string>> text_pairs(std::string_view key);
   // Record lists, read strictly.
   std::vector<CaseCandidate> candidates(std::string_view key);
   std::vector<CloudCaseBinding> bindings(std::string_view key);

@@ -70,7 +70,8 @@ set(VEMO_EMBEDDED_DIR "${VEMO_EMBEDDED_DIR}" PARENT_SCOPE)
 # The lent facilities (HTTP, WebSocket, updater, restart): libsoup on the window's main loop, no GTK.
 pkg_check_modules(SHELL_SOUP REQUIRED IMPORTED_TARGET libsoup-3.0)
 add_library(vemo_lent_facilities STATIC
-  http_facility.cpp ws_facility.cpp body_fetch.cpp updater_facility.cpp process_facility.cpp process_info.cpp)
+  http_facility.cpp fetch_request.cpp network_scope.cpp ws_facility.cpp body_fetch.cpp updater_facility.cpp
+  process_facility.cpp process_info.cpp)
 target_link_libraries(vemo_lent_facilities PUBLIC vemo_script_bridge vemo_updater_core PkgConfig::SHELL_SOUP PkgConfig::SODIUM)
 
 add_library(vemo_desktop_app STATIC desktop_app.cpp startup.cpp injected_script.cpp)

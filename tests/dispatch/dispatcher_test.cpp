@@ -61,6 +61,8 @@ json read_optional(vemo::CommandArgs& in) {
   return v ? json(*v) : json(nullptr);
 }
 json read_bool(vemo::CommandArgs& in) { return in.boolean("k"); }
+json read_positive(vemo::CommandArgs& in) { return in.positive_integer("k"); }
+json read_pairs(vemo::CommandArgs& in) { return in.text_pairs("k"); }
 json read_candidates(vemo::CommandArgs& in) { return in.candidates("k").size(); }
 json read_bindings(vemo::CommandArgs& in) { return in.bindings("k").size(); }
 
@@ -87,6 +89,26 @@ INSTANTIATE_TEST_SUITE_P(
                  "命令 cmd 的参数 k 无效：类型无效：字符串 \"true\"，应为布尔值 true 或 false", false},
         KindCase{"boolean_null", read_bool, {{"k", nullptr}},
                  "命令 cmd 的参数 k 无效：类型无效：null，应为布尔值 true 或 false", false},
+        KindCase{"positive_integer", read_positive, {{"k", 7}}, 7, true},
+        KindCase{"positive_integer_largest", read_positive, {{"k", 18446744073709551615ull}}, 18446744073709551615ull, true},
+        KindCase{"positive_integer_zero", read_positive, {{"k", 0}}, "命令 cmd 的参数 k 无效：类型无效：整数 0，应为正整数", false},
+        KindCase{"positive_integer_negative", read_positive, {{"k", -3}},
+                 "命令 cmd 的参数 k 无效：类型无效：整数 -3，应为正整数", false},
+        KindCase{"positive_integer_fraction", read_positive, {{"k", 1.5}},
+                 "命令 cmd 的参数 k 无效：类型无效：浮点数 1.5，应为正整数", false},
+        KindCase{"positive_integer_text", read_positive, {{"k", "7"}},
+                 "命令 cmd 的参数 k 无效：类型无效：字符串 \"7\"，应为正整数", false},
+        KindCase{"positive_integer_absent", read_positive, json::object(), kMissing, false},
+        KindCase{"pairs_in_order", read_pairs, {{"k", json::array({json::array({"b", "2"}), json::array({"a", ""})})}},
+                 json::array({json::array({"b", "2"}), json::array({"a", ""})}), true},
+        KindCase{"pairs_empty", read_pairs, {{"k", json::array()}}, json::array(), true},
+        KindCase{"pairs_object", read_pairs, {{"k", {{"a", "1"}}}}, "命令 cmd 的参数 k 无效：类型无效：对象，应为数组", false},
+        KindCase{"pairs_short_element", read_pairs, {{"k", json::array({json::array({"a", "1"}), json::array({"b"})})}},
+                 "命令 cmd 的参数 k 无效：第 2 项：类型无效：数组，应为两个字符串组成的数组", false},
+        KindCase{"pairs_long_element", read_pairs, {{"k", json::array({json::array({"a", "1", "x"})})}},
+                 "命令 cmd 的参数 k 无效：第 1 项：类型无效：数组，应为两个字符串组成的数组", false},
+        KindCase{"pairs_number_value", read_pairs, {{"k", json::array({json::array({"a", 1})})}},
+                 "命令 cmd 的参数 k 无效：第 1 项：类型无效：数组，应为两个字符串组成的数组", false},
         KindCase{"candidates_empty", read_candidates, {{"k", json::array()}}, 0, true},
         KindCase{"candidates_absent", read_candidates, json::object(), kMissing, false},
         KindCase{"candidates_null", read_candidates, {{"k", nullptr}},
