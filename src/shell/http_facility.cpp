@@ -94,6 +94,21 @@ void release(Exchange& exchange, const std::string& failure, bool operation_in_f
   if (auto registry = exchange.registry.lock()) registry->erase(exchange.rid);
 }
 
+// Header bytes reach the page as a browser presents them, one character per byte (Latin-1): a value
+// that is not ASCII then still makes a valid Response instead of failing the whole request.
+std::string byte_string(const char* bytes) {
+  std::string out;
+  for (const unsigned char c : std::string_view(bytes ? bytes : "")) {
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else {
+      out += static_cast<char>(0xC0 | (c >> 6));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return out;
+}
+
 ordered_json response_head(Exchange& exchange) {
   SoupMessage* message = exchange.message.get();
   ordered_json headers = ordered_json::array();
@@ -101,10 +116,11 @@ ordered_json response_head(Exchange& exchange) {
   soup_message_headers_iter_init(&iter, soup_message_get_response_headers(message));
   const char* name = nullptr;
   const char* value = nullptr;
-  while (soup_message_headers_iter_next(&iter, &name, &value)) headers.push_back(ordered_json::array({name, value}));
-  const char* reason = soup_message_get_reason_phrase(message);
+  while (soup_message_headers_iter_next(&iter, &name, &value)) {
+    headers.push_back(ordered_json::array({byte_string(name), byte_string(value)}));
+  }
   return ordered_json{{"status", soup_message_get_status(message)},
-                      {"statusText", reason ? reason : ""},
+                      {"statusText", byte_string(soup_message_get_reason_phrase(message))},
                       {"url", url_text(exchange.request.url.get())},
                       {"headers", std::move(headers)}};
 }

@@ -157,6 +157,19 @@ TEST_F(HttpFacilityTest, GetWithHeadersStatusAndBody) {
   EXPECT_EQ(send(rid).error, "请求不存在或已结束");
 }
 
+TEST_F(HttpFacilityTest, HeaderBytesArriveOneCharacterPerByte) {
+  api_->on("/bytes", [](SoupServerMessage* message, const std::string&) {
+    SoupMessageHeaders* out = soup_server_message_get_response_headers(message);
+    soup_message_headers_append(out, "X-Utf8", "\xE4\xBD\xA0");
+    soup_server_message_set_status(message, 200, "Gr\xFC\xDF");
+    soup_server_message_set_response(message, "text/plain", SOUP_MEMORY_STATIC, "", 0);
+  });
+  const Reply head = send(fetch("GET", api_->url("/bytes")));
+  ASSERT_TRUE(head.ok) << head.error;
+  EXPECT_EQ(header_of(head.value, "X-Utf8"), "\u00E4\u00BD\u00A0");
+  EXPECT_EQ(head.value["statusText"], "Gr\u00FC\u00DF");
+}
+
 TEST_F(HttpFacilityTest, StreamedBodyArrivesChunkByChunkBeforeItEnds) {
   std::shared_ptr<SlowBody> state;
   api_->on("/events", [&](SoupServerMessage* message, const std::string&) {
