@@ -409,6 +409,35 @@ TEST_F(HttpFacilityTest, CookiesAreKeptBetweenRequests) {
   EXPECT_EQ(read_all(me), "sid=42");
 }
 
+std::string gzip(const std::string& text) {
+  GZlibCompressor* compressor = g_zlib_compressor_new(G_ZLIB_COMPRESSOR_FORMAT_GZIP, -1);
+  GOutputStream* memory = g_memory_output_stream_new_resizable();
+  GOutputStream* out = g_converter_output_stream_new(memory, G_CONVERTER(compressor));
+  EXPECT_TRUE(g_output_stream_write_all(out, text.data(), text.size(), nullptr, nullptr, nullptr));
+  EXPECT_TRUE(g_output_stream_close(out, nullptr, nullptr));
+  const auto* data = static_cast<const char*>(g_memory_output_stream_get_data(G_MEMORY_OUTPUT_STREAM(memory)));
+  std::string packed(data, g_memory_output_stream_get_data_size(G_MEMORY_OUTPUT_STREAM(memory)));
+  g_object_unref(out);
+  g_object_unref(memory);
+  g_object_unref(compressor);
+  return packed;
+}
+
+TEST_F(HttpFacilityTest, CompressedBodyIsDecodedAsABrowserWould) {
+  std::string text;
+  for (int i = 0; i < 2000; ++i) text += "第" + std::to_string(i) + "段：压缩的正文。\n";
+  std::string offered;
+  api_->on("/packed", [&](SoupServerMessage* message, const std::string&) {
+    offered = header(message, "Accept-Encoding");
+    soup_message_headers_append(soup_server_message_get_response_headers(message), "Content-Encoding", "gzip");
+    respond(message, 200, gzip(text));
+  });
+  const auto rid = fetch("GET", api_->url("/packed"), json::array({json::array({"Accept-Encoding", "identity"})}));
+  ASSERT_TRUE(send(rid).ok);
+  EXPECT_EQ(read_all(rid), text);
+  EXPECT_NE(offered.find("gzip"), std::string::npos) << offered;
+}
+
 TEST_F(HttpFacilityTest, UnknownRequests) {
   EXPECT_EQ(send(99).error, "请求不存在或已结束");
   EXPECT_EQ(call(*http_, "read_body", {{"rid", 99}}).error, "请求不存在或已结束");
