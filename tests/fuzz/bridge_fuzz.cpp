@@ -3,6 +3,7 @@
 
 #include <sodium.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -58,7 +59,7 @@ void fuzz_list(const nlohmann::json& value, Decode decode) {
   check(vemo::to_json_text(nlohmann::ordered_json(*again)) == vemo::to_json_text(written));
 }
 
-enum class Kind { text, optional_text, boolean, candidates, bindings };
+enum class Kind { text, optional_text, boolean, positive_integer, text_pairs, candidates, bindings };
 struct Arg {
   const char* key;
   Kind kind;
@@ -82,6 +83,11 @@ const std::vector<CommandSpec>& command_specs() {
        {{"targetDir", Kind::optional_text}, {"fileName", Kind::text}, {"contentBase64", Kind::text}}},
       {"open_case_path", {{"path", Kind::text}, {"reveal", Kind::boolean}}},
       {"create_cases", {{"candidates", Kind::candidates}}},
+      // The facility operations read with the same reader.
+      {"http.fetch",
+       {{"method", Kind::text}, {"url", Kind::text}, {"headers", Kind::text_pairs}, {"bodyBase64", Kind::optional_text}}},
+      {"http.send", {{"rid", Kind::positive_integer}}},
+      {"ws.send", {{"id", Kind::positive_integer}, {"kind", Kind::text}, {"data", Kind::text}}},
   };
   return specs;
 }
@@ -94,6 +100,13 @@ bool readable(const nlohmann::json& args, const Arg& arg) {
     case Kind::text: return present && it->is_string();
     case Kind::optional_text: return !present || it->is_null() || it->is_string();
     case Kind::boolean: return present && it->is_boolean();
+    case Kind::positive_integer:
+      return present && it->is_number_integer() &&
+             (it->is_number_unsigned() ? it->get<std::uint64_t>() > 0 : it->get<std::int64_t>() > 0);
+    case Kind::text_pairs:
+      return present && it->is_array() && std::all_of(it->begin(), it->end(), [](const nlohmann::json& pair) {
+               return pair.is_array() && pair.size() == 2 && pair[0].is_string() && pair[1].is_string();
+             });
     case Kind::candidates: return present && vemo::decode_candidates_arg(*it).ok();
     case Kind::bindings: return present && vemo::decode_bindings_arg(*it).ok();
   }
@@ -111,6 +124,8 @@ void fuzz_command_args(const nlohmann::json& args) {
         case Kind::text: (void)in.text(arg.key); break;
         case Kind::optional_text: (void)in.optional_text(arg.key); break;
         case Kind::boolean: (void)in.boolean(arg.key); break;
+        case Kind::positive_integer: (void)in.positive_integer(arg.key); break;
+        case Kind::text_pairs: (void)in.text_pairs(arg.key); break;
         case Kind::candidates: (void)in.candidates(arg.key); break;
         case Kind::bindings: (void)in.bindings(arg.key); break;
       }
