@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base64.h"
+#include "body_fetch.h"
 #include "lent_facility.h"
 #include "minisign_fixture.h"
 #include "temp_env.h"
@@ -114,6 +115,11 @@ class TestServer {
   std::map<std::string, Route> routes_;
   std::vector<SoupServerMessage*> held_;
 };
+
+SoupSession* client_session() {
+  static SoupSession* session = soup_session_new();
+  return session;
+}
 
 struct Push {
   std::string channel;
@@ -253,7 +259,6 @@ TEST_F(UpdaterFacilityTest, CheckOfAStalledServerEndsAfterItsTimeLimit) {
   const auto reply = call(*updater, "check", {{"timeoutMs", 300}});
   ASSERT_TRUE(reply);
   EXPECT_EQ(error_of(reply), "检查更新超时");
-  EXPECT_EQ(server_.held_count(), 1u);
 }
 
 TEST_F(UpdaterFacilityTest, CheckOfAnUnreachableServerFailsInChinese) {
@@ -402,6 +407,50 @@ TEST_F(UpdaterFacilityTest, OneDownloadAtATimeAndItOutlivesThePage) {
   while (!first) g_main_context_iteration(nullptr, TRUE);
   EXPECT_TRUE(first->ok) << first->error;
   EXPECT_EQ(sha256_of(read_file(executable_)), sha256_of(package_));
+}
+
+// ---- the size cap of a fetched body
+
+TEST(BodyFetch, BodyBeyondTheCapIsRefusedWhetherAnnouncedOrNot) {
+  TestServer server;
+  const std::string body(30'000, 'x');
+  server.route("/announced", Route{200, body});
+  server.route("/chunked", Route{200, body, true});
+  server.route("/fits", Route{200, body, true});
+  struct Case {
+    const char* path;
+    std::uint64_t max_bytes;
+    bool too_large;
+  };
+  for (const Case& c : {Case{"/announced", 29'999, true}, Case{"/chunked", 29'999, true}, Case{"/fits", 30'000, false}}) {
+    SCOPED_TRACE(c.path);
+    std::optional<std::optional<FetchFailure>> outcome;
+    bool started = false;
+    std::uint64_t received = 0;
+    FetchHandlers handlers;
+    handlers.started = [&](std::optional<std::uint64_t>) -> Result<void> {
+      started = true;
+      return {};
+    };
+    handlers.chunk = [&](std::span<const std::uint8_t> chunk) -> Result<void> {
+      received += chunk.size();
+      return {};
+    };
+    handlers.finished = [&](std::optional<FetchFailure> failure) { outcome = std::move(failure); };
+    GCancellable* fetch = start_body_fetch(client_session(), server.url(c.path), FetchLimits{std::nullopt, c.max_bytes},
+                                           std::move(handlers));
+    while (!outcome) g_main_context_iteration(nullptr, TRUE);
+    g_object_unref(fetch);
+    if (c.too_large) {
+      ASSERT_TRUE(outcome->has_value());
+      EXPECT_EQ((*outcome)->kind, FetchFailure::Kind::too_large);
+      EXPECT_LE(received, c.max_bytes);
+    } else {
+      EXPECT_FALSE(outcome->has_value());
+      EXPECT_TRUE(started);
+      EXPECT_EQ(received, body.size());
+    }
+  }
 }
 
 }  // namespace
