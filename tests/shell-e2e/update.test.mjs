@@ -93,7 +93,7 @@ before(async () => {
 
 after(async () => {
   // A program started from the install folder outlives its launcher (a restart runs in its own session).
-  for (const entry of readdirSync('/proc')) {
+  for (const entry of installDir ? readdirSync('/proc') : []) {
     if (!/^\d+$/.test(entry)) continue;
     try {
       if (processExecutable(Number(entry)).startsWith(`${installDir}/`)) desktop.adopt(Number(entry));

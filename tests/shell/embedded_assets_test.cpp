@@ -91,5 +91,15 @@ TEST(EmbeddedAssets, ScriptHashesMatchOpensslOverTheBuildsScripts) {
   EXPECT_EQ(header, policy_with_script_hashes(policy, map.script_hashes));
 }
 
+// The harness page exists only in the test build's web build; the shipped program answers its address
+// with the client's start page.
+TEST(EmbeddedAssets, TheShippedMapCarriesNoTestHarness) {
+  const AssetMap& map = embedded_assets();
+  EXPECT_EQ(find_asset(map, "/shell-harness.html"), nullptr);
+  const auto served = serve_asset(map, "/shell-harness.html", "script-src 'self'");
+  ASSERT_TRUE(served.ok());
+  EXPECT_EQ(served->key, "/index.html");
+}
+
 }  // namespace
 }  // namespace vemo
