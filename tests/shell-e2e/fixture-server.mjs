@@ -228,6 +228,10 @@ export class Fixture extends EventEmitter {
         writeSlowly(res, Array.from({ length: 120 }, () => Buffer.alloc(1024, 0x61)), 500);
         return;
       }
+      case '/api/test/dropped':
+        // The connection goes away without an answer.
+        req.socket.destroy();
+        return;
       case '/api/test/redirect-outside':
         res.writeHead(302, { location: `${this.outside.origin}/api/test/json` }).end();
         return;

@@ -116,6 +116,39 @@ test('an abort while the body arrives rejects in the page and closes the connect
   assert.equal(hit.finished, false);
 });
 
+test('a request past the time limit ends as a timeout, and a dropped connection as a network failure', async () => {
+  const outcome = await session.harness(
+    `const [api] = args;
+     const failure = async (request) => {
+       try {
+         await harness.apiTransport(request);
+         return null;
+       } catch (e) {
+         return { code: e.code, message: e.message };
+       }
+     };
+     let dropped = null;
+     try {
+       await harness.platformFetch(api + '/api/test/dropped');
+     } catch (e) {
+       dropped = { name: e.name, message: e.message };
+     }
+     return {
+       timedOut: await failure({ method: 'GET', url: api + '/api/test/slow', headers: {}, timeoutMs: 1500 }),
+       droppedThroughTransport: await failure({ method: 'GET', url: api + '/api/test/dropped', headers: {} }),
+       dropped,
+     };`,
+    fixture.api.origin,
+  );
+  assert.equal(outcome.error, undefined, outcome.error);
+  assert.deepEqual(outcome.value.timedOut, { code: 'TIMEOUT', message: '网络不可用，请求超时' });
+  assert.deepEqual(outcome.value.droppedThroughTransport, { code: 'NETWORK_ERROR', message: '网络不可用' });
+  assert.equal(outcome.value.dropped.name, 'TypeError');
+  assert.match(outcome.value.dropped.message, /fetch failed/);
+  // The timer's abort reaches the server as a closed connection, not a request left running.
+  await fixture.waitFor('the timed-out answer to be cut off', () => apiHits('/api/test/slow').find((h) => h.closedEarly));
+});
+
 test('an origin outside the scope, and a redirect to one, are refused without reaching it', async () => {
   const outcome = await session.harness(
     `const [api, outside] = args;
