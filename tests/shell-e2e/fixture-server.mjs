@@ -15,8 +15,6 @@ export const SPEECH_PATH = '/api/ai/speech/stream';
 // A text message that asks the socket fixture to close with the code that follows it.
 export const CLOSE_REQUEST = 'fixture:close:';
 
-const sha256 = (data) => createHash('sha256').update(data).digest('hex');
-
 class Listener {
   constructor(name, fixture) {
     this.name = name;
@@ -203,7 +201,7 @@ export class Fixture extends EventEmitter {
   }
 
   apiRoute(req, res) {
-    const hit = this.api.record(req, res);
+    this.api.record(req, res);
     const path = req.url.split('?')[0];
     switch (path) {
       case '/api/test/json':
@@ -239,7 +237,6 @@ export class Fixture extends EventEmitter {
         res.writeHead(302, { location: '/api/test/json' }).end();
         return;
       default:
-        hit.unrouted = true;
         json(res, 404, { code: 'NOT_FOUND', message: '不存在' });
     }
   }
