@@ -107,7 +107,7 @@ after(async () => {
 });
 
 test('the window runs the installed copy, and a manifest naming its own version reports it current', async () => {
-  const [window] = desktop.windows();
+  const [window] = await waitFor('the program\'s window', () => desktop.windows().length > 0 && desktop.windows());
   assert.equal(processExecutable(window.pid), installed);
   const valid = makePackage('current');
   publish(CURRENT, valid.bytes, sign(valid.file, TEST_KEY, `vemo-desktop ${CURRENT} linux-x86_64`));
