@@ -321,48 +321,52 @@ INSTANTIATE_TEST_SUITE_P(Table, RedirectedPost,
                                          MethodCase{"temporary", 307, "POST [abc] text/plain"},
                                          MethodCase{"permanent", 308, "POST [abc] text/plain"}));
 
+// The answer's head and its first event, then silence: only the client can end this connection.
+constexpr char kFirstEventThenSilence[] =
+    "HTTP/1.1 200 OK\r\nContent-Type: text/event-stream\r\nTransfer-Encoding: chunked\r\n\r\n"
+    "9\r\ndata: 1\n\n\r\n";
+
 class CancelledBody : public HttpFacilityTest, public testing::WithParamInterface<const char*> {};
 
 TEST_P(CancelledBody, ClosesTheConnectionAtTheServer) {
-  std::shared_ptr<SlowBody> state;
-  api_->on("/endless", [&](SoupServerMessage* message, const std::string&) {
-    state = std::make_shared<SlowBody>(SlowBody{message, 0});
-    start_slow_body(message, state, 50ms);
-  });
-  const auto rid = fetch("GET", api_->url("/endless"));
+  RawServer server(kFirstEventThenSilence);
+  http_ = make_http_facility(context_for(server.origin(), store_->origin()));
+  const auto rid = fetch("GET", server.origin() + "/events");
   ASSERT_TRUE(send(rid).ok);
   const Reply first = call(*http_, "read_body", {{"rid", rid}});
   ASSERT_TRUE(first.ok) << first.error;
-  EXPECT_FALSE(first.value["done"].get<bool>());
+  EXPECT_EQ(unbase64(first.value["chunkBase64"]), "data: 1\n\n");
 
   // A read still waiting is answered as cancelled; the cancel itself answers null.
   PendingReply waiting = start(*http_, "read_body", {{"rid", rid}});
+  run_for(50ms);
+  EXPECT_FALSE(waiting.arrived());
+  EXPECT_FALSE(server.closed());
   const Reply cancelled = call(*http_, GetParam(), {{"rid", rid}});
   ASSERT_TRUE(cancelled.ok) << cancelled.error;
   EXPECT_TRUE(cancelled.value.is_null());
   ASSERT_TRUE(waiting.arrived());
   EXPECT_EQ(waiting.get().error, "请求已取消");
 
-  EXPECT_TRUE(run_until([&] { return state->aborted; })) << "the server still holds the connection";
+  EXPECT_TRUE(run_until([&] { return server.closed(); })) << "the connection stayed open";
   EXPECT_EQ(call(*http_, "read_body", {{"rid", rid}}).error, "请求不存在或已结束");
   EXPECT_TRUE(call(*http_, GetParam(), {{"rid", rid}}).ok);
 }
 
 INSTANTIATE_TEST_SUITE_P(Operations, CancelledBody, testing::Values("cancel", "cancel_body"));
 
-TEST_F(HttpFacilityTest, CancelWhileSendingAnswersTheSend) {
-  bool reached = false;
-  api_->on("/hang", [&](SoupServerMessage* message, const std::string&) {
-    reached = true;
-    soup_server_message_pause(message);
-  });
-  const auto rid = fetch("GET", api_->url("/hang"));
+TEST_F(HttpFacilityTest, CancelWhileSendingClosesTheConnection) {
+  RawServer server("");  // never answers
+  http_ = make_http_facility(context_for(server.origin(), store_->origin()));
+  const auto rid = fetch("GET", server.origin() + "/hang");
   PendingReply sending = start(*http_, "send", {{"rid", rid}});
-  ASSERT_TRUE(run_until([&] { return reached; }));
+  ASSERT_TRUE(run_until([&] { return server.connected(); }));
+  run_for(50ms);
   EXPECT_FALSE(sending.arrived());
   EXPECT_TRUE(call(*http_, "cancel", {{"rid", rid}}).ok);
   ASSERT_TRUE(sending.arrived());
   EXPECT_EQ(sending.get().error, "请求已取消");
+  EXPECT_TRUE(run_until([&] { return server.closed(); })) << "the connection stayed open";
 }
 
 TEST_F(HttpFacilityTest, PageUnloadCancelsEverything) {

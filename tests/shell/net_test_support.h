@@ -113,6 +113,101 @@ class LoopbackServer {
   int requests_ = 0;
 };
 
+// A bare TCP listener on 127.0.0.1: answers each connection's first request head with a fixed text and
+// then only reads, so that `closed()` tells exactly when the client closed its end.
+class RawServer {
+ public:
+  explicit RawServer(std::string answer) : state_(std::make_shared<State>()) {
+    state_->answer = std::move(answer);
+    service_ = g_socket_service_new();
+    GInetAddress* loopback = g_inet_address_new_loopback(G_SOCKET_FAMILY_IPV4);
+    GSocketAddress* address = g_inet_socket_address_new(loopback, 0);
+    GSocketAddress* bound = nullptr;
+    GError* error = nullptr;
+    if (!g_socket_listener_add_address(G_SOCKET_LISTENER(service_), address, G_SOCKET_TYPE_STREAM,
+                                       G_SOCKET_PROTOCOL_TCP, nullptr, &bound, &error)) {
+      ADD_FAILURE() << "listen: " << error->message;
+      g_error_free(error);
+    } else {
+      port_ = g_inet_socket_address_get_port(G_INET_SOCKET_ADDRESS(bound));
+      g_object_unref(bound);
+    }
+    g_object_unref(address);
+    g_object_unref(loopback);
+    g_signal_connect_data(service_, "incoming", G_CALLBACK(&RawServer::on_incoming), new std::shared_ptr<State>(state_),
+                          [](gpointer data, GClosure*) { delete static_cast<std::shared_ptr<State>*>(data); },
+                          GConnectFlags{});
+    g_socket_service_start(service_);
+  }
+  ~RawServer() {
+    g_cancellable_cancel(state_->cancellable);
+    g_socket_service_stop(service_);
+    g_socket_listener_close(G_SOCKET_LISTENER(service_));
+    g_object_unref(service_);
+  }
+  RawServer(const RawServer&) = delete;
+  RawServer& operator=(const RawServer&) = delete;
+
+  std::string origin() const { return "http://127.0.0.1:" + std::to_string(port_); }
+  bool connected() const { return state_->connection != nullptr; }
+  bool closed() const { return state_->closed; }
+
+ private:
+  struct State {
+    std::string answer;
+    std::string received;
+    bool answered = false;
+    bool closed = false;
+    char buffer[4096];
+    GSocketConnection* connection = nullptr;
+    GCancellable* cancellable = g_cancellable_new();
+    ~State() {
+      if (connection) g_object_unref(connection);
+      g_object_unref(cancellable);
+    }
+  };
+  using Holder = std::shared_ptr<State>;
+
+  static gboolean on_incoming(GSocketService*, GSocketConnection* connection, GObject*, gpointer data) {
+    const Holder& state = *static_cast<Holder*>(data);
+    if (state->connection) return FALSE;  // one connection per test
+    state->connection = G_SOCKET_CONNECTION(g_object_ref(connection));
+    read_more(state);
+    return TRUE;
+  }
+
+  static void read_more(const Holder& state) {
+    GInputStream* in = g_io_stream_get_input_stream(G_IO_STREAM(state->connection));
+    g_input_stream_read_async(in, state->buffer, sizeof state->buffer, G_PRIORITY_DEFAULT, state->cancellable,
+                              &RawServer::on_read, new Holder(state));
+  }
+
+  static void on_read(GObject* source, GAsyncResult* result, gpointer data) {
+    const std::unique_ptr<Holder> holder(static_cast<Holder*>(data));
+    State& state = **holder;
+    GError* error = nullptr;
+    const gssize size = g_input_stream_read_finish(G_INPUT_STREAM(source), result, &error);
+    const bool cancelled = error && g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
+    g_clear_error(&error);
+    if (cancelled) return;
+    if (size <= 0) {
+      state.closed = true;
+      return;
+    }
+    state.received.append(state.buffer, static_cast<std::size_t>(size));
+    if (!state.answered && state.received.find("\r\n\r\n") != std::string::npos) {
+      state.answered = true;
+      GOutputStream* out = g_io_stream_get_output_stream(G_IO_STREAM(state.connection));
+      EXPECT_TRUE(g_output_stream_write_all(out, state.answer.data(), state.answer.size(), nullptr, nullptr, nullptr));
+    }
+    read_more(*holder);
+  }
+
+  std::shared_ptr<State> state_;
+  GSocketService* service_ = nullptr;
+  unsigned port_ = 0;
+};
+
 // A context whose two origins are the given servers' (or any origin text).
 inline AppContext context_for(const std::string& api, const std::string& store) {
   AppContext context;
