@@ -126,7 +126,7 @@ Response me(Request& r) { return Response::of(accounts::user_json(current_user(r
 Response my_tenants(Request& r) {
   auto st = r.ctx.db.conn().query(
       "SELECT t.id, t.name, t.type, m.role FROM memberships m JOIN tenants t ON t.id = m.tenant_id "
-      "WHERE m.user_id = ? ORDER BY m.created_at, t.id",
+      "WHERE m.user_id = ? ORDER BY m.created_at, m.rowid",  // joined in the same millisecond: in order of joining
       r.user_id);
   json list = json::array();
   while (st.step()) list.push_back({{"id", st.text(0)}, {"name", st.text(1)}, {"type", st.text(2)}, {"role", st.text(3)}});
