@@ -216,8 +216,10 @@ class HttpFacility final : public LentFacility {
       : scope_(std::make_shared<const Scope>(Scope{context.api_origin, context.object_store_origin})) {
     // Defaults kept on purpose: the system proxy resolver, the system TLS database, content decoding,
     // and HTTP/2 where the server offers it over TLS.
+    // No I/O time limit (libsoup's default is 60 s): an event stream may stay quiet for longer, and only
+    // the page decides when a request has waited too long.
     session_ = adopt(soup_session_new_with_options("max-conns", kMaxConnections, "max-conns-per-host",
-                                                   kMaxConnectionsPerHost, nullptr));
+                                                   kMaxConnectionsPerHost, "timeout", 0u, nullptr));
     soup_session_add_feature(session_.get(), SOUP_SESSION_FEATURE(adopt(soup_cookie_jar_new()).get()));
   }
 
