@@ -139,7 +139,7 @@ TEST_F(HttpFacilityTest, GetWithHeadersStatusAndBody) {
     respond(message, 201, "你好");
   });
   const std::string url = api_->url("/hello?q=1");
-  const auto rid = fetch("GET", url,
+  const auto rid = fetch("GET", url + "#part",
                          json::array({json::array({"X-Echo", "abc"}), json::array({"Host", "evil.test"}),
                                       json::array({"Cookie", "forged=1"})}));
   const Reply head = send(rid);
