@@ -56,8 +56,9 @@ std::string channel(std::uint64_t id) { return "ws:" + std::to_string(id); }
 // reference until "closed", because dropping the last one would cut the connection without a close.
 void close_detached(Socket socket, gushort code) {
   SoupWebsocketConnection* connection = socket.connection.release();
-  g_signal_handler_disconnect(connection, socket.message_handler);
-  g_signal_handler_disconnect(connection, socket.closed_handler);
+  // A connection that completed after its request was dropped never had handlers.
+  if (socket.message_handler != 0) g_signal_handler_disconnect(connection, socket.message_handler);
+  if (socket.closed_handler != 0) g_signal_handler_disconnect(connection, socket.closed_handler);
   if (soup_websocket_connection_get_state(connection) == SOUP_WEBSOCKET_STATE_CLOSED) {
     g_object_unref(connection);
     return;

@@ -182,6 +182,15 @@ TEST_F(WsFacilityTest, PageUnloadClosesOpenSockets) {
   EXPECT_EQ(speech_.close_codes(), std::vector<gushort>{1001});
 }
 
+TEST_F(WsFacilityTest, PageUnloadAnswersAConnectUnderWay) {
+  PendingReply reply = start(*ws_, "connect", {{"url", speech_.url()}});
+  ws_->page_unloaded();
+  ASSERT_TRUE(run_until([&] { return reply.arrived(); }));
+  EXPECT_TRUE(reply.get().error.starts_with("语音服务连接失败：")) << reply.get().error;
+  run_for(100ms);
+  EXPECT_TRUE(pushes_.empty());
+}
+
 TEST_F(WsFacilityTest, OutOfScopeUrlIsRefusedWithoutConnecting) {
   SpeechServer other;
   for (const std::string& url : {other.url(), speech_.url() + "?token=1", speech_.origin() + kStream}) {
