@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -194,6 +195,24 @@ TEST_F(HttpFacilityTest, StreamedBodyArrivesChunkByChunkBeforeItEnds) {
   ASSERT_GE(written_when_read.size(), 2u);
   // The first piece reached the page while the server had not yet produced the last one.
   EXPECT_LT(written_when_read.front(), 4);
+}
+
+TEST_F(HttpFacilityTest, OpenEventStreamsDoNotHoldBackOtherRequests) {
+  std::vector<std::shared_ptr<SlowBody>> streams;
+  api_->on("/events", [&](SoupServerMessage* message, const std::string&) {
+    streams.push_back(std::make_shared<SlowBody>(SlowBody{message, 0}));
+    start_slow_body(message, streams.back(), 200ms);
+  });
+  api_->on("/ping", [](SoupServerMessage* message, const std::string&) { respond(message, 200, "pong"); });
+  std::vector<PendingReply> heads;
+  for (int i = 0; i < 6; ++i) heads.push_back(start(*http_, "send", {{"rid", fetch("GET", api_->url("/events"))}}));
+  ASSERT_TRUE(run_until([&] {
+    return std::all_of(heads.begin(), heads.end(), [](const PendingReply& head) { return head.arrived(); });
+  })) << "event streams waited for a free connection";
+  for (const PendingReply& head : heads) EXPECT_EQ(head.get().value["status"], 200);
+  const auto ping = fetch("POST", api_->url("/ping"), json::array(), base64("x"));
+  ASSERT_TRUE(send(ping).ok);
+  EXPECT_EQ(read_all(ping), "pong");
 }
 
 TEST_F(HttpFacilityTest, NoContentHasAnEmptyBody) {
