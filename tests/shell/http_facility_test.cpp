@@ -53,13 +53,17 @@ std::string header_of(const nlohmann::ordered_json& head, const std::string& nam
 // Writes a chunked body piece by piece: the first at once, the next ones `gap` apart; `pieces` 0 never
 // ends. `written` counts the pieces handed to the server so far.
 struct SlowBody {
-  SoupServerMessage* message;
+  SoupServerMessage* message;  // cleared when the server frees it (a weak pointer)
   int pieces;
   int written = 0;
   bool aborted = false;
+  ~SlowBody() {
+    if (message) g_object_remove_weak_pointer(G_OBJECT(message), reinterpret_cast<gpointer*>(&message));
+  }
 };
 
 void start_slow_body(SoupServerMessage* message, const std::shared_ptr<SlowBody>& state, std::chrono::milliseconds gap) {
+  g_object_add_weak_pointer(G_OBJECT(message), reinterpret_cast<gpointer*>(&state->message));
   soup_server_message_set_status(message, 200, nullptr);
   soup_message_headers_set_encoding(soup_server_message_get_response_headers(message), SOUP_ENCODING_CHUNKED);
   soup_message_headers_set_content_type(soup_server_message_get_response_headers(message), "text/event-stream", nullptr);
@@ -72,7 +76,7 @@ void start_slow_body(SoupServerMessage* message, const std::shared_ptr<SlowBody>
   const auto write_piece = [](gpointer data) -> gboolean {
     auto* state = static_cast<std::shared_ptr<SlowBody>*>(data);
     SlowBody& body = **state;
-    if (body.aborted) return G_SOURCE_REMOVE;
+    if (body.aborted || !body.message) return G_SOURCE_REMOVE;
     ++body.written;
     const std::string piece = "data: " + std::to_string(body.written) + "\n\n";
     SoupMessageBody* out = soup_server_message_get_response_body(body.message);
