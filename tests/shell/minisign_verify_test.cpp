@@ -33,16 +33,7 @@ FileDigest digest_of(const std::string& bytes) {
   return hasher.finish();
 }
 
-std::vector<std::string> lines(const std::string& text) {
-  std::vector<std::string> out;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    const std::size_t end = text.find('\n', start);
-    out.push_back(text.substr(start, end - start));
-    start = end + 1;
-  }
-  return out;
-}
+std::vector<std::string> lines(const std::string& text) { return testing::split_text(text, '\n'); }
 
 std::string join(const std::vector<std::string>& parts) {
   std::string out;

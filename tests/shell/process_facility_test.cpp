@@ -19,17 +19,6 @@ using testing::read_file;
 using testing::TempDir;
 using testing::write_file;
 
-std::vector<std::string> split_nul(const std::string& text) {
-  std::vector<std::string> parts;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    const std::size_t end = text.find('\0', start);
-    parts.push_back(text.substr(start, end - start));
-    start = end + 1;
-  }
-  return parts;
-}
-
 class ProcessFacilityTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -58,7 +47,7 @@ TEST_F(ProcessFacilityTest, RestartStartsTheProgramAgainInItsOwnSessionAndQuits)
   const pid_t child = ::waitpid(-1, &status, 0);
   ASSERT_GT(child, 0);
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  const auto record = split_nul(read_file(dir_ / "record"));
+  const auto record = testing::split_text(read_file(dir_ / "record"), '\0');
   ASSERT_GE(record.size(), 2u);
   EXPECT_EQ(record[0], std::to_string(child));
   EXPECT_EQ(record[1], std::to_string(child)) << "the new process leads a session of its own";
