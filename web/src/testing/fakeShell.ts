@@ -6,13 +6,14 @@ import { decodeBase64, encodeBase64 } from '../platform/base64';
 
 export type Handler = (args: Record<string, unknown>) => unknown;
 
-interface Deferred<T> {
+export interface Deferred<T> {
   promise: Promise<T>;
   resolve(value: T): void;
   reject(reason: unknown): void;
 }
 
-function deferred<T>(): Deferred<T> {
+// A promise the test settles; a rejection nobody awaits is not reported as unhandled.
+export function deferred<T>(): Deferred<T> {
   let resolve!: (value: T) => void;
   let reject!: (reason: unknown) => void;
   const promise = new Promise<T>((res, rej) => {

@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, test, vi } from 'vitest';
 import { NETWORK_FAILURE_TEXT } from '../../cloud/userMessage';
-import { FakeShell, installFakeShell, removeFakeShell } from '../../testing/fakeShell';
+import { deferred, FakeShell, installFakeShell, removeFakeShell, type Deferred } from '../../testing/fakeShell';
 import {
   CHECK_FAILED,
   createUpdateStore,
@@ -13,22 +13,6 @@ import {
 
 const NOW = Date.UTC(2026, 11, 17, 8, 0, 0);
 const OFFER = { version: '0.1.3', notes: '修复若干问题', date: '2026-12-16T08:00:00Z' };
-
-interface Controlled<T> {
-  promise: Promise<T>;
-  resolve(value: T): void;
-  reject(reason: unknown): void;
-}
-
-function controlled<T>(): Controlled<T> {
-  let resolve!: (value: T) => void;
-  let reject!: (reason: unknown) => void;
-  const promise = new Promise<T>((res, rej) => {
-    resolve = res;
-    reject = rej;
-  });
-  return { promise, resolve, reject };
-}
 
 let store: UpdateStore;
 let seen: UpdateState[];
@@ -56,8 +40,8 @@ async function offered(): Promise<FakeShell> {
 }
 
 // A download whose end the test decides, with progress pushed on the updater channel.
-function downloadControlled(shell: FakeShell): Controlled<null> {
-  const done = controlled<null>();
+function downloadControlled(shell: FakeShell): Deferred<null> {
+  const done = deferred<null>();
   shell.handle('updater.download_and_install', () => done.promise);
   return done;
 }
