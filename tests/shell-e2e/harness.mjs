@@ -236,9 +236,7 @@ export class Session {
       },
     });
     session.id = created.sessionId;
-    await waitFor('the start page', () =>
-      session.execute('return document.readyState === "complete" && location.href === "vemo://app/index.html"'),
-    );
+    await session.waitForPage('vemo://app/index.html');
     return session;
   }
 
@@ -278,12 +276,16 @@ export class Session {
     );
   }
 
-  // Loads another page of the embedded build (a path such as "shell-harness.html") and waits until it is
-  // complete and `ready` (a script expression) holds.
+  // Waits until the window shows `url`, complete, and `ready` (a script expression) holds.
+  waitForPage(url, ready = 'true') {
+    return waitFor(url, () => this.execute(`return document.readyState === "complete" && location.href === arguments[0] && !!(${ready})`, url));
+  }
+
+  // Loads another page of the embedded build (a path such as "shell-harness.html") and waits for it.
   async open(path, ready = 'true') {
     const url = `vemo://app/${path}`;
     await this.cmd('POST', '/url', { url });
-    await waitFor(url, () => this.execute(`return document.readyState === "complete" && location.href === arguments[0] && !!(${ready})`, url));
+    await this.waitForPage(url, ready);
   }
 
   // Runs `body`, the text of an async function, in the page with `harness` = window.__VEMO_HARNESS__ and
