@@ -73,6 +73,8 @@ Result<Origin> parse_origin(std::string_view text) {
   return origin;
 }
 
+std::string update_manifest_url(const Origin& object_store) { return object_store.text + "/desktop/latest.json"; }
+
 Result<AppContext> build_context(const AssetMap& assets) {
   AppContext context;
   context.product_name = kProductName;
@@ -87,7 +89,7 @@ Result<AppContext> build_context(const AssetMap& assets) {
   context.api_origin = *api;
   context.object_store_origin = *store;
   context.content_security_policy = content_security_policy(api->text, store->text);
-  context.updater_endpoint = store->text + "/desktop/latest.json";
+  context.updater_endpoint = update_manifest_url(*store);
   context.updater_pubkey = deploy::VEMO_UPDATER_PUBKEY;
   if (context.updater_pubkey.empty()) return fail("the updater key is empty");
   context.assets = &assets;

@@ -52,6 +52,9 @@ std::string content_security_policy(std::string_view api_origin, std::string_vie
 Result<SemanticVersion> parse_version(std::string_view text);
 Result<Origin> parse_origin(std::string_view text);
 
+// Where the object store serves the update manifest.
+std::string update_manifest_url(const Origin& object_store);
+
 // Builds the record from the deployment constants; fails only when one of them does not parse.
 Result<AppContext> build_context(const AssetMap& assets);
 

@@ -70,7 +70,7 @@ void adjust_context(AppContext& context) {
   };
   replace("VEMO_E2E_API_ORIGIN", context.api_origin);
   replace("VEMO_E2E_OBJECT_STORE_ORIGIN", context.object_store_origin);
-  context.updater_endpoint = context.object_store_origin.text + "/desktop/latest.json";
+  context.updater_endpoint = update_manifest_url(context.object_store_origin);
 }
 
 bool automation() { return g_automation; }
