@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "ascii_text.h"
 #include "names.h"
 #include "utf8.h"
 

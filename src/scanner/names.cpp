@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "ascii_text.h"
+
 namespace vemo::scanner {
 namespace {
 
@@ -21,8 +23,6 @@ bool is_white_space(char32_t c) {
          (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
          c == 0x3000;
 }
-
-char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 }  // namespace
 
@@ -52,14 +52,6 @@ std::string_view trim_white_space(std::string_view text) {
     end = lead;
   }
   return text.substr(start, end - start);
-}
-
-bool ascii_iequals(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (ascii_lower(a[i]) != ascii_lower(b[i])) return false;
-  }
-  return true;
 }
 
 std::optional<std::string_view> last_component(std::string_view path) {

@@ -32,7 +32,6 @@ bool contains_any(std::string_view text, const std::array<std::string_view, N>& 
 std::size_t char_count(std::string_view text);
 // Removes leading and trailing Unicode White_Space (U+3000 included).
 std::string_view trim_white_space(std::string_view text);
-bool ascii_iequals(std::string_view a, std::string_view b);
 
 // The last name component of a "/"-separated path ("/a/b/" gives "b"); none for "/", "." or "..".
 std::optional<std::string_view> last_component(std::string_view path);

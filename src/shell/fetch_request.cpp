@@ -4,6 +4,7 @@
 #include <array>
 #include <string_view>
 
+#include "ascii_text.h"
 #include "base64.h"
 #include "command_args.h"
 #include "network_scope.h"
@@ -13,15 +14,6 @@ namespace vemo::shell {
 namespace {
 
 constexpr char kCommand[] = "http.fetch";
-
-bool same_ignoring_case(std::string_view a, std::string_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return g_ascii_tolower(x) == g_ascii_tolower(y); });
-}
-
-bool starts_ignoring_case(std::string_view text, std::string_view prefix) {
-  return text.size() >= prefix.size() && same_ignoring_case(text.substr(0, prefix.size()), prefix);
-}
 
 // RFC 9110 token: what a method and a header name may be.
 bool is_token(std::string_view text) {
@@ -38,8 +30,8 @@ bool transport_owned_header(std::string_view name) {
       "Accept-Charset", "Accept-Encoding", "Access-Control-Request-Headers", "Access-Control-Request-Method",
       "Connection", "Content-Length", "Cookie", "Cookie2", "Date", "DNT", "Expect", "Host", "Keep-Alive", "Origin",
       "Referer", "Set-Cookie", "TE", "Trailer", "Transfer-Encoding", "Upgrade", "Via"};
-  return std::any_of(kNames.begin(), kNames.end(), [&](std::string_view n) { return same_ignoring_case(n, name); }) ||
-         starts_ignoring_case(name, "Proxy-") || starts_ignoring_case(name, "Sec-");
+  return std::any_of(kNames.begin(), kNames.end(), [&](std::string_view n) { return ascii_iequals(n, name); }) ||
+         ascii_istarts_with(name, "Proxy-") || ascii_istarts_with(name, "Sec-");
 }
 
 std::string_view trim_http_whitespace(std::string_view value) {
@@ -52,20 +44,20 @@ std::string_view trim_http_whitespace(std::string_view value) {
 // Methods the fetch standard upper-cases whatever their spelling.
 std::string normalized_method(std::string_view method) {
   for (std::string_view known : {"DELETE", "GET", "HEAD", "OPTIONS", "POST", "PUT"}) {
-    if (same_ignoring_case(method, known)) return std::string(known);
+    if (ascii_iequals(method, known)) return std::string(known);
   }
   return std::string(method);
 }
 
 bool same_origin(GUri* a, GUri* b) {
-  return same_ignoring_case(g_uri_get_scheme(a), g_uri_get_scheme(b)) &&
-         same_ignoring_case(g_uri_get_host(a) ? g_uri_get_host(a) : "", g_uri_get_host(b) ? g_uri_get_host(b) : "") &&
+  return ascii_iequals(g_uri_get_scheme(a), g_uri_get_scheme(b)) &&
+         ascii_iequals(g_uri_get_host(a) ? g_uri_get_host(a) : "", g_uri_get_host(b) ? g_uri_get_host(b) : "") &&
          g_uri_get_port(a) == g_uri_get_port(b);
 }
 
 void remove_headers(FetchRequest& request, std::initializer_list<std::string_view> names) {
   std::erase_if(request.headers, [&](const auto& header) {
-    return std::any_of(names.begin(), names.end(), [&](std::string_view n) { return same_ignoring_case(n, header.first); });
+    return std::any_of(names.begin(), names.end(), [&](std::string_view n) { return ascii_iequals(n, header.first); });
   });
 }
 
@@ -85,7 +77,7 @@ Result<FetchRequest> read_fetch_request(const nlohmann::json& args, const Origin
   if (!is_token(method)) return fail(bad_argument_text(kCommand, "method", "不是合法的请求方法"));
   request.method = normalized_method(method);
   for (std::string_view forbidden : {"CONNECT", "TRACE", "TRACK"}) {
-    if (same_ignoring_case(request.method, forbidden)) {
+    if (ascii_iequals(request.method, forbidden)) {
       return fail(bad_argument_text(kCommand, "method", "不允许的请求方法 " + request.method));
     }
   }

@@ -2,6 +2,8 @@
 
 #include <libsoup/soup.h>
 
+#include "ascii_text.h"
+
 namespace vemo::shell {
 namespace {
 
@@ -20,21 +22,13 @@ std::string_view bare_host(std::string_view host) {
   return host;
 }
 
-bool same_text_ignoring_case(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (g_ascii_tolower(a[i]) != g_ascii_tolower(b[i])) return false;
-  }
-  return true;
-}
-
 // scheme is the scheme the URL must carry for this origin (http/https, or ws/wss for the socket).
 bool same_origin(GUri* uri, const Origin& origin, std::string_view scheme) {
   const char* uri_scheme = g_uri_get_scheme(uri);
   const char* host = g_uri_get_host(uri);
-  if (!uri_scheme || !host || !same_text_ignoring_case(uri_scheme, scheme)) return false;
+  if (!uri_scheme || !host || !ascii_iequals(uri_scheme, scheme)) return false;
   if (g_uri_get_userinfo(uri) != nullptr) return false;
-  if (!same_text_ignoring_case(host, bare_host(origin.host))) return false;
+  if (!ascii_iequals(host, bare_host(origin.host))) return false;
   const int port = g_uri_get_port(uri);
   const unsigned uri_port = port < 0 ? default_port(scheme) : static_cast<unsigned>(port);
   const unsigned origin_port = origin.port == 0 ? default_port(origin.scheme) : origin.port;
