@@ -247,7 +247,7 @@ class HttpFacility final : public LentFacility {
       return reply(Reply::success(nullptr));
     }
     if (operation != "send" && operation != "read_body") {
-      return reply(Reply::failure("未知操作：" + command));
+      return reply(Reply::failure(not_allowed_text(command)));
     }
     if (!exchange) return reply(Reply::failure(kUnknownRequestText));
     if (exchange->pending) return reply(Reply::failure(kBusyText));

@@ -172,7 +172,7 @@ class WsFacility final : public LentFacility {
       if (!read) return reply(Reply::failure(read.failure()));
       return send(command, id, kind, data, std::move(reply));
     }
-    reply(Reply::failure("未知操作：" + command));
+    reply(Reply::failure(not_allowed_text(command)));
   }
 
   void page_unloaded() override {

@@ -472,6 +472,7 @@ TEST_F(HttpFacilityTest, UnknownRequests) {
   EXPECT_TRUE(call(*http_, "cancel_body", {{"rid", 99}}).ok);
   EXPECT_EQ(send(0).error, "命令 http.send 的参数 rid 无效：类型无效：整数 0，应为正整数");
   EXPECT_EQ(call(*http_, "read_body", json::object()).error, "命令 http.read_body 的参数 rid 无效：缺少参数 `rid`");
+  EXPECT_EQ(call(*http_, "read_all", {{"rid", 1}}).error, "操作不被允许：http.read_all");
 }
 
 }  // namespace

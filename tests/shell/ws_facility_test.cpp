@@ -220,6 +220,7 @@ TEST_F(WsFacilityTest, ArgumentsAreReadStrictly) {
   EXPECT_EQ(call(*ws_, "send", {{"id", -1}, {"kind", "text"}, {"data", ""}}).error,
             "命令 ws.send 的参数 id 无效：类型无效：整数 -1，应为正整数");
   EXPECT_EQ(call(*ws_, "connect", json::object()).error, "命令 ws.connect 的参数 url 无效：缺少参数 `url`");
+  EXPECT_EQ(call(*ws_, "reconnect", {{"id", id}}).error, "操作不被允许：ws.reconnect");
   // Nothing of the refused sends reached the server.
   run_for(50ms);
   EXPECT_EQ(pushes_.size(), taken_);
