@@ -128,12 +128,11 @@ gboolean on_timer(gpointer data) {
 
 }  // namespace
 
-GCancellable* start_body_fetch(SoupSession* session, const std::string& url, const FetchLimits& limits,
-                               FetchHandlers handlers) {
+void start_body_fetch(SoupSession* session, const std::string& url, const FetchLimits& limits,
+                      GCancellable* cancellable, FetchHandlers handlers) {
   auto* fetch = new Fetch;
   fetch->session = SOUP_SESSION(g_object_ref(session));
-  fetch->cancellable = g_cancellable_new();
-  GCancellable* handle = G_CANCELLABLE(g_object_ref(fetch->cancellable));
+  fetch->cancellable = G_CANCELLABLE(g_object_ref(cancellable));
   fetch->limits = limits;
   fetch->handlers = std::move(handlers);
   fetch->message = soup_message_new("GET", url.c_str());
@@ -151,7 +150,7 @@ GCancellable* start_body_fetch(SoupSession* session, const std::string& url, con
         fetch, nullptr);
     g_source_attach(idle, g_main_context_get_thread_default());
     g_source_unref(idle);
-    return handle;
+    return;
   }
   if (limits.timeout_ms) {
     fetch->timer = g_timeout_source_new(*limits.timeout_ms);
@@ -159,7 +158,6 @@ GCancellable* start_body_fetch(SoupSession* session, const std::string& url, con
     g_source_attach(fetch->timer, g_main_context_get_thread_default());
   }
   soup_session_send_async(session, fetch->message, G_PRIORITY_DEFAULT, fetch->cancellable, &on_sent, fetch);
-  return handle;
 }
 
 }  // namespace vemo::shell

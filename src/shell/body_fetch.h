@@ -37,9 +37,10 @@ struct FetchLimits {
   std::uint64_t max_bytes = 0;         // a longer body (or announced length) ends the fetch as too_large
 };
 
-// Starts the fetch and answers a reference to its cancellable (the caller unrefs it): cancelling ends
-// the fetch as cancelled. The handlers run later, on the calling thread's default main context.
-GCancellable* start_body_fetch(SoupSession* session, const std::string& url, const FetchLimits& limits,
-                               FetchHandlers handlers);
+// Starts the fetch. cancellable is the caller's, one per fetch (the time limit cancels it too):
+// cancelling it ends the fetch as cancelled. The handlers run later, on the calling thread's default
+// main context.
+void start_body_fetch(SoupSession* session, const std::string& url, const FetchLimits& limits,
+                      GCancellable* cancellable, FetchHandlers handlers);
 
 }  // namespace vemo::shell

@@ -79,12 +79,11 @@ struct UpdaterState {
   SoupSession* session = nullptr;
   std::optional<Offer> offer;
   bool downloading = false;
-  std::set<GCancellable*> fetches;
-
-  void forget(GCancellable* fetch) {
-    if (fetches.erase(fetch)) g_object_unref(fetch);
-  }
+  std::set<GCancellable*> fetches;  // one reference each, dropped when the fetch ends
 };
+
+// What a fetch does once it has ended, while the facility still exists.
+using FetchFinished = std::function<void(UpdaterState& state, std::optional<FetchFailure> failure)>;
 
 class UpdaterFacility final : public LentFacility {
  public:
@@ -125,40 +124,33 @@ class UpdaterFacility final : public LentFacility {
     if (!running) return reply(Reply::failure("当前版本号无效：" + state_->running_version));
 
     auto body = std::make_shared<std::string>();
-    std::weak_ptr<UpdaterState> weak = state_;
-    auto cancellable = std::make_shared<GCancellable*>(nullptr);
     FetchHandlers handlers;
     handlers.started = [](std::optional<std::uint64_t>) -> Result<void> { return {}; };
     handlers.chunk = [body](std::span<const std::uint8_t> chunk) -> Result<void> {
       body->append(reinterpret_cast<const char*>(chunk.data()), chunk.size());
       return {};
     };
-    handlers.finished = [weak, body, cancellable, running = *running,
-                         reply = std::move(reply)](std::optional<FetchFailure> failure) {
-      auto state = weak.lock();
-      if (!state) return;
-      state->forget(*cancellable);
+    auto finished = [body, running = *running, reply = std::move(reply)](UpdaterState& state,
+                                                                          std::optional<FetchFailure> failure) {
       if (failure) return reply(Reply::failure(check_failure_text(*failure)));
       auto manifest = read_manifest(*body);
       if (!manifest) return reply(Reply::failure(manifest.error()));
       // The running version (or an older one) means there is nothing to install.
       if (compare_precedence(manifest->version, running) <= 0) {
-        state->offer.reset();
+        state.offer.reset();
         return reply(Reply::success(nullptr));
       }
       auto package = package_for_this_platform(*manifest);
       if (!package) return reply(Reply::failure(package.error()));
-      state->offer = Offer{manifest->version_text, manifest->notes, manifest->pub_date, *package};
+      state.offer = Offer{manifest->version_text, manifest->notes, manifest->pub_date, *package};
       ordered_json answer = ordered_json::object();
       answer["version"] = manifest->version_text;
       answer["notes"] = manifest->notes ? ordered_json(*manifest->notes) : ordered_json(nullptr);
       answer["date"] = manifest->pub_date ? ordered_json(*manifest->pub_date) : ordered_json(nullptr);
       reply(Reply::success(std::move(answer)));
     };
-    *cancellable = start_body_fetch(state_->session, endpoint_,
-                                    FetchLimits{static_cast<unsigned>(timeout->get<std::int64_t>()), kManifestMaxBytes},
-                                    std::move(handlers));
-    state_->fetches.insert(*cancellable);
+    start_fetch(endpoint_, FetchLimits{static_cast<unsigned>(timeout->get<std::int64_t>()), kManifestMaxBytes},
+                std::move(handlers), std::move(finished));
   }
 
   void download_and_install(std::function<void(Reply)> reply) {
@@ -176,7 +168,6 @@ class UpdaterFacility final : public LentFacility {
     auto download = std::make_shared<Download>(Download{*state_->offer, std::move(*replacement), PackageHasher()});
     state_->downloading = true;
     std::weak_ptr<UpdaterState> weak = state_;
-    auto cancellable = std::make_shared<GCancellable*>(nullptr);
 
     FetchHandlers handlers;
     handlers.started = [weak](std::optional<std::uint64_t> length) -> Result<void> {
@@ -191,23 +182,34 @@ class UpdaterFacility final : public LentFacility {
       if (auto state = weak.lock()) state->push(kChannel, {{"event", "Progress"}, {"chunkLength", chunk.size()}});
       return {};
     };
-    handlers.finished = [weak, download, cancellable, reply = std::move(reply)](std::optional<FetchFailure> failure) {
-      auto state = weak.lock();
-      if (!state) return;
-      state->forget(*cancellable);
-      state->downloading = false;
+    auto finished = [download, reply = std::move(reply)](UpdaterState& state, std::optional<FetchFailure> failure) {
+      state.downloading = false;
       if (failure) return reply(Reply::failure(download_failure_text(*failure)));
-      state->push(kChannel, {{"event", "Finished"}});
+      state.push(kChannel, {{"event", "Finished"}});
       auto verified = verify_update_package(download->hasher.finish(), download->offer.package.signature,
-                                            state->public_key, download->offer.version);
+                                            state.public_key, download->offer.version);
       if (!verified) return reply(Reply::failure(verified.error()));
       auto installed = download->file.commit();
       if (!installed) return reply(Reply::failure(installed.error()));
       reply(Reply::success(nullptr));
     };
-    *cancellable = start_body_fetch(state_->session, download->offer.package.url, FetchLimits{std::nullopt, kPackageMaxBytes},
-                                    std::move(handlers));
-    state_->fetches.insert(*cancellable);
+    start_fetch(download->offer.package.url, FetchLimits{std::nullopt, kPackageMaxBytes}, std::move(handlers),
+                std::move(finished));
+  }
+
+  // Starts a fetch that the facility cancels when it goes away; `finished` runs only while it exists.
+  void start_fetch(const std::string& url, const FetchLimits& limits, FetchHandlers handlers, FetchFinished finished) {
+    GCancellable* cancellable = g_cancellable_new();
+    state_->fetches.insert(cancellable);
+    handlers.finished = [weak = std::weak_ptr<UpdaterState>(state_), cancellable,
+                         finished = std::move(finished)](std::optional<FetchFailure> failure) {
+      auto state = weak.lock();
+      if (!state) return;
+      state->fetches.erase(cancellable);
+      g_object_unref(cancellable);
+      finished(*state, std::move(failure));
+    };
+    start_body_fetch(state_->session, url, limits, cancellable, std::move(handlers));
   }
 
   std::string endpoint_;

@@ -13,6 +13,7 @@
 
 #include "base64.h"
 #include "body_fetch.h"
+#include "glib_handle.h"
 #include "lent_facility.h"
 #include "minisign_fixture.h"
 #include "temp_env.h"
@@ -437,10 +438,10 @@ TEST(BodyFetch, BodyBeyondTheCapIsRefusedWhetherAnnouncedOrNot) {
       return {};
     };
     handlers.finished = [&](std::optional<FetchFailure> failure) { outcome = std::move(failure); };
-    GCancellable* fetch = start_body_fetch(client_session(), server.url(c.path), FetchLimits{std::nullopt, c.max_bytes},
-                                           std::move(handlers));
+    const auto cancellable = adopt(g_cancellable_new());
+    start_body_fetch(client_session(), server.url(c.path), FetchLimits{std::nullopt, c.max_bytes}, cancellable.get(),
+                     std::move(handlers));
     while (!outcome) g_main_context_iteration(nullptr, TRUE);
-    g_object_unref(fetch);
     if (c.too_large) {
       ASSERT_TRUE(outcome->has_value());
       EXPECT_EQ((*outcome)->kind, FetchFailure::Kind::too_large);
