@@ -2,16 +2,18 @@
 
 #include <utility>
 
+#include "glib_handle.h"
+
 namespace vemo::shell {
 namespace {
 
 constexpr gsize kReadSize = 64 * 1024;
 
 struct Fetch {
-  SoupSession* session = nullptr;
-  SoupMessage* message = nullptr;
-  GInputStream* stream = nullptr;
-  GCancellable* cancellable = nullptr;
+  GObjectHandle<SoupSession> session;
+  GObjectHandle<SoupMessage> message;
+  GObjectHandle<GInputStream> stream;
+  GObjectHandle<GCancellable> cancellable;
   GSource* timer = nullptr;
   bool timed_out = false;
   std::string bad_url;
@@ -24,10 +26,6 @@ struct Fetch {
       g_source_destroy(timer);
       g_source_unref(timer);
     }
-    if (stream) g_object_unref(stream);
-    if (message) g_object_unref(message);
-    g_object_unref(cancellable);
-    g_object_unref(session);
   }
 };
 
@@ -40,8 +38,8 @@ void finish(Fetch* fetch, std::optional<FetchFailure> failure) {
   if (fetch->stream) {
     // Closing a body that was not read to its end would otherwise wait for the rest of it; cancelled
     // first, the connection is dropped at once.
-    if (failure) g_cancellable_cancel(fetch->cancellable);
-    g_input_stream_close(fetch->stream, fetch->cancellable, nullptr);
+    if (failure) g_cancellable_cancel(fetch->cancellable.get());
+    g_input_stream_close(fetch->stream.get(), fetch->cancellable.get(), nullptr);
   }
   delete fetch;
   finished(std::move(failure));
@@ -90,23 +88,24 @@ void on_read(GObject* source, GAsyncResult* result, gpointer data) {
 }
 
 void read_next(Fetch* fetch) {
-  g_input_stream_read_bytes_async(fetch->stream, kReadSize, G_PRIORITY_DEFAULT, fetch->cancellable, &on_read, fetch);
+  g_input_stream_read_bytes_async(fetch->stream.get(), kReadSize, G_PRIORITY_DEFAULT, fetch->cancellable.get(), &on_read,
+                                  fetch);
 }
 
 void on_sent(GObject* source, GAsyncResult* result, gpointer data) {
   auto* fetch = static_cast<Fetch*>(data);
   GError* error = nullptr;
-  fetch->stream = soup_session_send_finish(SOUP_SESSION(source), result, &error);
+  fetch->stream = adopt(soup_session_send_finish(SOUP_SESSION(source), result, &error));
   if (!fetch->stream) {
     FetchFailure failure = from_error(error);
     g_clear_error(&error);
     return finish(fetch, std::move(failure));
   }
-  const unsigned status = soup_message_get_status(fetch->message);
+  const unsigned status = soup_message_get_status(fetch->message.get());
   if (!SOUP_STATUS_IS_SUCCESSFUL(status)) {
     return finish(fetch, FetchFailure{FetchFailure::Kind::http_status, status, {}});
   }
-  SoupMessageHeaders* headers = soup_message_get_response_headers(fetch->message);
+  SoupMessageHeaders* headers = soup_message_get_response_headers(fetch->message.get());
   std::optional<std::uint64_t> length;
   if (soup_message_headers_get_encoding(headers) == SOUP_ENCODING_CONTENT_LENGTH) {
     length = static_cast<std::uint64_t>(soup_message_headers_get_content_length(headers));
@@ -120,7 +119,7 @@ void on_sent(GObject* source, GAsyncResult* result, gpointer data) {
 gboolean on_timer(gpointer data) {
   auto* fetch = static_cast<Fetch*>(data);
   fetch->timed_out = true;
-  g_cancellable_cancel(fetch->cancellable);
+  g_cancellable_cancel(fetch->cancellable.get());
   g_source_unref(fetch->timer);
   fetch->timer = nullptr;
   return G_SOURCE_REMOVE;
@@ -131,11 +130,11 @@ gboolean on_timer(gpointer data) {
 void start_body_fetch(SoupSession* session, const std::string& url, const FetchLimits& limits,
                       GCancellable* cancellable, FetchHandlers handlers) {
   auto* fetch = new Fetch;
-  fetch->session = SOUP_SESSION(g_object_ref(session));
-  fetch->cancellable = G_CANCELLABLE(g_object_ref(cancellable));
+  fetch->session = share(session);
+  fetch->cancellable = share(cancellable);
   fetch->limits = limits;
   fetch->handlers = std::move(handlers);
-  fetch->message = soup_message_new("GET", url.c_str());
+  fetch->message = adopt(soup_message_new("GET", url.c_str()));
   if (!fetch->message) {
     // Reported from the loop, like every other outcome.
     fetch->bad_url = url;
@@ -157,7 +156,7 @@ void start_body_fetch(SoupSession* session, const std::string& url, const FetchL
     g_source_set_callback(fetch->timer, &on_timer, fetch, nullptr);
     g_source_attach(fetch->timer, g_main_context_get_thread_default());
   }
-  soup_session_send_async(session, fetch->message, G_PRIORITY_DEFAULT, fetch->cancellable, &on_sent, fetch);
+  soup_session_send_async(session, fetch->message.get(), G_PRIORITY_DEFAULT, fetch->cancellable.get(), &on_sent, fetch);
 }
 
 }  // namespace vemo::shell

@@ -12,6 +12,7 @@
 
 #include "body_fetch.h"
 #include "executable_replacement.h"
+#include "glib_handle.h"
 #include "lent_facility.h"
 #include "minisign_verify.h"
 #include "shell_texts.h"
@@ -76,7 +77,7 @@ struct UpdaterState {
   std::string public_key;
   std::string executable;
   PushFn push;
-  SoupSession* session = nullptr;
+  GObjectHandle<SoupSession> session;
   std::optional<Offer> offer;
   bool downloading = false;
   std::set<GCancellable*> fetches;  // one reference each, dropped when the fetch ends
@@ -93,9 +94,9 @@ class UpdaterFacility final : public LentFacility {
     state_->public_key = context.updater_pubkey;
     state_->executable = process.executable;
     state_->push = std::move(push);
-    state_->session = soup_session_new();
+    state_->session = adopt(soup_session_new());
     // Bytes as sent, so that the announced length and the progress agree.
-    soup_session_remove_feature_by_type(state_->session, SOUP_TYPE_CONTENT_DECODER);
+    soup_session_remove_feature_by_type(state_->session.get(), SOUP_TYPE_CONTENT_DECODER);
   }
 
   ~UpdaterFacility() override {
@@ -104,7 +105,6 @@ class UpdaterFacility final : public LentFacility {
       g_object_unref(fetch);
     }
     state_->fetches.clear();
-    g_object_unref(state_->session);
   }
 
   void handle(std::string_view operation, const json& args, std::function<void(Reply)> reply) override {
@@ -209,7 +209,7 @@ class UpdaterFacility final : public LentFacility {
       g_object_unref(cancellable);
       finished(*state, std::move(failure));
     };
-    start_body_fetch(state_->session, url, limits, cancellable, std::move(handlers));
+    start_body_fetch(state_->session.get(), url, limits, cancellable, std::move(handlers));
   }
 
   std::string endpoint_;
