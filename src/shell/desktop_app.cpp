@@ -50,10 +50,10 @@ void post_to_main(std::function<void()> fn) {
 
 DesktopApp::DesktopApp(AppContext context, const ProcessInfo& process) : context_(std::move(context)) {
   auto push_to_page = [this](const std::string& channel, const json& payload) { push(channel, payload); };
-  http_ = make_http_facility(context_);
-  ws_ = make_ws_facility(context_, push_to_page);
-  updater_ = make_updater_facility(context_, process, push_to_page);
-  process_ = make_process_facility(process, [] { gtk_main_quit(); });
+  lent_.emplace("http", make_http_facility(context_));
+  lent_.emplace("ws", make_ws_facility(context_, push_to_page));
+  lent_.emplace("updater", make_updater_facility(context_, process, push_to_page));
+  lent_.emplace("process", make_process_facility(process, [] { gtk_main_quit(); }));
 
   // Web storage (the session, preferences) lives beside the registry in the application-data folder.
   gchar* data_dir = g_build_filename(g_get_user_data_dir(), deploy::VEMO_APP_ID, "webkit", nullptr);
@@ -196,9 +196,7 @@ void DesktopApp::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer
   if (event != WEBKIT_LOAD_STARTED) return;
   auto* self = static_cast<DesktopApp*>(data);
   self->pending_replies_.clear();
-  for (LentFacility* facility : {self->http_.get(), self->ws_.get(), self->updater_.get(), self->process_.get()}) {
-    if (facility) facility->page_unloaded();
-  }
+  for (const auto& [group, facility] : self->lent_) facility->page_unloaded();
 }
 
 gboolean DesktopApp::on_script_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
@@ -290,11 +288,8 @@ gboolean DesktopApp::on_button_press(GtkWidget*, GdkEventButton* event, gpointer
 }
 
 LentFacility* DesktopApp::lent_facility(std::string_view group) {
-  if (group == "http") return http_.get();
-  if (group == "ws") return ws_.get();
-  if (group == "updater") return updater_.get();
-  if (group == "process") return process_.get();
-  return nullptr;
+  const auto it = lent_.find(group);
+  return it == lent_.end() ? nullptr : it->second.get();
 }
 
 void DesktopApp::push(const std::string& channel, const json& payload) {

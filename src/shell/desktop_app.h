@@ -5,6 +5,8 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -54,10 +56,8 @@ class DesktopApp final : public Facilities {
   bool serve_pending_reply(WebKitURISchemeRequest* request, const char* path);
 
   AppContext context_;
-  std::unique_ptr<LentFacility> http_;
-  std::unique_ptr<LentFacility> ws_;
-  std::unique_ptr<LentFacility> updater_;
-  std::unique_ptr<LentFacility> process_;
+  // The lent facilities by group ("http", "ws", "updater", "process").
+  std::map<std::string, std::unique_ptr<LentFacility>, std::less<>> lent_;
   WebKitWebContext* web_context_ = nullptr;
   WebKitUserContentManager* content_manager_ = nullptr;
   GtkWidget* window_ = nullptr;
