@@ -109,14 +109,6 @@ std::string byte_string(const char* bytes) {
   return out;
 }
 
-// As fetch reports a response's URL: without the fragment, which never left the page.
-std::string response_url(GUri* uri) {
-  gchar* text = g_uri_to_string_partial(uri, G_URI_HIDE_FRAGMENT);
-  std::string out(text);
-  g_free(text);
-  return out;
-}
-
 ordered_json response_head(Exchange& exchange) {
   SoupMessage* message = exchange.message.get();
   ordered_json headers = ordered_json::array();
@@ -129,7 +121,8 @@ ordered_json response_head(Exchange& exchange) {
   }
   return ordered_json{{"status", soup_message_get_status(message)},
                       {"statusText", byte_string(soup_message_get_reason_phrase(message))},
-                      {"url", response_url(exchange.request.url.get())},
+                      // As fetch reports it: without the fragment, which never left the page.
+                      {"url", url_text(exchange.request.url.get(), G_URI_HIDE_FRAGMENT)},
                       {"headers", std::move(headers)}};
 }
 

@@ -60,8 +60,8 @@ bool speech_socket_allows(GUri* uri, const Origin& api) {
          g_uri_get_query(uri) == nullptr && g_uri_get_fragment(uri) == nullptr;
 }
 
-std::string url_text(GUri* uri) {
-  gchar* text = g_uri_to_string(uri);
+std::string url_text(GUri* uri, GUriHideFlags hide) {
+  gchar* text = g_uri_to_string_partial(uri, hide);
   std::string out(text);
   g_free(text);
   return out;

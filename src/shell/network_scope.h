@@ -26,7 +26,7 @@ bool http_scope_allows(GUri* uri, const Origin& api, const Origin& object_store)
 // and port, exactly kSpeechStreamPath, no user part, no query, no fragment.
 bool speech_socket_allows(GUri* uri, const Origin& api);
 
-// The URL as libsoup will request it (default ports left out).
-std::string url_text(GUri* uri);
+// The URL as libsoup will request it (default ports left out), less the parts `hide` names.
+std::string url_text(GUri* uri, GUriHideFlags hide = G_URI_HIDE_NONE);
 
 }  // namespace vemo::shell
