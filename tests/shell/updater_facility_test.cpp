@@ -16,6 +16,7 @@
 #include "glib_handle.h"
 #include "lent_facility.h"
 #include "minisign_fixture.h"
+#include "net_test_support.h"
 #include "temp_env.h"
 
 namespace vemo::shell {
@@ -27,8 +28,13 @@ using testing::MinisignKey;
 using testing::read_file;
 using testing::TempDir;
 using testing::write_file;
+using testing_support::LoopbackServer;
+using testing_support::PendingReply;
+using testing_support::run_until;
+using testing_support::start;
 
-constexpr unsigned kReplyDeadlineMs = 60'000;
+// A download of the test program itself may take a while on a loaded machine.
+constexpr std::chrono::seconds kReplyDeadline{60};
 
 std::string base64_of(const std::string& text) {
   return encode_base64(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
@@ -48,30 +54,15 @@ struct Route {
   bool held = false;     // the answer waits until release()
 };
 
+// Answers each path from its route; any other path is 404.
 class TestServer {
  public:
   TestServer() {
-    server_ = soup_server_new(nullptr, nullptr);
-    GError* error = nullptr;
-    if (!soup_server_listen_local(server_, 0, SOUP_SERVER_LISTEN_IPV4_ONLY, &error)) {
-      ADD_FAILURE() << error->message;
-      g_clear_error(&error);
-    }
-    GSList* uris = soup_server_get_uris(server_);
-    char* text = g_uri_to_string(static_cast<GUri*>(uris->data));
-    origin_ = text;
-    if (!origin_.empty() && origin_.back() == '/') origin_.pop_back();
-    g_free(text);
-    g_slist_free_full(uris, reinterpret_cast<GDestroyNotify>(g_uri_unref));
-    soup_server_add_handler(server_, nullptr, &TestServer::serve, this, nullptr);
+    server_.on(nullptr, [this](SoupServerMessage* message, const std::string& path) { serve(message, path); });
   }
-  ~TestServer() {
-    release();
-    soup_server_disconnect(server_);
-    g_object_unref(server_);
-  }
+  ~TestServer() { release(); }
 
-  std::string url(const std::string& path) const { return origin_ + path; }
+  std::string url(const std::string& path) const { return server_.url(path); }
   void route(const std::string& path, Route route) { routes_[path] = std::move(route); }
   // Lets every held answer go.
   void release() {
@@ -84,10 +75,9 @@ class TestServer {
   std::size_t held_count() const { return held_.size(); }
 
  private:
-  static void serve(SoupServer*, SoupServerMessage* message, const char* path, GHashTable*, gpointer data) {
-    auto* self = static_cast<TestServer*>(data);
-    const auto it = self->routes_.find(path);
-    if (it == self->routes_.end()) {
+  void serve(SoupServerMessage* message, const std::string& path) {
+    const auto it = routes_.find(path);
+    if (it == routes_.end()) {
       soup_server_message_set_status(message, 404, nullptr);
       return;
     }
@@ -107,14 +97,13 @@ class TestServer {
     }
     if (route.held) {
       soup_server_message_pause(message);
-      self->held_.push_back(SOUP_SERVER_MESSAGE(g_object_ref(message)));
+      held_.push_back(SOUP_SERVER_MESSAGE(g_object_ref(message)));
     }
   }
 
-  SoupServer* server_ = nullptr;
-  std::string origin_;
   std::map<std::string, Route> routes_;
   std::vector<SoupServerMessage*> held_;
+  LoopbackServer server_;  // declared last: stops serving before the routes go
 };
 
 SoupSession* client_session() {
@@ -129,16 +118,9 @@ struct Push {
 
 // Runs the default main loop until the facility answers (or a generous deadline passes).
 std::optional<Reply> call(LentFacility& facility, std::string_view operation, const json& args) {
-  std::optional<Reply> answer;
-  facility.handle(operation, args, [&](Reply reply) { answer = std::move(reply); });
-  bool expired = false;
-  const guint deadline = g_timeout_add(kReplyDeadlineMs, [](gpointer flag) -> gboolean {
-    *static_cast<bool*>(flag) = true;
-    return G_SOURCE_REMOVE;
-  }, &expired);
-  while (!answer && !expired) g_main_context_iteration(nullptr, TRUE);
-  if (!expired) g_source_remove(deadline);
-  return answer;
+  const PendingReply pending = start(facility, operation, args);
+  if (!run_until([&] { return pending.arrived(); }, kReplyDeadline)) return std::nullopt;
+  return pending.get();
 }
 
 std::string error_of(const std::optional<Reply>& reply) {
@@ -398,15 +380,14 @@ TEST_F(UpdaterFacilityTest, OneDownloadAtATimeAndItOutlivesThePage) {
   auto updater = facility();
   ASSERT_TRUE(call(*updater, "check", {{"timeoutMs", 15000}})->ok);
 
-  std::optional<Reply> first;
-  updater->handle("download_and_install", json::object(), [&](Reply reply) { first = std::move(reply); });
-  while (server_.held_count() == 0) g_main_context_iteration(nullptr, TRUE);
+  const PendingReply first = start(*updater, "download_and_install", json::object());
+  ASSERT_TRUE(run_until([&] { return server_.held_count() > 0; }, kReplyDeadline));
   EXPECT_EQ(error_of(call(*updater, "download_and_install", json::object())), "更新正在下载，请等待完成");
   updater->page_unloaded();
 
   server_.release();
-  while (!first) g_main_context_iteration(nullptr, TRUE);
-  EXPECT_TRUE(first->ok) << first->error;
+  ASSERT_TRUE(run_until([&] { return first.arrived(); }, kReplyDeadline));
+  EXPECT_TRUE(first.get().ok) << first.get().error;
   EXPECT_EQ(sha256_of(read_file(executable_)), sha256_of(package_));
 }
 
@@ -441,7 +422,7 @@ TEST(BodyFetch, BodyBeyondTheCapIsRefusedWhetherAnnouncedOrNot) {
     const auto cancellable = adopt(g_cancellable_new());
     start_body_fetch(client_session(), server.url(c.path), FetchLimits{std::nullopt, c.max_bytes}, cancellable.get(),
                      std::move(handlers));
-    while (!outcome) g_main_context_iteration(nullptr, TRUE);
+    ASSERT_TRUE(run_until([&] { return outcome.has_value(); }, kReplyDeadline));
     if (c.too_large) {
       ASSERT_TRUE(outcome->has_value());
       EXPECT_EQ((*outcome)->kind, FetchFailure::Kind::too_large);
