@@ -1,6 +1,6 @@
 // Drives the real desktop window: Xvfb + openbox, WebKitWebDriver, and plain W3C WebDriver calls.
 import { spawn, execFileSync } from 'node:child_process';
-import { mkdtempSync, mkdirSync, rmSync, writeFileSync, readFileSync, existsSync, readlinkSync } from 'node:fs';
+import { mkdtempSync, mkdirSync, rmSync, writeFileSync, readFileSync, readdirSync, existsSync, readlinkSync } from 'node:fs';
 import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
@@ -45,11 +45,10 @@ export class Desktop {
     desktop.extraEnv = env;
     desktop.dir = mkdtempSync(join(tmpdir(), 'vemo-shell-e2e-'));
     for (const sub of ['home', 'data', 'config', 'cache']) mkdirSync(join(desktop.dir, sub));
+    desktop.home = join(desktop.dir, 'home');
     desktop.recordFile = join(desktop.dir, 'requests.jsonl');
     desktop.dialogFile = join(desktop.dir, 'dialog-answer.txt');
     desktop.children = [];
-    // Processes started outside our process tree (a restarted program in its own session).
-    desktop.adopted = new Set();
     try {
       await desktop.launch();
     } catch (e) {
@@ -79,7 +78,7 @@ export class Desktop {
     desktop.env = {
       ...process.env,
       DISPLAY: display,
-      HOME: join(desktop.dir, 'home'),
+      HOME: desktop.home,
       XDG_DATA_HOME: join(desktop.dir, 'data'),
       XDG_CONFIG_HOME: join(desktop.dir, 'config'),
       XDG_CACHE_HOME: join(desktop.dir, 'cache'),
@@ -160,31 +159,80 @@ export class Desktop {
     return child;
   }
 
-  // A process this desktop stops with the rest, though it is no child of ours.
-  adopt(pid) {
-    this.adopted.add(pid);
-  }
-
+  // Ends everything started on this desktop, then removes its folder. Whatever runs with this desktop's
+  // HOME goes first, while the X server still runs: that reaches processes outside our own tree too (a
+  // restarted program in a session of its own, the WebKit helpers it starts), which would otherwise go on
+  // writing into the folder while it is being removed.
   async stop() {
-    await Promise.all([...this.adopted].map((pid) => endProcess(pid)));
-    const running = (child) => child.exitCode === null && child.signalCode === null;
-    const alive = this.children.filter(running).reverse();
-    for (const child of alive) child.kill('SIGTERM');
-    // Wait for every process to end (the program writes its web data while it shuts down).
-    await Promise.all(
-      alive.map(
-        (child) =>
-          new Promise((resolve) => {
-            if (!running(child)) return resolve();
-            const force = setTimeout(() => child.kill('SIGKILL'), 5000);
-            child.once('exit', () => {
-              clearTimeout(force);
-              resolve();
-            });
-          }),
-      ),
-    );
-    rmSync(this.dir, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
+    let survivors = [];
+    try {
+      survivors = await endProcessesWithHome(this.home);
+    } finally {
+      await endChildren(this.children);
+    }
+    if (survivors.length > 0) {
+      throw new Error(`still running with this desktop's home after ${SWEEP_LIMIT_MS} ms: ${survivors.map(describeProcess).join('; ')}`);
+    }
+    rmSync(this.dir, { recursive: true, force: true });
+  }
+}
+
+// Our own children, last started first: SIGTERM, then SIGKILL after 5 s; resolves once each has exited.
+async function endChildren(children) {
+  const running = (child) => child.exitCode === null && child.signalCode === null;
+  const alive = children.filter(running).reverse();
+  for (const child of alive) child.kill('SIGTERM');
+  await Promise.all(
+    alive.map(
+      (child) =>
+        new Promise((resolve) => {
+          if (!running(child)) return resolve();
+          const force = setTimeout(() => child.kill('SIGKILL'), 5000);
+          child.once('exit', () => {
+            clearTimeout(force);
+            resolve();
+          });
+        }),
+    ),
+  );
+}
+
+// How long the sweep below may take in all before it gives up and names what survived.
+const SWEEP_LIMIT_MS = 30000;
+
+// The live processes whose environment sets HOME to `home` exactly.
+function processesWithHome(home) {
+  const entry = Buffer.from(`\0HOME=${home}\0`);
+  const found = [];
+  for (const name of readdirSync('/proc')) {
+    if (!/^\d+$/.test(name)) continue;
+    let environ;
+    try {
+      environ = readFileSync(`/proc/${name}/environ`);
+    } catch {
+      continue; // gone meanwhile
+    }
+    if (Buffer.concat([Buffer.from('\0'), environ]).includes(entry) && processAlive(Number(name))) found.push(Number(name));
+  }
+  return found;
+}
+
+// Ends every process that runs with `home`, scanning again until a scan finds none: a process may start
+// another while it is being ended. Answers the processes still there when the time runs out.
+async function endProcessesWithHome(home) {
+  const end = Date.now() + SWEEP_LIMIT_MS;
+  for (;;) {
+    const found = processesWithHome(home);
+    if (found.length === 0 || Date.now() >= end) return found;
+    await Promise.all(found.map((pid) => endProcess(pid)));
+  }
+}
+
+function describeProcess(pid) {
+  try {
+    return `${pid} ${readFileSync(`/proc/${pid}/cmdline`, 'utf8').split('\0').join(' ').trim()}`;
+  } catch {
+    return `${pid} (ended)`;
   }
 }
 
@@ -203,7 +251,7 @@ export function processExecutable(pid) {
   return readlinkSync(`/proc/${pid}/exe`);
 }
 
-// SIGTERM, then SIGKILL after 5 s, for a process that is not our child (its end is seen in /proc).
+// SIGTERM, then SIGKILL after 5 s, for a process that need not be our child (its end is seen in /proc).
 async function endProcess(pid) {
   const signal = (name) => {
     try {

@@ -20,10 +20,15 @@ before(async () => {
   await session.open('shell-harness.html', 'window.__VEMO_HARNESS__');
 });
 
+// The fixture closes even when ending the desktop fails: its listening servers would keep this file's
+// process alive.
 after(async () => {
-  await session?.stop();
-  await desktop?.stop();
-  await fixture?.close();
+  try {
+    await session?.stop();
+    await desktop?.stop();
+  } finally {
+    await fixture?.close();
+  }
 });
 
 beforeEach(() => fixture.clearHits());

@@ -91,19 +91,15 @@ before(async () => {
   await session.open('shell-harness.html', 'window.__VEMO_HARNESS__');
 });
 
+// The fixture closes even when ending the desktop fails: its listening servers would keep this file's
+// process alive.
 after(async () => {
-  // A program started from the install folder outlives its launcher (a restart runs in its own session).
-  for (const entry of installDir ? readdirSync('/proc') : []) {
-    if (!/^\d+$/.test(entry)) continue;
-    try {
-      if (processExecutable(Number(entry)).startsWith(`${installDir}/`)) desktop.adopt(Number(entry));
-    } catch {
-      // not ours to read, or gone
-    }
+  try {
+    await session?.stop();
+    await desktop?.stop();
+  } finally {
+    await fixture?.close();
   }
-  await session?.stop();
-  await desktop?.stop();
-  await fixture?.close();
 });
 
 test('the window runs the installed copy, and a manifest naming its own version reports it current', async () => {
@@ -213,7 +209,6 @@ test('a valid package downloads with progress, installs, and the restart runs th
     () => desktop.windows().find((w) => w.pid !== before.pid && processAlive(w.pid)),
     90000,
   );
-  desktop.adopt(restarted.pid);
   assert.equal(restarted.name, '维墨');
   assert.equal(processExecutable(restarted.pid), installed);
   await waitFor('the old program to end', () => !processAlive(before.pid), 30000);
