@@ -1,18 +1,19 @@
 // Who is who in a new-case text: the client, the pair of parties and the sides they take.
 import type { CaseRole } from './caseTextClues';
-import { PARTY_NAME, SELF_WORD, SELF_WORDS, partyOrNull } from './partyName';
+import { PARTY_NAME, SELF_WORD, SELF_WORDS, execNearAnchors, partyOrNull } from './partyName';
 import { isHan } from './textPieces';
 
-const CLIENT_RULES = [
-  new RegExp(`(?:${SELF_WORD})(?:代理|代表)(${PARTY_NAME})`),
-  new RegExp(`(?:委托人|当事人)(?:是|为)?(${PARTY_NAME})`),
-  new RegExp(`(${PARTY_NAME})(?:被诉|被起诉|应诉)`),
+// Patterns that begin with a name are sticky and tried only near their connector words (see execNearAnchors).
+const CLIENT_RULES: ((text: string) => RegExpExecArray | null)[] = [
+  (text) => new RegExp(`(?:${SELF_WORD})(?:代理|代表)(${PARTY_NAME})`).exec(text),
+  (text) => new RegExp(`(?:委托人|当事人)(?:是|为)?(${PARTY_NAME})`).exec(text),
+  (text) => execNearAnchors(new RegExp(`(${PARTY_NAME})(?:被诉|被起诉|应诉)`, 'y'), text, ['诉']),
 ];
 
 /** The party the user acts for; a self word counts as none. */
 export function findClientName(text: string): string | null {
   for (const rule of CLIENT_RULES) {
-    const name = partyOrNull(rule.exec(text)?.[1]);
+    const name = partyOrNull(rule(text)?.[1]);
     if (name) return name;
   }
   return null;
@@ -37,15 +38,15 @@ export interface CaseSides {
 }
 
 const CLIENT_MARKERS = new RegExp(`委托人|当事人|(?:${SELF_WORD})(?:代理|代表)`, 'g');
-const SUES = new RegExp(`(${PARTY_NAME})(?:起诉|诉|状告)(${PARTY_NAME})`);
-const SUED_BY = new RegExp(`(${PARTY_NAME})被(${PARTY_NAME})(?:起诉|诉|告)`);
-const TOGETHER = new RegExp(`(${PARTY_NAME})(?:与|和|跟)(${PARTY_NAME})(?:有|发生|之间|的|因|就|一案)`);
+const SUES = `(${PARTY_NAME})(?:起诉|诉|状告)(${PARTY_NAME})`;
+const SUED_BY = `(${PARTY_NAME})被(${PARTY_NAME})(?:起诉|诉|告)`;
+const TOGETHER = `(${PARTY_NAME})(?:与|和|跟)(${PARTY_NAME})(?:有|发生|之间|的|因|就|一案)`;
 const OPPONENT = new RegExp(`(?:与|和|跟)(${PARTY_NAME})(?:有|发生|之间|的|因|就)`);
 
 function directedPair(text: string): { plaintiff: string; defendant: string } | null {
-  const sues = SUES.exec(text);
+  const sues = execNearAnchors(new RegExp(SUES, 'y'), text, ['诉', '状告']);
   if (sues) return { plaintiff: sues[1], defendant: sues[2] };
-  const suedBy = SUED_BY.exec(text);
+  const suedBy = execNearAnchors(new RegExp(SUED_BY, 'y'), text, ['被']);
   return suedBy ? { plaintiff: suedBy[2], defendant: suedBy[1] } : null;
 }
 
@@ -60,7 +61,7 @@ export function findCaseSides(text: string, ownRole: CaseRole | null, client: st
     else if (role === null && SELF_WORDS.includes(directed.defendant)) role = 'defendant';
     return { plaintiff: partyOrNull(directed.plaintiff), defendant: partyOrNull(directed.defendant), role, pair: null };
   }
-  const together = TOGETHER.exec(pairText);
+  const together = execNearAnchors(new RegExp(TOGETHER, 'y'), pairText, ['与', '和', '跟']);
   if (together) {
     const [first, second] = [together[1], together[2]];
     if (ownRole && client && (client === first || client === second)) {
