@@ -38,7 +38,8 @@ export interface CaseSides {
 }
 
 const CLIENT_MARKERS = new RegExp(`委托人|当事人|(?:${SELF_WORD})(?:代理|代表)`, 'g');
-const SUES = `(${PARTY_NAME})(?:起诉|诉|状告)(${PARTY_NAME})`;
+// The 诉 of 应诉, 被诉, 上诉, 申诉 and 诉讼 is no one suing: 收到应诉通知书 names no pair.
+const SUES = `(${PARTY_NAME})(?:(?<![应被上申])(?:起诉|诉)(?!讼)|状告)(${PARTY_NAME})`;
 const SUED_BY = `(${PARTY_NAME})被(${PARTY_NAME})(?:起诉|诉|告)`;
 const TOGETHER = `(${PARTY_NAME})(?:与|和|跟)(${PARTY_NAME})(?:有|发生|之间|的|因|就|一案)`;
 const OPPONENT = new RegExp(`(?:与|和|跟)(${PARTY_NAME})(?:有|发生|之间|的|因|就)`);

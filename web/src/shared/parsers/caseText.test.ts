@@ -75,6 +75,14 @@ describe('parseCaseText', () => {
       { plaintiff: null, defendant: '某某有限公司', role: 'plaintiff', cause: '劳动争议', title: '诉某某有限公司 · 劳动争议' },
     ],
     ['我方收到起诉状副本', { role: 'defendant' }],
+    // Words of litigation that hold 诉 name no pair.
+    [
+      '我方收到应诉通知书，原告张三诉我方买卖合同纠纷',
+      { plaintiff: '原告张三', defendant: null, role: 'defendant', title: '原告张三诉我方 · 买卖合同纠纷' },
+    ],
+    ['张三垫付了诉讼费', { plaintiff: null, defendant: null, title: null }],
+    ['对方已经上诉王某知道', { plaintiff: null, defendant: null, title: null }],
+    ['我方被诉侵权责任纠纷', { plaintiff: null, defendant: null, role: 'defendant', title: '侵权责任纠纷 · 7月15日' }],
     ['当事人打算申请仲裁', { role: 'plaintiff' }],
     // A criminal case without a name before 涉嫌 takes the client.
     [
