@@ -9,6 +9,9 @@ export default defineConfig({
   fullyParallel: false,
   retries: 0,
   timeout: 60_000,
+  // A step that signs in or registers hashes a password twice on the stand-in (64 MiB each); on a loaded
+  // or two-core machine that, with the page's requests after it, took longer than the default 5 s.
+  expect: { timeout: 15_000 },
   reporter: 'list',
   globalSetup: './e2e/globalSetup.ts',
   use: {

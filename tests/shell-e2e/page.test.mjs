@@ -34,12 +34,11 @@ test('the page is vemo://app in a secure context with the shell object', async (
 test('an inserted inline script does not run', async () => {
   const outcome = await session.executeAsync(`
     const done = arguments[arguments.length - 1];
-    let violated = null;
-    document.addEventListener('securitypolicyviolation', (e) => { violated = e.violatedDirective; }, { once: true });
+    // A script let through runs as it is inserted; a refused one is reported by this event.
+    document.addEventListener('securitypolicyviolation', (e) => done({ ran: document.documentElement.dataset.inlineRan ?? null, violated: e.violatedDirective }), { once: true });
     const script = document.createElement('script');
     script.textContent = 'document.documentElement.dataset.inlineRan = "yes"';
-    document.body.appendChild(script);
-    setTimeout(() => done({ ran: document.documentElement.dataset.inlineRan ?? null, violated }), 300);`);
+    document.body.appendChild(script);`);
   assert.equal(outcome.ran, null);
   assert.match(String(outcome.violated), /^script-src/);
 });

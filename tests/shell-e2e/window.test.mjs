@@ -16,6 +16,31 @@ after(async () => {
   await desktop?.stop();
 });
 
+// GTK's double-click time is 400 ms; a click this long after the last one starts a new click count.
+const PAST_DOUBLE_CLICK_MS = 800;
+
+// For a change that must not happen: `probe` holds at every look for `ms` (it would come from the window
+// manager, which acts on its own time).
+async function holdsThroughout(what, probe, ms) {
+  const end = Date.now() + ms;
+  do {
+    assert.ok(probe(), what);
+    await sleep(50);
+  } while (Date.now() < end);
+  assert.ok(probe(), what);
+}
+
+// The window's frame once it differs from `from` and two looks 250 ms apart agree (the window manager has
+// finished a move or resize).
+function restingFrame(id, from) {
+  return waitFor('the window to change and come to rest', async () => {
+    const first = JSON.stringify(desktop.frame(id));
+    if (first === JSON.stringify(from)) return null;
+    await sleep(250);
+    return first === JSON.stringify(desktop.frame(id)) ? desktop.frame(id) : null;
+  });
+}
+
 function only(windows) {
   assert.equal(windows.length, 1, `expected one window, found ${JSON.stringify(windows)}`);
   return windows[0];
@@ -37,6 +62,8 @@ test('a double click on a drag region maximises to the work area and the next on
       const strip = document.createElement('div');
       strip.id = id;
       if (marked) strip.setAttribute('data-vemo-drag-region', '');
+      strip.dataset.doubleClicks = '0';
+      strip.addEventListener('dblclick', () => { strip.dataset.doubleClicks = String(Number(strip.dataset.doubleClicks) + 1); });
       strip.style.cssText = 'position:fixed;left:0;width:400px;height:40px;z-index:99999;background:#ccd;top:' + (marked ? '0' : '60px');
       document.body.appendChild(strip);
     }`);
@@ -45,11 +72,11 @@ test('a double click on a drag region maximises to the work area and the next on
 
   // An unmarked element is the page's own: nothing happens to the window.
   await session.xDoubleClick('#plain-strip');
-  await session.invoke('app.version', {});
-  await sleep(300);
-  assert.deepEqual([size().client.width, size().client.height], [1440, 920]);
+  await waitFor('the double click to reach the page', () => session.execute("return document.getElementById('plain-strip').dataset.doubleClicks === '1'"));
+  await holdsThroughout('the window keeps 1440×920', () => size().client.width === 1440 && size().client.height === 920, 300);
 
-  await sleep(800);
+  // So that the next two clicks do not count as a third and fourth.
+  await sleep(PAST_DOUBLE_CLICK_MS);
   await session.xDoubleClick('#drag-strip');
   const area = desktop.workArea();
   await waitFor('the maximised window', () => {
@@ -58,8 +85,7 @@ test('a double click on a drag region maximises to the work area and the next on
   });
   assert.match(desktop.x('xprop', '-id', id, '_NET_WM_STATE'), /_NET_WM_STATE_MAXIMIZED_VERT/);
 
-  // Past the double-click time, so that the next two clicks do not count as a third and fourth.
-  await sleep(800);
+  await sleep(PAST_DOUBLE_CLICK_MS);
   await session.xDoubleClick('#drag-strip');
   await waitFor('the restored window', () => {
     const { client } = size();
@@ -70,6 +96,7 @@ test('a double click on a drag region maximises to the work area and the next on
 test('pressing on a drag region and moving the pointer moves the window; elsewhere it does not', async () => {
   const { id } = only(desktop.windows());
   // A real pointer of the X server: the window manager moves the window only while a button is held.
+  // Answers the frame before the drag.
   const drag = async (css) => {
     // A selection left by the double clicks above would turn the press into dragging that text.
     await session.execute('getSelection().removeAllRanges()');
@@ -79,25 +106,27 @@ test('pressing on a drag region and moving the pointer moves the window; elsewhe
     desktop.x('xdotool', 'mousedown', '1');
     for (let step = 1; step <= 10; step += 1) {
       desktop.x('xdotool', 'mousemove', '--sync', String(x + step * 12), String(y + step * 6));
+      // A hand's pace: the window manager follows a drag from one motion event to the next.
       await sleep(30);
     }
     desktop.x('xdotool', 'mouseup', '1');
+    // The page has handled the press, the moves and the release before it answers this.
     await session.invoke('app.version', {});
-    await sleep(300);
-    const end = desktop.frame(id);
-    return [end.outer.x - start.outer.x, end.outer.y - start.outer.y];
+    return start;
   };
-  assert.deepEqual(await drag('#plain-strip'), [0, 0]);
-  const [dx, dy] = await drag('#drag-strip');
+  const unmoved = await drag('#plain-strip');
+  await holdsThroughout('the window stays where it was', () => JSON.stringify(desktop.frame(id).outer) === JSON.stringify(unmoved.outer), 300);
+  const start = await drag('#drag-strip');
+  const end = await restingFrame(id, start);
+  const [dx, dy] = [end.outer.x - start.outer.x, end.outer.y - start.outer.y];
   assert.ok(dx >= 90 && dx <= 120 && dy >= 40 && dy <= 60, `moved by ${dx},${dy}`);
 });
 
 test('the window cannot be made smaller than 960×680', async () => {
   const { id } = only(desktop.windows());
+  const original = desktop.frame(id);
   desktop.x('xdotool', 'windowsize', id, '500', '400');
-  await waitFor('the resize to settle', () => desktop.frame(id).client.width !== 1440);
-  await sleep(300);
-  const { client } = desktop.frame(id);
+  const { client } = await restingFrame(id, original);
   assert.deepEqual([client.width, client.height], [960, 680]);
 });
 
