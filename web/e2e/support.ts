@@ -16,7 +16,7 @@ export const test = base.extend({
 });
 
 export { expect };
-export type { Page } from '@playwright/test';
+export type { Locator, Page } from '@playwright/test';
 
 export function demoAccount(): { email: string; password: string } {
   return { email: env('VEMO_E2E_DEMO_EMAIL'), password: env('VEMO_E2E_DEMO_PASSWORD') };

@@ -1,7 +1,9 @@
 import { afterEach, expect, test, vi } from 'vitest';
 import { cleanup, fireEvent, render, screen } from '@testing-library/react';
-import { LegalLinks, PRIVACY_URL, TERMS_URL } from './LegalLinks';
+import { FluentProvider, webLightTheme } from '@fluentui/react-components';
+import { LegalLinks, OPEN_FAILED, PRIVACY_URL, TERMS_URL } from './LegalLinks';
 import { VEMO_WEB_ORIGIN } from '../../deploy';
+import { AppToaster } from '../../shared/toast';
 
 afterEach(() => {
   cleanup();
@@ -28,4 +30,19 @@ test('in a plain browser the links open a new tab without a referrer', () => {
   expect(terms.getAttribute('rel')?.split(' ')).toContain('noreferrer');
   expect(screen.getByRole('link', { name: '《隐私政策》' }).getAttribute('href')).toBe(PRIVACY_URL);
   expect(screen.getByText(/登录即表示同意/).textContent).toBe('登录即表示同意《用户协议》与《隐私政策》');
+});
+
+test.each([
+  ['the shell reports why', '打开链接失败：没有找到可用的浏览器', '打开链接失败：没有找到可用的浏览器'],
+  ['the failure says nothing readable', new Error('spawn failed'), OPEN_FAILED],
+])('a link the system cannot open shows a toast when %s', async (_name, failure, shown) => {
+  window.__VEMO_SHELL__ = { invoke: vi.fn().mockRejectedValue(failure) };
+  render(
+    <FluentProvider theme={webLightTheme}>
+      <LegalLinks />
+      <AppToaster />
+    </FluentProvider>,
+  );
+  fireEvent.click(screen.getByRole('link', { name: '《用户协议》' }));
+  expect(await screen.findByText(shown)).toBeTruthy();
 });

@@ -1,18 +1,21 @@
 import type { MouseEvent } from 'react';
 import { Link, Text } from '@fluentui/react-components';
+import { userMessage } from '../../cloud/userMessage';
 import { VEMO_WEB_ORIGIN } from '../../deploy';
 import { openUrl } from '../../platform/opener';
 import { isDesktopShell } from '../../platform/shell';
+import { toast } from '../../shared/toast';
 
 export const TERMS_URL = `${VEMO_WEB_ORIGIN}/terms`;
 export const PRIVACY_URL = `${VEMO_WEB_ORIGIN}/privacy`;
+export const OPEN_FAILED = '打开链接失败';
 
 function LegalLink({ href, children }: { href: string; children: string }) {
   // In the shell the system browser opens the page; in a plain browser the anchor opens a new tab itself.
   const onClick = (event: MouseEvent<HTMLAnchorElement>) => {
     if (!isDesktopShell()) return;
     event.preventDefault();
-    void openUrl(href).catch(() => {});
+    openUrl(href).catch((error: unknown) => toast.error(userMessage(error, OPEN_FAILED)));
   };
   return (
     <Link href={href} target="_blank" rel="noopener noreferrer" onClick={onClick}>
