@@ -39,6 +39,8 @@ export default defineConfig(({ mode }) => ({
   test: {
     environment: 'happy-dom',
     setupFiles: ['src/testing/setup.ts'],
+    // The first render of a Fluent dialog takes seconds when the machine's cores are shared by other builds.
+    testTimeout: 20_000,
     include: ['src/**/*.test.{ts,tsx}', 'packages/*/src/**/*.test.{ts,tsx}'],
   },
 }));

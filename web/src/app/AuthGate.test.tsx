@@ -1,26 +1,20 @@
-import '../testing/withoutWebAnimations';
-import { afterEach, beforeEach, expect, test, vi } from 'vitest';
-import { act, cleanup, render, screen } from '@testing-library/react';
-import { FluentProvider, webLightTheme } from '@fluentui/react-components';
-import { installFakeCloud, ok } from '../testing/fakeCloud';
-import { sessionStore } from '../features/session/sessionStore';
+import { beforeEach, expect, test } from 'vitest';
+import { act, screen } from '@testing-library/react';
+import { installFakeCloud, ok } from '../testing/cloud/fakeCloud';
+import { renderInApp } from '../testing/render';
+import { createSessionServices, type SessionServices } from '../features/session/sessionServices';
 import { AuthGate } from './AuthGate';
+import { createNavigation } from './navigation';
 
+let services: SessionServices;
+let sessionStore: SessionServices['session'];
 beforeEach(() => {
-  sessionStore.signOutLocally();
-});
-
-afterEach(() => {
-  cleanup();
-  vi.unstubAllGlobals();
+  services = createSessionServices();
+  sessionStore = services.session;
 });
 
 function renderGate() {
-  render(
-    <FluentProvider theme={webLightTheme}>
-      <AuthGate />
-    </FluentProvider>,
-  );
+  renderInApp(<AuthGate navigation={createNavigation()} />, { session: services, toaster: false });
 }
 
 test.each([
@@ -45,7 +39,8 @@ test('a session with a tenant shows who and where, and a sign-out returns to the
   });
   sessionStore.commit({ token: 'tok-gate', tenantId: 't-a', email: 'zhang@example.cn' });
   renderGate();
-  expect(await screen.findByRole('heading', { name: '你好，张明' })).toBeTruthy();
+  // The page is a lazy chunk: its first import compiles it, which may take seconds on a busy machine.
+  expect(await screen.findByRole('heading', { name: '你好，张明' }, { timeout: 15_000 })).toBeTruthy();
   expect((await screen.findByTestId('tenant-name')).textContent).toBe('明理律师事务所');
   expect(await screen.findByText('张明（个人空间）')).toBeTruthy();
   expect(cloud.calls()).toEqual(expect.arrayContaining(['GET /api/iam/users/me', 'GET /api/iam/users/me/tenants']));

@@ -1,12 +1,6 @@
-import { afterEach, describe, expect, test, vi } from 'vitest';
+import { describe, expect, test, vi } from 'vitest';
 import { VEMO_API_ORIGIN } from '../deploy';
-import { apiBaseUrl, bindCloudSession, createCloudApi } from './cloudApi';
-
-afterEach(() => {
-  vi.unstubAllGlobals();
-  delete window.__VEMO_SHELL__;
-  bindCloudSession({ getToken: () => null, getTenantId: () => null, onUnauthorized: () => {} });
-});
+import { apiBaseUrl, createCloudApi } from './cloudApi';
 
 describe('cloudApi', () => {
   test('the base address is the page origin in a browser and the cloud origin in the shell', () => {
@@ -15,32 +9,30 @@ describe('cloudApi', () => {
     expect(apiBaseUrl()).toBe(VEMO_API_ORIGIN);
   });
 
-  test('token and tenant are read from the bound session at every call, and a 401 signs out', async () => {
+  test('token and tenant are read from the session at every call, and a 401 signs out', async () => {
     const fetchMock = vi.fn(async () => new Response('{"message":"令牌已失效"}', { status: 401 }));
     vi.stubGlobal('fetch', fetchMock);
-    const session = { token: 'first', tenant: 'T 1' };
-    const onUnauthorized = vi.fn();
-    bindCloudSession({ getToken: () => session.token, getTenantId: () => session.tenant, onUnauthorized });
-    const api = createCloudApi();
+    const current = { token: 'first', tenant: 'T 1' };
+    const signOutLocally = vi.fn();
+    const api = createCloudApi({ getToken: () => current.token, getTenantId: () => current.tenant, signOutLocally });
 
-    session.token = 'second';
+    current.token = 'second';
     await expect(api.iam.me()).rejects.toMatchObject({ status: 401, message: '令牌已失效' });
     const [url, init] = fetchMock.mock.calls[0] as unknown as [string, RequestInit];
     expect(url).toBe('/api/iam/users/me');
     expect(init.headers).toEqual({ Accept: 'application/json', Authorization: 'Bearer second' });
-    expect(onUnauthorized).toHaveBeenCalledTimes(1);
+    expect(signOutLocally).toHaveBeenCalledTimes(1);
   });
 
   test('a client aimed at another address still carries the session and signs out on a 401', async () => {
     const fetchMock = vi.fn(async () => new Response('', { status: 401 }));
     vi.stubGlobal('fetch', fetchMock);
-    const onUnauthorized = vi.fn();
-    bindCloudSession({ getToken: () => 'tok', getTenantId: () => 't1', onUnauthorized });
-    const api = createCloudApi('http://127.0.0.1:40123/');
+    const signOutLocally = vi.fn();
+    const api = createCloudApi({ getToken: () => 'tok', getTenantId: () => 't1', signOutLocally }, 'http://127.0.0.1:40123/');
     await expect(api.iam.me()).rejects.toMatchObject({ status: 401, message: '登录已过期，请重新登录' });
     const [url, init] = fetchMock.mock.calls[0] as unknown as [string, RequestInit];
     expect(url).toBe('http://127.0.0.1:40123/api/iam/users/me');
     expect(init.headers).toMatchObject({ Authorization: 'Bearer tok' });
-    expect(onUnauthorized).toHaveBeenCalledTimes(1);
+    expect(signOutLocally).toHaveBeenCalledTimes(1);
   });
 });

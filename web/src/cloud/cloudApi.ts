@@ -3,24 +3,13 @@ import { VEMO_API_ORIGIN } from '../deploy';
 import { isDesktopShell } from '../platform/shell';
 import { apiTransport } from './apiTransport';
 
-// What the cloud client needs from the session; the session store binds itself here
-// so that this module does not depend on it.
+// What the cloud client needs from the session, asked afresh at every call so that a sign-in or a tenant
+// switch applies to the next call.
 export interface CloudSession {
   getToken: () => string | null;
   getTenantId: () => string | null;
-  onUnauthorized: () => void;
-}
-
-const signedOut: CloudSession = {
-  getToken: () => null,
-  getTenantId: () => null,
-  onUnauthorized: () => {},
-};
-
-let session: CloudSession = signedOut;
-
-export function bindCloudSession(next: CloudSession): void {
-  session = next;
+  /** A 401 to an authenticated request: the session ends here. */
+  signOutLocally: () => void;
 }
 
 // Inside the shell the cloud's own address; in a plain browser the page's origin.
@@ -28,15 +17,13 @@ export function apiBaseUrl(): string {
   return isDesktopShell() ? VEMO_API_ORIGIN : '';
 }
 
-// A client on the bound session; baseUrl aims it elsewhere than the cloud's address.
-export function createCloudApi(baseUrl: string = apiBaseUrl()): CloudApi {
+/** The page's cloud client on a session; baseUrl aims it elsewhere than the cloud's address. */
+export function createCloudApi(session: CloudSession, baseUrl: string = apiBaseUrl()): CloudApi {
   return createApiClient({
     baseUrl,
     getToken: () => session.getToken(),
     getTenantId: () => session.getTenantId(),
-    onUnauthorized: () => session.onUnauthorized(),
+    onUnauthorized: () => session.signOutLocally(),
     transport: apiTransport,
   });
 }
-
-export const cloudApi: CloudApi = createCloudApi();

@@ -1,6 +1,6 @@
 // Optional console logging of cloud requests, switched by "vemo.debugHttp" = "1".
 
-import { readStorage } from '../shared/storage';
+import { readStorage } from '../platform/storage';
 
 export const DEBUG_HTTP_KEY = 'vemo.debugHttp';
 const BODY_LIMIT = 4000;

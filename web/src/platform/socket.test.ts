@@ -1,14 +1,8 @@
 import { afterEach, beforeEach, describe, expect, test, vi } from 'vitest';
 import { FakeShell, installFakeShell, removeFakeShell } from '../testing/fakeShell';
 import { decodeBase64, encodeBase64 } from './base64';
+import { VEMO_API_ORIGIN } from '../deploy';
 import { connectSocket, SOCKET_CONNECT_FAILED, speechStreamUrl, type SocketMessage } from './socket';
-
-// The cloud's address inside the shell comes from the deployment; a test may aim it elsewhere.
-const base = vi.hoisted(() => ({ value: null as string | null }));
-vi.mock('../cloud/cloudApi', async (importOriginal) => {
-  const real = await importOriginal<typeof import('../cloud/cloudApi')>();
-  return { ...real, apiBaseUrl: () => base.value ?? real.apiBaseUrl() };
-});
 
 const URL_ = 'ws://127.0.0.1:18080/api/ai/speech/stream';
 const FRAME = Uint8Array.from({ length: 3200 }, (_, i) => (i * 31 + 7) & 0xff);
@@ -19,7 +13,6 @@ function setPageUrl(url: string): void {
 
 afterEach(() => {
   removeFakeShell();
-  base.value = null;
   vi.unstubAllGlobals();
 });
 
@@ -31,8 +24,7 @@ describe('the stream address', () => {
     { base: 'http://10.0.0.2:8080//', url: 'ws://10.0.0.2:8080/api/ai/speech/stream' },
   ])('inside the shell, base $base gives $url', ({ base: value, url }) => {
     installFakeShell();
-    base.value = value;
-    expect(speechStreamUrl()).toBe(url);
+    expect(speechStreamUrl(value ?? VEMO_API_ORIGIN)).toBe(url);
   });
 
   test.each([
@@ -40,7 +32,7 @@ describe('the stream address', () => {
     { page: 'http://127.0.0.1:5173/', url: 'ws://127.0.0.1:5173/api/ai/speech/stream' },
   ])('in a browser, page $page gives $url', ({ page, url }) => {
     setPageUrl(page);
-    expect(speechStreamUrl()).toBe(url);
+    expect(speechStreamUrl('https://api.vemo.cn')).toBe(url);
   });
 });
 

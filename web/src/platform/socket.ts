@@ -1,4 +1,3 @@
-import { apiBaseUrl } from '../cloud/cloudApi';
 import { decodeBase64, encodeBase64 } from './base64';
 import { invoke, isDesktopShell, listen } from './shell';
 
@@ -17,11 +16,11 @@ export interface Socket {
 export const SOCKET_CONNECT_FAILED = '语音服务连接失败';
 export const SPEECH_STREAM_PATH = '/api/ai/speech/stream';
 
-// The speech stream's address: the cloud's own origin inside the shell, the page's
-// origin in a plain browser.
-export function speechStreamUrl(): string {
+// The speech stream's address: on the given cloud origin inside the shell, on the
+// page's origin in a plain browser.
+export function speechStreamUrl(apiOrigin: string): string {
   if (isDesktopShell()) {
-    return apiBaseUrl().replace(/\/+$/, '').replace(/^http/, 'ws') + SPEECH_STREAM_PATH;
+    return apiOrigin.replace(/\/+$/, '').replace(/^http/, 'ws') + SPEECH_STREAM_PATH;
   }
   const scheme = window.location.protocol === 'https:' ? 'wss' : 'ws';
   return `${scheme}://${window.location.host}${SPEECH_STREAM_PATH}`;

@@ -1,7 +1,6 @@
 import { afterEach, expect, test, vi } from 'vitest';
 import { act, cleanup, fireEvent, render, screen } from '@testing-library/react';
 import { FluentProvider, webLightTheme } from '@fluentui/react-components';
-import '../testing/withoutWebAnimations';
 import { AppToaster, toast } from './toast';
 
 afterEach(() => {

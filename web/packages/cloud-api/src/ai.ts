@@ -1,5 +1,5 @@
-import type { ApiClient, CallOptions, HttpMethod } from './client';
-import { seg } from './client';
+import type { ApiClient } from './client';
+import { seg, serviceCalls } from './client';
 import { withDefaults, type ApiRecord, type Page, type PageQuery } from './common';
 
 export type ConversationStatus = 'active' | 'archived';
@@ -44,8 +44,7 @@ export interface PracticeExtractBody {
 }
 
 export function createAiService(client: ApiClient) {
-  const t = <T = unknown>(method: HttpMethod, path: string, options?: CallOptions) =>
-    client.tenantCall<T>('ai', method, path, options);
+  const { tenantCall: t } = serviceCalls(client, 'ai');
 
   // Run streams are opened by their readers; these only build the request.
   const eventsUrl = (path: string, afterSeq?: number | string) =>

@@ -112,3 +112,11 @@ export class ApiClient {
     });
   }
 }
+
+/** One service's calls on the client: `call` for open paths, `tenantCall` for paths under the current tenant. */
+export function serviceCalls(client: ApiClient, service: ServiceName) {
+  return {
+    call: <T = unknown>(method: HttpMethod, path: string, options?: CallOptions) => client.call<T>(service, method, path, options),
+    tenantCall: <T = unknown>(method: HttpMethod, path: string, options?: CallOptions) => client.tenantCall<T>(service, method, path, options),
+  };
+}

@@ -1,5 +1,5 @@
 import type { ApiClient, Query } from './client';
-import { seg } from './client';
+import { seg, serviceCalls } from './client';
 import { paged, type ApiRecord, type Page } from './common';
 
 export interface Profile {
@@ -46,8 +46,7 @@ export type SetPasswordBody = Omit<RegisterBody, 'email'>;
 export type ResetPasswordBody = RegisterBody;
 
 export function createIamService(client: ApiClient) {
-  const call = <T = unknown>(method: Parameters<ApiClient['call']>[1], path: string, options?: { query?: Query; body?: unknown }) =>
-    client.call<T>('iam', method, path, options);
+  const { call } = serviceCalls(client, 'iam');
 
   return {
     login: (email: string, password: string) =>

@@ -1,5 +1,5 @@
-import type { ApiClient, CallOptions, HttpMethod } from './client';
-import { seg } from './client';
+import type { ApiClient } from './client';
+import { seg, serviceCalls } from './client';
 import { withDefaults, type ApiRecord } from './common';
 
 export interface StatuteSearchBody {
@@ -9,8 +9,7 @@ export interface StatuteSearchBody {
 }
 
 export function createKnowledgeService(client: ApiClient) {
-  const t = <T = unknown>(method: HttpMethod, path: string, options?: CallOptions) =>
-    client.tenantCall<T>('knowledge', method, path, options);
+  const { tenantCall: t } = serviceCalls(client, 'knowledge');
   return {
     search: (body: StatuteSearchBody) =>
       t<unknown>('POST', '/knowledge/search', { body: withDefaults({ query: body.query, limit: 20, mode: 'hybrid' }, body) }),

@@ -1,5 +1,5 @@
 import type { ApiClient, CallOptions, HttpMethod, Query } from './client';
-import { seg } from './client';
+import { seg, serviceCalls } from './client';
 import { keyOf, listOf, paged, withDefaults, type ApiRecord, type Page, type PageQuery } from './common';
 
 // ---- shared shapes ----------------------------------------------------------
@@ -261,10 +261,7 @@ export interface FeedbackBody {
 // ---- the service ------------------------------------------------------------
 
 export function createMainService(client: ApiClient) {
-  const t = <T = unknown>(method: HttpMethod, path: string, options?: CallOptions) =>
-    client.tenantCall<T>('main', method, path, options);
-  const open = <T = unknown>(method: HttpMethod, path: string, options?: CallOptions) =>
-    client.call<T>('main', method, path, options);
+  const { tenantCall: t, call: open } = serviceCalls(client, 'main');
   const list = async <T = ApiRecord>(key: string, method: HttpMethod, path: string, options?: CallOptions) =>
     listOf<T>(await t(method, path, options), key);
 

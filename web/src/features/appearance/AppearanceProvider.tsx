@@ -1,6 +1,7 @@
-import { useEffect, useMemo, useState, useSyncExternalStore, type ReactNode } from 'react';
+import { useEffect, useMemo, useState, type ReactNode } from 'react';
 import { FluentProvider } from '@fluentui/react-components';
-import { fontScale, loadFontSize, loadTheme, subscribeAppearance } from './appearanceStore';
+import { useStore } from '../../shared/store';
+import { fontScale, type AppearanceStore } from './appearanceStore';
 import { buildTheme } from './brandTheme';
 
 const DARK_QUERY = '(prefers-color-scheme: dark)';
@@ -18,9 +19,9 @@ function useSystemDark(): boolean {
   return dark;
 }
 
-export function AppearanceProvider({ children }: { children: ReactNode }) {
-  const theme = useSyncExternalStore(subscribeAppearance, loadTheme);
-  const fontSize = useSyncExternalStore(subscribeAppearance, loadFontSize);
+export function AppearanceProvider({ store, children }: { store: AppearanceStore; children: ReactNode }) {
+  const theme = useStore(store.state, (state) => state.theme);
+  const fontSize = useStore(store.state, (state) => state.fontSize);
   const systemDark = useSystemDark();
   const dark = theme === 'dark' || (theme === 'system' && systemDark);
   const scale = fontScale(fontSize);

@@ -1,11 +1,6 @@
-import { afterEach, describe, expect, test, vi } from 'vitest';
-import { fontScale, loadFontSize, loadTheme, saveFontSize, saveTheme, subscribeAppearance } from './appearanceStore';
+import { describe, expect, test, vi } from 'vitest';
+import { createAppearanceStore, fontScale } from './appearanceStore';
 import { BRAND_RAMP, buildTheme } from './brandTheme';
-
-afterEach(() => {
-  vi.restoreAllMocks();
-  localStorage.clear();
-});
 
 describe('stored preferences', () => {
   test.each([
@@ -17,8 +12,7 @@ describe('stored preferences', () => {
   ])('theme %j and size %j read as %s / %s', (theme, size, expectedTheme, expectedSize) => {
     if (theme !== null) localStorage.setItem('vemo.ui.theme', theme);
     if (size !== null) localStorage.setItem('vemo.ui.fontSize', size);
-    expect(loadTheme()).toBe(expectedTheme);
-    expect(loadFontSize()).toBe(expectedSize);
+    expect(createAppearanceStore().state.get()).toEqual({ theme: expectedTheme, fontSize: expectedSize });
   });
 
   test.each([
@@ -32,14 +26,16 @@ describe('stored preferences', () => {
   });
 
   test('a save is stored and every subscriber is told, until it unsubscribes', () => {
+    const store = createAppearanceStore();
     const first = vi.fn();
     const second = vi.fn();
-    const stopFirst = subscribeAppearance(first);
-    const stopSecond = subscribeAppearance(second);
-    saveTheme('dark');
+    const stopFirst = store.state.subscribe(first);
+    const stopSecond = store.state.subscribe(second);
+    store.setTheme('dark');
     stopFirst();
-    saveFontSize('small');
+    store.setFontSize('small');
     stopSecond();
+    expect(store.state.get()).toEqual({ theme: 'dark', fontSize: 'small' });
     expect(localStorage.getItem('vemo.ui.theme')).toBe('dark');
     expect(localStorage.getItem('vemo.ui.fontSize')).toBe('small');
     expect(first).toHaveBeenCalledTimes(1);
@@ -53,13 +49,13 @@ describe('stored preferences', () => {
     vi.spyOn(Storage.prototype, 'setItem').mockImplementation(() => {
       throw new Error('QuotaExceededError');
     });
+    const store = createAppearanceStore();
     const listener = vi.fn();
-    const stop = subscribeAppearance(listener);
-    expect(loadTheme()).toBe('system');
-    expect(loadFontSize()).toBe('medium');
-    expect(() => saveTheme('light')).not.toThrow();
+    store.state.subscribe(listener);
+    expect(store.state.get()).toEqual({ theme: 'system', fontSize: 'medium' });
+    expect(() => store.setTheme('light')).not.toThrow();
     expect(listener).toHaveBeenCalledTimes(1);
-    stop();
+    expect(store.state.get().theme).toBe('light');
   });
 });
 

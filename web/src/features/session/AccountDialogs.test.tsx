@@ -1,33 +1,22 @@
-import '../../testing/withoutWebAnimations';
-import { afterEach, beforeEach, describe, expect, test, vi } from 'vitest';
-import { act, cleanup, fireEvent, render, screen, waitFor } from '@testing-library/react';
-import { FluentProvider, webLightTheme } from '@fluentui/react-components';
-import { installFakeCloud, ok, type FakeAnswer } from '../../testing/fakeCloud';
-import { AppToaster } from '../../shared/toast';
+import { beforeEach, describe, expect, test, vi } from 'vitest';
+import { act, fireEvent, screen, waitFor } from '@testing-library/react';
+import { installFakeCloud, ok, type FakeAnswer } from '../../testing/cloud/fakeCloud';
+import { renderInApp } from '../../testing/render';
 import { ChangePasswordDialog, EditProfileDialog, JoinFirmDialog } from './AccountDialogs';
-import { loadProfile } from './accountCaches';
-import { sessionStore } from './sessionStore';
+import { createSessionServices, type SessionServices } from './sessionServices';
 
 const storedProfile = { name: '张明', firm: '明理律师事务所', licenseNo: '', phone: null, title: '执业律师' };
 
-let token = 0;
+let services: SessionServices;
+let sessionStore: SessionServices['session'];
 beforeEach(() => {
-  token += 1;
-  sessionStore.commit({ token: `tok-${token}`, tenantId: 't-a', email: 'zhang@example.cn' });
-});
-
-afterEach(() => {
-  cleanup();
-  vi.unstubAllGlobals();
+  services = createSessionServices();
+  sessionStore = services.session;
+  sessionStore.commit({ token: 'tok-1', tenantId: 't-a', email: 'zhang@example.cn' });
 });
 
 function inFluent(node: React.ReactNode) {
-  return render(
-    <FluentProvider theme={webLightTheme}>
-      {node}
-      <AppToaster />
-    </FluentProvider>,
-  );
+  return renderInApp(node, { session: services });
 }
 
 function field(label: string): HTMLInputElement {
@@ -44,7 +33,7 @@ describe('edit profile', () => {
       'GET /api/iam/users/me': () => ok({ email: 'zhang@example.cn', personalTenantId: 'p', profile: storedProfile }),
       'PUT /api/iam/users/me/profile': save,
     });
-    await loadProfile();
+    await services.caches.loadProfile();
     const onClose = vi.fn();
     inFluent(<EditProfileDialog open onClose={onClose} />);
     return { cloud, onClose };

@@ -8,21 +8,18 @@ import {
   DialogTitle,
   Field,
   Input,
-  MessageBar,
-  MessageBarBody,
   Text,
   makeStyles,
   tokens,
 } from '@fluentui/react-components';
 import type { Profile } from '@vemo/norvane-api';
 import { FormDialogSurface, SubmitButton } from '../../shared/controls/DialogForm';
+import { ErrorBar } from '../../shared/controls/ErrorBar';
 import { useFocusOnOpen } from '../../shared/controls/useFocusOnOpen';
+import { useRequest } from '../../shared/hooks/useRequest';
 import { toast } from '../../shared/toast';
-import { acceptInvitation, setPassword } from './account';
-import { cachedProfile, saveProfile } from './accountCaches';
 import { CodeAndPasswordFields, EMPTY_CODE_AND_PASSWORD, NEW_PASSWORD_LABELS, useCodeAndPasswordForm } from './CodeAndPasswordFields';
-import { newPasswordProblem } from './passwordChecks';
-import { useRequest } from './useRequest';
+import { useSessionServices } from './sessionServices';
 
 const useStyles = makeStyles({
   content: { display: 'flex', flexDirection: 'column', gap: '12px' },
@@ -35,35 +32,45 @@ interface AccountDialogProps {
 }
 
 /**
- * The request of an account dialog, fresh each time the dialog opens. `send` runs the work, toasts the message
- * it returns and closes the dialog; a failure keeps the dialog open with the error shown.
+ * The request of an account dialog, fresh each time the dialog opens, when `onOpen` resets the fields too.
+ * `send` runs the work, toasts the message it returns and closes the dialog; a failure keeps the dialog open
+ * with the error shown.
  */
-function useDialogRequest(open: boolean, onClose: () => void) {
+function useDialogRequest(open: boolean, onClose: () => void, onOpen: () => void) {
   const { busy, setBusy, error, setError, run } = useRequest();
   useEffect(() => {
     if (!open) return;
     setBusy(false);
     setError(null);
+    onOpen();
   }, [open]);
-  const send = (work: () => Promise<string>, failure: string) =>
+  const send = <T,>(work: () => Promise<T>, success: (result: T) => string, failure: string) =>
     void run(async () => {
-      toast.success(await work());
+      toast.success(success(await work()));
       setBusy(false);
       onClose();
     }, failure);
-  return { busy, error, setError, send };
+  // What the dialog frame shows of the request.
+  const frame = { open, busy, onClose, error };
+  return { busy, setError, send, frame };
 }
 
-function AccountDialog({ open, busy, onClose, title, subtitle, onSubmit, canSubmit, submitLabel, error, children }: AccountDialogProps & {
-  busy: boolean;
+interface DialogText {
   title: string;
   subtitle: string;
+  /** The submit button's label, and its label while the request runs. */
+  submit: [string, string];
+}
+
+function AccountDialog({ open, busy, onClose, text, onSubmit, canSubmit, error, children }: AccountDialogProps & {
+  busy: boolean;
+  text: DialogText;
   onSubmit: () => void;
   canSubmit: boolean;
-  submitLabel: string;
   error: string | null;
   children: ReactNode;
 }) {
+  const [idle, working] = text.submit;
   const styles = useStyles();
   return (
     <Dialog
@@ -76,21 +83,17 @@ function AccountDialog({ open, busy, onClose, title, subtitle, onSubmit, canSubm
     >
       <FormDialogSurface onSubmit={onSubmit} disabled={!canSubmit}>
         <DialogBody>
-          <DialogTitle>{title}</DialogTitle>
+          <DialogTitle>{text.title}</DialogTitle>
           <DialogContent className={styles.content}>
-            <Text className={styles.subtitle}>{subtitle}</Text>
+            <Text className={styles.subtitle}>{text.subtitle}</Text>
             {children}
-            {error && (
-              <MessageBar intent="error">
-                <MessageBarBody>{error}</MessageBarBody>
-              </MessageBar>
-            )}
+            <ErrorBar message={error} />
           </DialogContent>
           <DialogActions>
             <Button disabled={busy} onClick={onClose}>
               取消
             </Button>
-            <SubmitButton disabled={!canSubmit}>{submitLabel}</SubmitButton>
+            <SubmitButton disabled={!canSubmit}>{busy ? working : idle}</SubmitButton>
           </DialogActions>
         </DialogBody>
       </FormDialogSurface>
@@ -99,37 +102,23 @@ function AccountDialog({ open, busy, onClose, title, subtitle, onSubmit, canSubm
 }
 
 export function ChangePasswordDialog({ open, onClose, email }: AccountDialogProps & { email: string }) {
-  const { form, update, reset, filled } = useCodeAndPasswordForm(EMPTY_CODE_AND_PASSWORD);
-  const { busy, error, setError, send } = useDialogRequest(open, onClose);
-
-  useEffect(() => {
-    if (open) reset();
-  }, [open]);
+  const { account } = useSessionServices();
+  const { form, update, reset, filled, submitChecked } = useCodeAndPasswordForm(EMPTY_CODE_AND_PASSWORD);
+  const { busy, setError, send, frame } = useDialogRequest(open, onClose, reset);
 
   const canSubmit = filled && !busy;
-  const submit = () => {
-    const problem = newPasswordProblem(form.password, form.confirm);
-    if (problem) {
-      setError(problem);
-      return;
-    }
-    send(async () => {
-      await setPassword({ verificationId: form.verificationId ?? '', code: form.code, password: form.password });
-      return '密码已修改';
-    }, '修改失败，请稍后重试');
-  };
+  const submit = () => submitChecked(setError, (input) => send(() => account.setPassword(input), () => '密码已修改', '修改失败，请稍后重试'));
 
   return (
     <AccountDialog
-      open={open}
-      busy={busy}
-      onClose={onClose}
-      title="修改密码"
-      subtitle={`验证码发到登录邮箱 ${email}；修改后当前设备保持登录，其他设备需重新登录。`}
+      {...frame}
+      text={{
+        title: '修改密码',
+        subtitle: `验证码发到登录邮箱 ${email}；修改后当前设备保持登录，其他设备需重新登录。`,
+        submit: ['确认修改', '修改中…'],
+      }}
       onSubmit={submit}
       canSubmit={canSubmit}
-      submitLabel={busy ? '修改中…' : '确认修改'}
-      error={error}
     >
       <CodeAndPasswordFields
         email={email}
@@ -145,34 +134,28 @@ export function ChangePasswordDialog({ open, onClose, email }: AccountDialogProp
   );
 }
 
+const JOIN_FIRM_TEXT: DialogText = {
+  title: '加入律所',
+  subtitle: '律所管理员在后台邀请你的邮箱后，邮件里会附带邀请码；加入后案件与对话仍在当前租户下。',
+  submit: ['加入律所', '加入中…'],
+};
+
 export function JoinFirmDialog({ open, onClose }: AccountDialogProps) {
+  const { account } = useSessionServices();
   const [code, setCode] = useState('');
-  const { busy, error, send } = useDialogRequest(open, onClose);
+  const { busy, send, frame } = useDialogRequest(open, onClose, () => setCode(''));
   const field = useRef<HTMLInputElement>(null);
   useFocusOnOpen(open, field);
 
-  useEffect(() => {
-    if (open) setCode('');
-  }, [open]);
-
   const canSubmit = code.trim() !== '' && !busy;
-  const submit = () =>
-    send(async () => {
-      const membership = await acceptInvitation(code);
-      return `已加入律所 · 角色 ${membership.role}`;
-    }, '加入失败，请检查邀请码');
+  const submit = () => send(() => account.acceptInvitation(code), (membership) => `已加入律所 · 角色 ${membership.role}`, '加入失败，请检查邀请码');
 
   return (
     <AccountDialog
-      open={open}
-      busy={busy}
-      onClose={onClose}
-      title="加入律所"
-      subtitle="律所管理员在后台邀请你的邮箱后，邮件里会附带邀请码；加入后案件与对话仍在当前租户下。"
+      {...frame}
+      text={JOIN_FIRM_TEXT}
       onSubmit={submit}
       canSubmit={canSubmit}
-      submitLabel={busy ? '加入中…' : '加入律所'}
-      error={error}
     >
       <Field label="邀请码">
         <Input ref={field} placeholder="粘贴邀请邮件里的邀请码" value={code} onChange={(_e, d) => setCode(d.value)} />
@@ -209,36 +192,30 @@ export function profileChanges(draft: ProfileDraft, stored: Profile | null | und
   return changes;
 }
 
-export function EditProfileDialog({ open, onClose }: AccountDialogProps) {
-  const [draft, setDraft] = useState<ProfileDraft>(() => draftOf(null));
-  const { busy, error, send } = useDialogRequest(open, onClose);
-  const stored = open ? cachedProfile()?.profile : undefined;
+const EDIT_PROFILE_TEXT: DialogText = {
+  title: '编辑个人资料',
+  subtitle: '留空的项不会修改；姓名会用于工作台问候与文书署名。',
+  submit: ['保存', '保存中…'],
+};
 
-  useEffect(() => {
-    if (open) setDraft(draftOf(cachedProfile()?.profile));
-  }, [open]);
+export function EditProfileDialog({ open, onClose }: AccountDialogProps) {
+  const { caches } = useSessionServices();
+  const [draft, setDraft] = useState<ProfileDraft>(() => draftOf(null));
+  const { busy, send, frame } = useDialogRequest(open, onClose, () => setDraft(draftOf(caches.cachedProfile()?.profile)));
+  const stored = open ? caches.cachedProfile()?.profile : undefined;
 
   const changes = profileChanges(draft, stored);
   const tooLong = PROFILE_FIELDS.some(({ key }) => [...draft[key].trim()].length > PROFILE_VALUE_LIMIT);
   const canSubmit = Object.keys(changes).length > 0 && !tooLong && !busy;
 
-  const submit = () =>
-    send(async () => {
-      await saveProfile(changes);
-      return '资料已保存';
-    }, '保存失败');
+  const submit = () => send(() => caches.saveProfile(changes), () => '资料已保存', '保存失败');
 
   return (
     <AccountDialog
-      open={open}
-      busy={busy}
-      onClose={onClose}
-      title="编辑个人资料"
-      subtitle="留空的项不会修改；姓名会用于工作台问候与文书署名。"
+      {...frame}
+      text={EDIT_PROFILE_TEXT}
       onSubmit={submit}
       canSubmit={canSubmit}
-      submitLabel={busy ? '保存中…' : '保存'}
-      error={error}
     >
       {PROFILE_FIELDS.map(({ key, label, placeholder }) => (
         <Field key={key} label={label}>

@@ -2,7 +2,9 @@ import { useState } from 'react';
 import { Field, Input } from '@fluentui/react-components';
 import type { EmailCodePurpose } from '@vemo/norvane-api';
 import { toast } from '../../shared/toast';
+import type { CodeAndPassword } from './account';
 import { EmailCodeField } from './EmailCodeField';
+import { newPasswordProblem } from './passwordChecks';
 
 export interface CodeAndPasswordForm {
   code: string;
@@ -13,14 +15,22 @@ export interface CodeAndPasswordForm {
 
 export const EMPTY_CODE_AND_PASSWORD: CodeAndPasswordForm = { code: '', verificationId: null, password: '', confirm: '' };
 
-/** The form's state (with an e-mail where the form asks for one); `reset` brings back `initial`. */
+/**
+ * The form's state (with an e-mail where the form asks for one); `reset` brings back `initial`.
+ * `submitChecked` hands the code and password on once the local password checks pass, else reports the problem.
+ */
 export function useCodeAndPasswordForm<F extends CodeAndPasswordForm>(initial: F) {
   const [form, setForm] = useState<F>(initial);
   const update = (changes: Partial<F>) => setForm((f) => ({ ...f, ...changes }));
   const reset = () => setForm(initial);
   // Nothing goes out before a code was sent and everything is typed.
   const filled = form.verificationId !== null && form.code.trim() !== '' && form.password !== '' && form.confirm !== '';
-  return { form, update, reset, filled };
+  const submitChecked = (onProblem: (problem: string) => void, send: (input: CodeAndPassword) => void) => {
+    const problem = newPasswordProblem(form.password, form.confirm);
+    if (problem) onProblem(problem);
+    else send({ verificationId: form.verificationId ?? '', code: form.code, password: form.password });
+  };
+  return { form, update, reset, filled, submitChecked };
 }
 
 export interface PasswordLabels {

@@ -2,7 +2,7 @@ import { useEffect, useState } from 'react';
 import { Button, Field, Input, makeStyles, useId } from '@fluentui/react-components';
 import type { EmailCodePurpose } from '@vemo/norvane-api';
 import { userMessage } from '../../cloud/userMessage';
-import { requestEmailCode } from './account';
+import { useSessionServices } from './sessionServices';
 
 const COUNTDOWN_SECONDS = 60;
 
@@ -25,6 +25,7 @@ export interface EmailCodeFieldProps {
 
 export function EmailCodeField({ email, purpose, code, onCodeChange, onSent, onSendFailed, disabled = false }: EmailCodeFieldProps) {
   const styles = useStyles();
+  const { account } = useSessionServices();
   const [sending, setSending] = useState(false);
   const [countdown, setCountdown] = useState(0);
 
@@ -43,7 +44,7 @@ export function EmailCodeField({ email, purpose, code, onCodeChange, onSent, onS
   const send = async () => {
     setSending(true);
     try {
-      const verificationId = await requestEmailCode(email, purpose);
+      const verificationId = await account.requestEmailCode(email, purpose);
       onSent(verificationId);
       setCountdown(COUNTDOWN_SECONDS);
     } catch (error) {

@@ -1,31 +1,18 @@
-import '../../testing/withoutWebAnimations';
-import { afterEach, beforeEach, describe, expect, test, vi } from 'vitest';
-import { act, cleanup, fireEvent, render, screen, waitFor } from '@testing-library/react';
-import { FluentProvider, webLightTheme } from '@fluentui/react-components';
-import { installFakeCloud, ok } from '../../testing/fakeCloud';
-import { AppToaster } from '../../shared/toast';
+import { beforeEach, describe, expect, test, vi } from 'vitest';
+import { act, fireEvent, screen, waitFor } from '@testing-library/react';
+import { installFakeCloud, ok } from '../../testing/cloud/fakeCloud';
+import { renderInApp } from '../../testing/render';
 import { EmailCodeField } from './EmailCodeField';
 import { SignInPages } from './SignInPages';
-import { sessionStore } from './sessionStore';
+import { createSessionServices, type SessionServices } from './sessionServices';
 
+let services: SessionServices;
 beforeEach(() => {
-  sessionStore.signOutLocally();
-  localStorage.clear();
-});
-
-afterEach(() => {
-  cleanup();
-  vi.useRealTimers();
-  vi.unstubAllGlobals();
+  services = createSessionServices();
 });
 
 function renderPages() {
-  render(
-    <FluentProvider theme={webLightTheme}>
-      <SignInPages />
-      <AppToaster />
-    </FluentProvider>,
-  );
+  renderInApp(<SignInPages />, { session: services });
 }
 
 function type(label: string | RegExp, value: string) {
@@ -40,8 +27,9 @@ describe('e-mail code field', () => {
   function renderField(email: string) {
     const onSent = vi.fn();
     const onSendFailed = vi.fn();
-    const view = render(
+    const view = renderInApp(
       <EmailCodeField email={email} purpose="registration" code="" onCodeChange={() => {}} onSent={onSent} onSendFailed={onSendFailed} />,
+      { session: services },
     );
     return { onSent, onSendFailed, view };
   }

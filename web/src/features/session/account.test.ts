@@ -1,31 +1,19 @@
-import { afterEach, beforeEach, describe, expect, test, vi } from 'vitest';
+import { beforeEach, describe, expect, test, vi } from 'vitest';
 import { ApiError, type Tenant } from '@vemo/norvane-api';
-import { installFakeCloud, ok, type FakeAnswer, type SeenRequest } from '../../testing/fakeCloud';
-import { chooseTenant, displayName, register, signIn, signOut, switchTenant } from './account';
-import {
-  cachedProfile,
-  cachedTenantList,
-  cachedTenantName,
-  loadProfile,
-  loadTenantList,
-  loadTenantName,
-  subscribeAccountCaches,
-} from './accountCaches';
-import { LAST_TENANT_KEY, sessionStore } from './sessionStore';
+import { personal, teamA, teamB } from '../../testing/builders';
+import { installFakeCloud, ok, type FakeAnswer } from '../../testing/cloud/fakeCloud';
+import { installFakeIam } from '../../testing/cloud/iam';
+import { chooseTenant, displayName } from './account';
+import { createSessionServices, type SessionServices } from './sessionServices';
+import { createSessionStore, LAST_TENANT_KEY } from './sessionStore';
 
-const personal: Tenant = { id: 'p-1', name: '张明', type: 'personal' };
-const teamA: Tenant = { id: 't-a', name: '明理律师事务所', type: 'team' };
-const teamB: Tenant = { id: 't-b', name: '衡平律师事务所', type: 'team' };
-
+let reload = vi.fn();
+let sessionStore: SessionServices['session'];
+let account: SessionServices['account'];
+let caches: SessionServices['caches'];
 beforeEach(() => {
-  sessionStore.signOutLocally();
-  localStorage.clear();
-});
-
-afterEach(() => {
-  vi.restoreAllMocks();
-  vi.unstubAllGlobals();
-  localStorage.clear();
+  reload = vi.fn();
+  ({ session: sessionStore, account, caches } = createSessionServices({ reload }));
 });
 
 describe('chooseTenant', () => {
@@ -43,28 +31,12 @@ describe('chooseTenant', () => {
   });
 });
 
-function accountCloud(options: { tenants?: Tenant[]; personalTenantId?: string; logout?: FakeAnswer } = {}) {
-  const routes = {
-    'POST /api/iam/sessions': (r: SeenRequest) =>
-      (r.body as { password: string }).password === ' 密码 secret1 '
-        ? ok({ token: 'tok-1' })
-        : { status: 401, body: { message: '邮箱或密码错误', code: 'INVALID_CREDENTIALS' } },
-    'GET /api/iam/users/me': (r: SeenRequest) =>
-      r.authorization === 'Bearer tok-1'
-        ? ok({ email: 'Lawyer@Example.cn', personalTenantId: options.personalTenantId ?? 'p-1', profile: { name: '  张明 ' } })
-        : { status: 401 },
-    'GET /api/iam/users/me/tenants': (r: SeenRequest) =>
-      r.authorization === 'Bearer tok-1' ? ok(options.tenants ?? [personal, teamA]) : { status: 401 },
-    'DELETE /api/iam/sessions/current': () => options.logout ?? ok(),
-    'POST /api/iam/users': () => ok({}),
-  };
-  return installFakeCloud(routes);
-}
+const accountCloud = installFakeIam;
 
 describe('signIn', () => {
   test('stores the session, remembers the tenant and drops the transient token', async () => {
     const cloud = accountCloud();
-    await signIn('  Lawyer@Example.cn ', ' 密码 secret1 ');
+    await account.signIn('  Lawyer@Example.cn ', ' 密码 secret1 ');
     expect(cloud.calls()).toEqual(['POST /api/iam/sessions', 'GET /api/iam/users/me', 'GET /api/iam/users/me/tenants']);
     expect(cloud.requests[0].body).toEqual({ email: 'Lawyer@Example.cn', method: 'password', password: ' 密码 secret1 ' });
     expect(cloud.requests[0].authorization).toBeNull();
@@ -81,9 +53,9 @@ describe('signIn', () => {
   test('the tenant chosen last survives sign-out and steers the next sign-in', async () => {
     accountCloud({ tenants: [personal, teamA, teamB] });
     localStorage.setItem(LAST_TENANT_KEY, 't-b');
-    await signIn('lawyer@example.cn', ' 密码 secret1 ');
+    await account.signIn('lawyer@example.cn', ' 密码 secret1 ');
     expect(sessionStore.current().tenantId).toBe('t-b');
-    await signOut();
+    await account.signOut();
     expect(localStorage.getItem(LAST_TENANT_KEY)).toBe('t-b');
     expect(localStorage.getItem('vemo.auth.token')).toBeNull();
   });
@@ -91,14 +63,14 @@ describe('signIn', () => {
   test('a token left behind without a tenant does not answer for the new sign-in', async () => {
     sessionStore.commit({ token: 'stale', tenantId: null, email: 'earlier@example.cn' });
     const cloud = accountCloud();
-    await signIn('lawyer@example.cn', ' 密码 secret1 ');
+    await account.signIn('lawyer@example.cn', ' 密码 secret1 ');
     expect(cloud.requests.slice(1).map((r) => r.authorization)).toEqual(['Bearer tok-1', 'Bearer tok-1']);
     expect(sessionStore.current()).toEqual({ token: 'tok-1', tenantId: 't-a', email: 'Lawyer@Example.cn' });
   });
 
   test('an account without any tenant is refused and nothing is stored', async () => {
     accountCloud({ tenants: [], personalTenantId: '' });
-    const failure = await signIn('lawyer@example.cn', ' 密码 secret1 ').catch((e: unknown) => e);
+    const failure = await account.signIn('lawyer@example.cn', ' 密码 secret1 ').catch((e: unknown) => e);
     expect(failure).toBeInstanceOf(ApiError);
     expect(failure).toMatchObject({ status: 0, code: 'NO_TENANT', message: '当前账号还没有加入任何租户' });
     expect(sessionStore.current()).toEqual({ token: null, tenantId: null, email: null });
@@ -108,7 +80,7 @@ describe('signIn', () => {
 
   test('a wrong password reports the service message and stores nothing', async () => {
     const cloud = accountCloud();
-    await expect(signIn('lawyer@example.cn', 'secret1')).rejects.toMatchObject({ status: 401, message: '邮箱或密码错误' });
+    await expect(account.signIn('lawyer@example.cn', 'secret1')).rejects.toMatchObject({ status: 401, message: '邮箱或密码错误' });
     expect(cloud.calls()).toEqual(['POST /api/iam/sessions']);
     expect(sessionStore.current()).toEqual({ token: null, tenantId: null, email: null });
     expect(localStorage.length).toBe(0);
@@ -116,7 +88,7 @@ describe('signIn', () => {
 
   test('registration trims e-mail and code, never the password, then signs in', async () => {
     const cloud = accountCloud();
-    await register({ email: ' Lawyer@Example.cn ', verificationId: 'v-1', code: ' 123456 ', password: ' 密码 secret1 ' });
+    await account.register({ email: ' Lawyer@Example.cn ', verificationId: 'v-1', code: ' 123456 ', password: ' 密码 secret1 ' });
     expect(cloud.requests[0].body).toEqual({ email: 'Lawyer@Example.cn', verificationId: 'v-1', code: '123456', password: ' 密码 secret1 ' });
     expect(cloud.calls()[1]).toBe('POST /api/iam/sessions');
     expect(sessionStore.current().token).toBe('tok-1');
@@ -132,7 +104,7 @@ describe('sign-out', () => {
     const cloud = accountCloud({ logout });
     sessionStore.commit({ token: 'tok-1', tenantId: 't-a', email: 'lawyer@example.cn' });
     localStorage.setItem(LAST_TENANT_KEY, 't-a');
-    await expect(signOut()).resolves.toBeUndefined();
+    await expect(account.signOut()).resolves.toBeUndefined();
     expect(cloud.requests[0]).toMatchObject({ method: 'DELETE', path: '/api/iam/sessions/current', authorization: 'Bearer tok-1' });
     expect(sessionStore.current()).toEqual({ token: null, tenantId: null, email: null });
     expect(localStorage.getItem('vemo.auth.token')).toBeNull();
@@ -142,7 +114,7 @@ describe('sign-out', () => {
   test('a 401 on any authenticated call signs out locally', async () => {
     installFakeCloud({ 'GET /api/iam/users/me': () => ({ status: 401 }) });
     sessionStore.commit({ token: 'revoked', tenantId: 't-a', email: 'lawyer@example.cn' });
-    expect(await loadProfile()).toBeNull();
+    expect(await caches.loadProfile()).toBeNull();
     expect(sessionStore.current().token).toBeNull();
   });
 });
@@ -155,30 +127,26 @@ describe('local storage failures', () => {
       });
     }
     const cloud = accountCloud();
-    await signIn('lawyer@example.cn', ' 密码 secret1 ');
+    await account.signIn('lawyer@example.cn', ' 密码 secret1 ');
     expect(sessionStore.current()).toEqual({ token: 'tok-1', tenantId: 't-a', email: 'Lawyer@Example.cn' });
-    expect(await loadTenantName()).toBe('明理律师事务所');
+    expect(await caches.loadTenantName()).toBe('明理律师事务所');
     expect(cloud.requests.at(-1)?.authorization).toBe('Bearer tok-1');
-    await signOut();
+    await account.signOut();
     expect(sessionStore.current().token).toBeNull();
   });
 
-  test('a storage that cannot be read at start reads as signed out', async () => {
-    vi.resetModules();
+  test('a storage that cannot be read at start reads as signed out', () => {
     vi.spyOn(Storage.prototype, 'getItem').mockImplementation(() => {
       throw new DOMException('blocked', 'SecurityError');
     });
-    const fresh = await import('./sessionStore');
-    expect(fresh.sessionStore.current()).toEqual({ token: null, tenantId: null, email: null });
+    expect(createSessionStore().current()).toEqual({ token: null, tenantId: null, email: null });
   });
 
-  test('a stored session is read when the page loads', async () => {
+  test('a stored session is read when the page loads', () => {
     localStorage.setItem('vemo.auth.token', 'kept');
     localStorage.setItem('vemo.auth.tenantId', 't-b');
     localStorage.setItem('vemo.auth.email', 'kept@example.cn');
-    vi.resetModules();
-    const fresh = await import('./sessionStore');
-    expect(fresh.sessionStore.current()).toEqual({ token: 'kept', tenantId: 't-b', email: 'kept@example.cn' });
+    expect(createSessionStore().current()).toEqual({ token: 'kept', tenantId: 't-b', email: 'kept@example.cn' });
   });
 });
 
@@ -190,8 +158,8 @@ describe('caches', () => {
   ])('tenant name: %s', async (_name, tenants, expected) => {
     installFakeCloud({ 'GET /api/iam/users/me/tenants': () => ok(tenants) });
     sessionStore.commit({ token: `tok-${_name}`, tenantId: 't-a', email: 'lawyer@example.cn' });
-    expect(await loadTenantName()).toBe(expected);
-    expect(cachedTenantName()).toBe(expected);
+    expect(await caches.loadTenantName()).toBe(expected);
+    expect(caches.cachedTenantName()).toBe(expected);
   });
 
   test('concurrent readers share one profile read; the cache holds it for its token only', async () => {
@@ -199,21 +167,21 @@ describe('caches', () => {
       'GET /api/iam/users/me': (r) => ok({ email: 'x@y.cn', personalTenantId: 'p-1', profile: { name: r.authorization } }),
     });
     sessionStore.commit({ token: 'tok-share', tenantId: 't-a', email: 'x@y.cn' });
-    const [a, b] = await Promise.all([loadProfile(), loadProfile()]);
+    const [a, b] = await Promise.all([caches.loadProfile(), caches.loadProfile()]);
     expect(a).toBe(b);
-    expect(await loadProfile()).toBe(a);
+    expect(await caches.loadProfile()).toBe(a);
     expect(cloud.calls()).toEqual(['GET /api/iam/users/me']);
     sessionStore.commit({ token: 'tok-other', tenantId: 't-a', email: 'x@y.cn' });
-    expect(cachedProfile()).toBeNull();
-    expect((await loadProfile())?.profile.name).toBe('Bearer tok-other');
+    expect(caches.cachedProfile()).toBeNull();
+    expect((await caches.loadProfile())?.profile.name).toBe('Bearer tok-other');
     expect(cloud.requests).toHaveLength(2);
   });
 
   test('a failed profile read reads as none and keeps the cache as it was', async () => {
     installFakeCloud({ 'GET /api/iam/users/me': () => ({ status: 503 }) });
     sessionStore.commit({ token: 'tok-fail', tenantId: 't-a', email: 'x@y.cn' });
-    expect(await loadProfile()).toBeNull();
-    expect(cachedProfile()).toBeNull();
+    expect(await caches.loadProfile()).toBeNull();
+    expect(caches.cachedProfile()).toBeNull();
     expect(sessionStore.current().token).toBe('tok-fail');
   });
 
@@ -223,25 +191,25 @@ describe('caches', () => {
       'GET /api/iam/users/me/tenants': () => ok([teamA]),
     });
     sessionStore.commit({ token: 'tok-clear', tenantId: 't-a', email: 'x@y.cn' });
-    await Promise.all([loadProfile(), loadTenantName(), loadTenantList()]);
+    await Promise.all([caches.loadProfile(), caches.loadTenantName(), caches.loadTenantList()]);
     const listener = vi.fn();
-    const stop = subscribeAccountCaches(listener);
+    const stop = caches.values.subscribe(listener);
     sessionStore.signOutLocally();
     stop();
     expect(listener).toHaveBeenCalled();
     sessionStore.commit({ token: 'tok-clear', tenantId: 't-a', email: 'x@y.cn' });
-    expect(cachedProfile()).toBeNull();
-    expect(cachedTenantName()).toBeNull();
-    expect(cachedTenantList()).toBeNull();
+    expect(caches.cachedProfile()).toBeNull();
+    expect(caches.cachedTenantName()).toBeNull();
+    expect(caches.cachedTenantList()).toBeNull();
   });
 
   test('signing out empties the tenant list even when it is the only cache held', async () => {
     installFakeCloud({ 'GET /api/iam/users/me/tenants': () => ok([teamA]) });
     sessionStore.commit({ token: 'tok-list', tenantId: 't-a', email: 'x@y.cn' });
-    expect(await loadTenantList()).toEqual([teamA]);
+    expect(await caches.loadTenantList()).toEqual([teamA]);
     sessionStore.signOutLocally();
     sessionStore.commit({ token: 'tok-list', tenantId: 't-a', email: 'x@y.cn' });
-    expect(cachedTenantList()).toBeNull();
+    expect(caches.cachedTenantList()).toBeNull();
   });
 });
 
@@ -251,11 +219,10 @@ describe('switchTenant', () => {
     ['to the current tenant does nothing', { token: 'tok', tenantId: 't-a' }, 't-a', false],
     ['without a token does nothing', { token: null, tenantId: null }, 't-b', false],
   ])('%s', (_name, start, target, switches) => {
-    const reload = vi.spyOn(window.location, 'reload').mockImplementation(() => {});
     sessionStore.commit({ ...start, email: 'x@y.cn' });
     const listener = vi.fn();
     const stop = sessionStore.subscribe(listener);
-    switchTenant(target);
+    account.switchTenant(target);
     stop();
     expect(reload).toHaveBeenCalledTimes(switches ? 1 : 0);
     expect(listener).toHaveBeenCalledTimes(switches ? 1 : 0);

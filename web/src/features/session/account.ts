@@ -1,7 +1,6 @@
-import { ApiError, type EmailCodePurpose, type Tenant, type TenantRole, type User } from '@vemo/norvane-api';
-import { cloudApi } from '../../cloud/cloudApi';
-import { readStorage, writeStorage } from '../../shared/storage';
-import { LAST_TENANT_KEY, sessionStore } from './sessionStore';
+import { ApiError, type CloudApi, type EmailCodePurpose, type Tenant, type TenantRole, type User } from '@vemo/norvane-api';
+import { localStorageKeys, type KeyValueStorage } from '../../platform/storage';
+import { LAST_TENANT_KEY, type SessionStore } from './sessionStore';
 
 export const NO_TENANT_MESSAGE = '当前账号还没有加入任何租户';
 
@@ -21,75 +20,92 @@ export function chooseTenant(
   return tenants[0]?.id ?? null;
 }
 
-export async function signIn(email: string, password: string): Promise<void> {
-  try {
-    const { token } = await cloudApi.iam.login(email.trim(), password);
-    // Held in memory only, so that the next two calls are authenticated before anything is stored.
-    sessionStore.setTransientToken(token);
-    const user = await cloudApi.iam.me();
-    const tenants = await cloudApi.iam.myTenants();
-    const tenantId = chooseTenant(user, Array.isArray(tenants) ? tenants : [], readStorage(LAST_TENANT_KEY));
-    if (!tenantId) throw new ApiError({ status: 0, code: 'NO_TENANT', message: NO_TENANT_MESSAGE });
-    writeStorage(LAST_TENANT_KEY, tenantId);
-    sessionStore.commit({ token, tenantId, email: user.email });
-  } finally {
-    sessionStore.clearTransientToken();
-  }
-}
-
-/** Ends the session here whatever the cloud answers: a failed logout must never keep anyone signed in. */
-export async function signOut(): Promise<void> {
-  try {
-    await cloudApi.iam.logout();
-  } catch {
-    // ignored on purpose
-  } finally {
-    sessionStore.signOutLocally();
-  }
-}
-
-export async function requestEmailCode(email: string, purpose: EmailCodePurpose): Promise<string> {
-  const { verificationId } = await cloudApi.iam.requestEmailCode(email.trim(), purpose);
-  return verificationId;
-}
-
 export interface CodeAndPassword {
   verificationId: string;
   code: string;
   password: string;
 }
 
-export async function register(input: CodeAndPassword & { email: string }): Promise<void> {
-  const email = input.email.trim();
-  await cloudApi.iam.register({ email, verificationId: input.verificationId, code: input.code.trim(), password: input.password });
-  await signIn(email, input.password);
+export interface AccountDeps {
+  session: SessionStore;
+  api: CloudApi;
+  storage?: KeyValueStorage;
+  /** Starts every view afresh; the page reloads. */
+  reload?: () => void;
 }
 
-export async function setPassword(input: CodeAndPassword): Promise<void> {
-  await cloudApi.iam.setPassword({ verificationId: input.verificationId, code: input.code.trim(), password: input.password });
+/** Sign-in, sign-out, registration, codes, passwords, invitations and the tenant switch of one session. */
+export function createAccount({ session, api, storage = localStorageKeys, reload = () => window.location.reload() }: AccountDeps) {
+  async function signIn(email: string, password: string): Promise<void> {
+    try {
+      const { token } = await api.iam.login(email.trim(), password);
+      // Held in memory only, so that the next two calls are authenticated before anything is stored.
+      session.setTransientToken(token);
+      const user = await api.iam.me();
+      const tenants = await api.iam.myTenants();
+      const tenantId = chooseTenant(user, Array.isArray(tenants) ? tenants : [], storage.read(LAST_TENANT_KEY));
+      if (!tenantId) throw new ApiError({ status: 0, code: 'NO_TENANT', message: NO_TENANT_MESSAGE });
+      storage.write(LAST_TENANT_KEY, tenantId);
+      session.commit({ token, tenantId, email: user.email });
+    } finally {
+      session.clearTransientToken();
+    }
+  }
+
+  return {
+    signIn,
+
+    /** Ends the session here whatever the cloud answers: a failed logout must never keep anyone signed in. */
+    async signOut(): Promise<void> {
+      try {
+        await api.iam.logout();
+      } catch {
+        // ignored on purpose
+      } finally {
+        session.signOutLocally();
+      }
+    },
+
+    async requestEmailCode(email: string, purpose: EmailCodePurpose): Promise<string> {
+      const { verificationId } = await api.iam.requestEmailCode(email.trim(), purpose);
+      return verificationId;
+    },
+
+    async register(input: CodeAndPassword & { email: string }): Promise<void> {
+      const email = input.email.trim();
+      await api.iam.register({ email, verificationId: input.verificationId, code: input.code.trim(), password: input.password });
+      await signIn(email, input.password);
+    },
+
+    async setPassword(input: CodeAndPassword): Promise<void> {
+      await api.iam.setPassword({ verificationId: input.verificationId, code: input.code.trim(), password: input.password });
+    },
+
+    async resetPassword(input: CodeAndPassword & { email: string }): Promise<void> {
+      await api.iam.resetPassword({
+        email: input.email.trim(),
+        verificationId: input.verificationId,
+        code: input.code.trim(),
+        password: input.password,
+      });
+    },
+
+    acceptInvitation(code: string): Promise<{ role: TenantRole }> {
+      return api.iam.acceptInvitation(code.trim());
+    },
+
+    /** Moves to another tenant and starts every view afresh in it. */
+    switchTenant(tenantId: string): void {
+      const current = session.current();
+      if (!current.token || tenantId === current.tenantId) return;
+      storage.write(LAST_TENANT_KEY, tenantId);
+      session.commit({ ...current, tenantId });
+      reload();
+    },
+  };
 }
 
-export async function resetPassword(input: CodeAndPassword & { email: string }): Promise<void> {
-  await cloudApi.iam.resetPassword({
-    email: input.email.trim(),
-    verificationId: input.verificationId,
-    code: input.code.trim(),
-    password: input.password,
-  });
-}
-
-export async function acceptInvitation(code: string): Promise<{ role: TenantRole }> {
-  return cloudApi.iam.acceptInvitation(code.trim());
-}
-
-/** Moves to another tenant and starts every view afresh in it. */
-export function switchTenant(tenantId: string): void {
-  const current = sessionStore.current();
-  if (!current.token || tenantId === current.tenantId) return;
-  writeStorage(LAST_TENANT_KEY, tenantId);
-  sessionStore.commit({ ...current, tenantId });
-  window.location.reload();
-}
+export type Account = ReturnType<typeof createAccount>;
 
 export function displayName(profile: Pick<User, 'profile'>['profile'] | null | undefined, email: string | null | undefined): string | null {
   const name = profile?.name?.trim();

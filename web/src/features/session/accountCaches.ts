@@ -1,139 +1,61 @@
-import type { Profile, Tenant, User } from '@vemo/norvane-api';
-import { cloudApi } from '../../cloud/cloudApi';
-import { sessionStore } from './sessionStore';
+import type { CloudApi, Profile, Tenant, User } from '@vemo/norvane-api';
+import { cacheKey, type KeyedCache } from '../../shared/keyedCache';
+import type { SessionStore } from './sessionStore';
 
-// Small caches of the signed-in user's profile, the current tenant's name and the user's tenants, each valid
-// for the token (or token and tenant) it was read with. They share one subscriber list.
+// The signed-in user's profile, the current tenant's name and the user's tenants, each held for the token
+// (or token and tenant) it was read with.
 
 export const PERSONAL_SPACE = '个人空间';
 
-type Listener = () => void;
-const listeners = new Set<Listener>();
-
-function notify(): void {
-  for (const listener of [...listeners]) listener();
+export interface AccountCachesDeps {
+  session: SessionStore;
+  api: CloudApi;
+  cache: KeyedCache;
 }
 
-export function subscribeAccountCaches(listener: Listener): () => void {
-  listeners.add(listener);
-  return () => {
-    listeners.delete(listener);
+export function createAccountCaches({ session, api, cache }: AccountCachesDeps) {
+  const profileKey = () => cacheKey(session.current().token, null, 'profile');
+  const tenantNameKey = () => {
+    const { token, tenantId } = session.current();
+    return tenantId ? cacheKey(token, tenantId, 'tenantName') : null;
   };
-}
+  const tenantListKey = () => cacheKey(session.current().token, null, 'tenants');
 
-function tenantKey(): string | null {
-  const { token, tenantId } = sessionStore.current();
-  return token && tenantId ? `${token}:${tenantId}` : null;
-}
-
-function tokenKey(): string | null {
-  return sessionStore.current().token;
-}
-
-/**
- * One value read from the cloud and held for the key it was read with; a read already running for the same
- * key is shared, and a failed read gives null and holds nothing.
- */
-function keyedRead<T>(keyOf: () => string | null, read: () => Promise<T>) {
-  let held: { key: string; value: T } | null = null;
-  let running: { key: string; promise: Promise<T | null> } | null = null;
-  const hold = (key: string, value: T) => {
-    held = { key, value };
-    notify();
+  const readTenants = async (): Promise<Tenant[]> => {
+    const tenants = await api.iam.myTenants();
+    return Array.isArray(tenants) ? tenants : [];
   };
+
+  // Leaving the session empties every cache, so that the next account never sees the last one's data.
+  session.subscribe((state) => {
+    if (state.token === null) cache.clear();
+  });
+
   return {
-    hold,
-    isHolding: () => held !== null,
-    drop: () => {
-      held = null;
+    /** The held values; subscribe to hear of every change. */
+    values: cache.values,
+    cachedProfile: (): User | null => cache.peek<User>(profileKey()),
+    loadProfile: (): Promise<User | null> => cache.read(profileKey(), () => api.iam.me()),
+
+    async saveProfile(changes: Profile): Promise<User> {
+      const key = profileKey();
+      const user = await api.iam.setProfile(changes);
+      if (key) cache.put(key, user);
+      return user;
     },
-    cached: (): T | null => {
-      const key = keyOf();
-      return key && held?.key === key ? held.value : null;
-    },
-    load: (): Promise<T | null> => {
-      const key = keyOf();
-      if (!key) return Promise.resolve(null);
-      if (held?.key === key) return Promise.resolve(held.value);
-      if (running?.key === key) return running.promise;
-      const current = {
-        key,
-        promise: read().then(
-          (value) => {
-            hold(key, value);
-            return value;
-          },
-          () => null,
-        ),
-      };
-      running = current;
-      void current.promise.finally(() => {
-        if (running === current) running = null;
+
+    cachedTenantName: (): string | null => cache.peek<string>(tenantNameKey()),
+    loadTenantName(): Promise<string | null> {
+      const tenantId = session.current().tenantId;
+      return cache.read(tenantNameKey(), async () => {
+        const tenant = (await readTenants()).find((t) => t.id === tenantId);
+        return tenant?.name?.trim() || PERSONAL_SPACE;
       });
-      return current.promise;
     },
+
+    cachedTenantList: (): Tenant[] | null => cache.peek<Tenant[]>(tenantListKey()),
+    loadTenantList: (): Promise<Tenant[] | null> => cache.read(tenantListKey(), readTenants),
   };
 }
 
-const profile = keyedRead(tokenKey, () => cloudApi.iam.me());
-
-const tenantName = keyedRead(tenantKey, async () => {
-  const tenantId = sessionStore.current().tenantId;
-  const tenants = await cloudApi.iam.myTenants();
-  const tenant = Array.isArray(tenants) ? tenants.find((t) => t.id === tenantId) : undefined;
-  return tenant?.name?.trim() || PERSONAL_SPACE;
-});
-
-let tenantList: { token: string; tenants: Tenant[] } | null = null;
-
-export function cachedProfile(): User | null {
-  return profile.cached();
-}
-
-export function loadProfile(): Promise<User | null> {
-  return profile.load();
-}
-
-export async function saveProfile(changes: Profile): Promise<User> {
-  const token = sessionStore.current().token;
-  const user = await cloudApi.iam.setProfile(changes);
-  if (token) profile.hold(token, user);
-  return user;
-}
-
-export function cachedTenantName(): string | null {
-  return tenantName.cached();
-}
-
-export function loadTenantName(): Promise<string | null> {
-  return tenantName.load();
-}
-
-export function cachedTenantList(): Tenant[] | null {
-  const token = sessionStore.current().token;
-  return token && tenantList?.token === token ? tenantList.tenants : null;
-}
-
-export async function loadTenantList(): Promise<Tenant[] | null> {
-  const token = sessionStore.current().token;
-  if (!token) return null;
-  if (tenantList?.token === token) return tenantList.tenants;
-  try {
-    const tenants = await cloudApi.iam.myTenants();
-    tenantList = { token, tenants: Array.isArray(tenants) ? tenants : [] };
-    notify();
-    return tenantList.tenants;
-  } catch {
-    return null;
-  }
-}
-
-// Leaving the session empties every cache, so that the next account never sees the last one's data.
-sessionStore.subscribe((state) => {
-  if (state.token === null && (profile.isHolding() || tenantName.isHolding() || tenantList !== null)) {
-    profile.drop();
-    tenantName.drop();
-    tenantList = null;
-    notify();
-  }
-});
+export type AccountCaches = ReturnType<typeof createAccountCaches>;

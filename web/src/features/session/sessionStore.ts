@@ -1,5 +1,5 @@
-import { bindCloudSession } from '../../cloud/cloudApi';
-import { readStorage, writeStorage } from '../../shared/storage';
+import { localStorageKeys, type KeyValueStorage } from '../../platform/storage';
+import { createStore, type Store } from '../../shared/store';
 
 export interface SessionState {
   token: string | null;
@@ -16,68 +16,58 @@ export const SESSION_KEYS = {
 /** The tenant chosen last; it outlives sign-out and steers the next sign-in. */
 export const LAST_TENANT_KEY = 'vemo.auth.lastTenantId';
 
-type Listener = (state: SessionState) => void;
+export const SIGNED_OUT: SessionState = { token: null, tenantId: null, email: null };
 
-// Should storage fail, the session in memory still works for the life of the page.
-let state: SessionState = {
-  token: readStorage(SESSION_KEYS.token),
-  tenantId: readStorage(SESSION_KEYS.tenantId),
-  email: readStorage(SESSION_KEYS.email),
-};
-let transientToken: string | null = null;
-const listeners = new Set<Listener>();
-
-const SIGNED_OUT: SessionState = { token: null, tenantId: null, email: null };
-
-export const sessionStore = {
-  current(): SessionState {
-    return state;
-  },
-
+export interface SessionStore {
+  readonly state: Store<SessionState>;
+  current(): SessionState;
   /**
    * The bearer token for requests: the stored one, or while signing in the transient one. The transient
    * token wins while it exists, so that a token left behind without a tenant never answers for a new sign-in.
    */
-  getToken(): string | null {
-    return transientToken ?? state.token;
-  },
-
-  getTenantId(): string | null {
-    return state.tenantId;
-  },
-
-  commit(next: SessionState): void {
-    writeStorage(SESSION_KEYS.token, next.token);
-    writeStorage(SESSION_KEYS.tenantId, next.tenantId);
-    writeStorage(SESSION_KEYS.email, next.email);
-    state = { token: next.token, tenantId: next.tenantId, email: next.email };
-    for (const listener of [...listeners]) listener(state);
-  },
-
-  setTransientToken(token: string): void {
-    transientToken = token;
-  },
-
-  clearTransientToken(): void {
-    transientToken = null;
-  },
-
+  getToken(): string | null;
+  getTenantId(): string | null;
+  commit(next: SessionState): void;
+  setTransientToken(token: string): void;
+  clearTransientToken(): void;
   /** Forgets the session on this computer; the cloud is not asked. */
-  signOutLocally(): void {
-    transientToken = null;
-    if (state.token !== null || state.tenantId !== null || state.email !== null) sessionStore.commit(SIGNED_OUT);
-  },
+  signOutLocally(): void;
+  subscribe(listener: (state: SessionState) => void): () => void;
+}
 
-  subscribe(listener: Listener): () => void {
-    listeners.add(listener);
-    return () => {
-      listeners.delete(listener);
-    };
-  },
-};
+/** Reads the stored session once, when made; should storage fail, the session in memory still works. */
+export function createSessionStore({ storage = localStorageKeys }: { storage?: KeyValueStorage } = {}): SessionStore {
+  const state = createStore<SessionState>({
+    token: storage.read(SESSION_KEYS.token),
+    tenantId: storage.read(SESSION_KEYS.tenantId),
+    email: storage.read(SESSION_KEYS.email),
+  });
+  let transientToken: string | null = null;
 
-bindCloudSession({
-  getToken: sessionStore.getToken,
-  getTenantId: sessionStore.getTenantId,
-  onUnauthorized: sessionStore.signOutLocally,
-});
+  const commit = (next: SessionState) => {
+    storage.write(SESSION_KEYS.token, next.token);
+    storage.write(SESSION_KEYS.tenantId, next.tenantId);
+    storage.write(SESSION_KEYS.email, next.email);
+    state.set({ token: next.token, tenantId: next.tenantId, email: next.email });
+  };
+
+  return {
+    state,
+    current: () => state.get(),
+    getToken: () => transientToken ?? state.get().token,
+    getTenantId: () => state.get().tenantId,
+    commit,
+    setTransientToken(token) {
+      transientToken = token;
+    },
+    clearTransientToken() {
+      transientToken = null;
+    },
+    signOutLocally() {
+      transientToken = null;
+      const { token, tenantId, email } = state.get();
+      if (token !== null || tenantId !== null || email !== null) commit(SIGNED_OUT);
+    },
+    subscribe: (listener) => state.subscribe(listener),
+  };
+}

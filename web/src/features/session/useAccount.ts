@@ -1,50 +1,37 @@
-import { useEffect, useSyncExternalStore } from 'react';
+import { useEffect } from 'react';
 import type { Tenant, User } from '@vemo/norvane-api';
-import {
-  cachedProfile,
-  cachedTenantList,
-  cachedTenantName,
-  loadProfile,
-  loadTenantList,
-  loadTenantName,
-  subscribeAccountCaches,
-} from './accountCaches';
-import { sessionStore, type SessionState } from './sessionStore';
-
-function subscribeAll(listener: () => void): () => void {
-  const stopSession = sessionStore.subscribe(listener);
-  const stopCaches = subscribeAccountCaches(listener);
-  return () => {
-    stopSession();
-    stopCaches();
-  };
-}
+import { useStore } from '../../shared/store';
+import type { SessionState } from './sessionStore';
+import { useSessionServices } from './sessionServices';
 
 export function useSession(): SessionState {
-  return useSyncExternalStore(sessionStore.subscribe, sessionStore.current);
+  return useStore(useSessionServices().session.state, (state) => state);
 }
 
-// `key` names what the cache is valid for; a new key starts a new read.
-function useCached<T>(read: () => T, load: () => Promise<unknown>, key: string): T {
-  const value = useSyncExternalStore(subscribeAll, read);
+// A cached value for the current session; the first use for a new token or tenant starts its read.
+function useCached<T>(cached: () => T | null, load: () => Promise<unknown>): T | null {
+  const { caches } = useSessionServices();
+  const { token, tenantId } = useSession();
+  // Renders again whenever the held values change; the session is watched just above.
+  useStore(caches.values, (values) => values);
   useEffect(() => {
     void load();
-  }, [load, key]);
-  return value;
+  }, [load, token, tenantId]);
+  return cached();
 }
 
 /** The signed-in user's profile, read once per token. */
 export function useProfile(): User | null {
-  const { token } = useSession();
-  return useCached(cachedProfile, loadProfile, `${token}`);
+  const { caches } = useSessionServices();
+  return useCached(caches.cachedProfile, caches.loadProfile);
 }
 
 export function useTenantName(): string | null {
-  const { token, tenantId } = useSession();
-  return useCached(cachedTenantName, loadTenantName, `${token}:${tenantId}`);
+  const { caches } = useSessionServices();
+  return useCached(caches.cachedTenantName, caches.loadTenantName);
 }
 
 export function useTenantList(): Tenant[] | null {
-  const { token } = useSession();
-  return useCached(cachedTenantList, loadTenantList, `${token}`);
+  const { caches } = useSessionServices();
+  return useCached(caches.cachedTenantList, caches.loadTenantList);
 }

@@ -2,6 +2,7 @@ import { userMessage } from '../../cloud/userMessage';
 import { restartApp } from '../../platform/process';
 import { isDesktopShell } from '../../platform/shell';
 import { checkForUpdate, downloadAndInstall, type AvailableUpdate, type UpdaterEvent } from '../../platform/updater';
+import { createStore } from '../../shared/store';
 
 export type UpdatePhase = 'idle' | 'checking' | 'available' | 'upToDate' | 'downloading' | 'ready' | 'error';
 
@@ -46,32 +47,23 @@ function withinLimit<T>(work: Promise<T>): Promise<T> {
 }
 
 export function createUpdateStore() {
-  let state: UpdateState = INITIAL;
+  const state = createStore<UpdateState>(INITIAL);
   // The update of the last check that found one; the download installs it.
   let offered: AvailableUpdate | null = null;
-  const listeners = new Set<(state: UpdateState) => void>();
 
   function merge(fields: Partial<UpdateState>): void {
-    state = { ...state, ...fields };
-    for (const listener of [...listeners]) listener(state);
+    state.set((current) => ({ ...current, ...fields }));
   }
 
   function onProgress(event: UpdaterEvent): void {
     if (event.event === 'Started') merge({ total: typeof event.contentLength === 'number' ? event.contentLength : null });
-    else if (event.event === 'Progress') merge({ downloaded: state.downloaded + event.chunkLength });
+    else if (event.event === 'Progress') merge({ downloaded: state.get().downloaded + event.chunkLength });
   }
 
   const store = {
-    current(): UpdateState {
-      return state;
-    },
-
-    subscribe(listener: (state: UpdateState) => void): () => void {
-      listeners.add(listener);
-      return () => {
-        listeners.delete(listener);
-      };
-    },
+    state,
+    current: (): UpdateState => state.get(),
+    subscribe: state.subscribe,
 
     // True when an update is on offer or already installed.
     async check(): Promise<boolean> {
@@ -80,7 +72,8 @@ export function createUpdateStore() {
         return false;
       }
       // A timed check never disturbs a running download or an installed update.
-      if (state.phase === 'downloading' || state.phase === 'ready') return state.phase === 'ready';
+      const { phase } = state.get();
+      if (phase === 'downloading' || phase === 'ready') return phase === 'ready';
       merge({ phase: 'checking', error: null });
       try {
         const update = await withinLimit(checkForUpdate(UPDATE_CHECK_LIMIT_MS));
@@ -98,7 +91,7 @@ export function createUpdateStore() {
     },
 
     async download(): Promise<void> {
-      if (offered === null || state.phase === 'downloading') return;
+      if (offered === null || state.get().phase === 'downloading') return;
       merge({ phase: 'downloading', downloaded: 0, total: null, error: null });
       try {
         await downloadAndInstall(onProgress);
@@ -109,8 +102,8 @@ export function createUpdateStore() {
     },
 
     async updateNow(): Promise<void> {
-      if (state.phase !== 'ready') await store.download();
-      if (state.phase === 'ready') await store.restart();
+      if (state.get().phase !== 'ready') await store.download();
+      if (state.get().phase === 'ready') await store.restart();
     },
 
     // A failure is left to the caller: it surfaces as an unhandled rejection.
@@ -122,5 +115,3 @@ export function createUpdateStore() {
 }
 
 export type UpdateStore = ReturnType<typeof createUpdateStore>;
-
-export const updateStore: UpdateStore = createUpdateStore();

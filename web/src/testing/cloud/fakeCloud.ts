@@ -1,6 +1,7 @@
 import { vi } from 'vitest';
 
 // A stand-in for the cloud behind the page's fetch, so that tests run the real client, transport and session.
+// Each service's routes live beside this file.
 
 export interface SeenRequest {
   method: string;

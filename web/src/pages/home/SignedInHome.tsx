@@ -1,7 +1,8 @@
 import { useState } from 'react';
 import { Button, Text, makeStyles, tokens } from '@fluentui/react-components';
-import { displayName, signOut, switchTenant } from '../features/session/account';
-import { useProfile, useSession, useTenantList, useTenantName } from '../features/session/useAccount';
+import { displayName } from '../../features/session/account';
+import { useSessionServices } from '../../features/session/sessionServices';
+import { useProfile, useSession, useTenantList, useTenantName } from '../../features/session/useAccount';
 
 const useStyles = makeStyles({
   page: {
@@ -21,6 +22,7 @@ const useStyles = makeStyles({
 /** The signed-in state until the workspace frame takes its place: who, where, the other tenants, sign-out. */
 export function SignedInHome() {
   const styles = useStyles();
+  const { account } = useSessionServices();
   const session = useSession();
   const profile = useProfile();
   const tenantName = useTenantName();
@@ -43,7 +45,7 @@ export function SignedInHome() {
               {current ? (
                 <Text size={200}>当前</Text>
               ) : (
-                <Button size="small" onClick={() => switchTenant(tenant.id)}>
+                <Button size="small" onClick={() => account.switchTenant(tenant.id)}>
                   切换
                 </Button>
               )}
@@ -57,7 +59,7 @@ export function SignedInHome() {
           disabled={signingOut}
           onClick={() => {
             setSigningOut(true);
-            void signOut();
+            void account.signOut();
           }}
         >
           {signingOut ? '正在退出…' : '退出登录'}

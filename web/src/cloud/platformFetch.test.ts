@@ -1,8 +1,8 @@
 import { afterEach, beforeEach, describe, expect, test, vi } from 'vitest';
-import { platformFetch } from '../cloud/platformFetch';
-import { NETWORK_FAILURE_TEXT, userMessage } from '../cloud/userMessage';
+import { platformFetch } from './platformFetch';
+import { NETWORK_FAILURE_TEXT, userMessage } from './userMessage';
 import { FakeShell, installFakeShell, removeFakeShell, type FakeExchange } from '../testing/fakeShell';
-import { shellFetch } from './shellHttp';
+import { shellFetch } from '../platform/shellHttp';
 
 const API = 'http://127.0.0.1:18080';
 const ALL_BYTES = Uint8Array.from({ length: 256 }, (_, i) => i);

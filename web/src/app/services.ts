@@ -1,0 +1,19 @@
+import { createAppearanceStore } from '../features/appearance/appearanceStore';
+import { createSessionServices } from '../features/session/sessionServices';
+import { createUpdateStore } from '../features/update/updateStore';
+import { createKeyedCache } from '../shared/keyedCache';
+import { createNavigation } from './navigation';
+
+/** The app's one instance of each store and service, made at boot. */
+export function createAppServices() {
+  const cache = createKeyedCache();
+  return {
+    cache,
+    session: createSessionServices({ cache }),
+    appearance: createAppearanceStore(),
+    update: createUpdateStore(),
+    navigation: createNavigation(),
+  };
+}
+
+export type AppServices = ReturnType<typeof createAppServices>;
