@@ -1,5 +1,5 @@
 import { ApiError } from '@vemo/norvane-api';
-import { afterEach, beforeEach, describe, expect, test, vi } from 'vitest';
+import { beforeEach, describe, expect, test, vi } from 'vitest';
 import { apiTransport } from './apiTransport';
 import { installFakeShell } from '../testing/fakeShell';
 
@@ -18,12 +18,6 @@ let fetchMock: ReturnType<typeof vi.fn>;
 beforeEach(() => {
   fetchMock = vi.fn();
   vi.stubGlobal('fetch', fetchMock);
-});
-
-afterEach(() => {
-  vi.useRealTimers();
-  vi.unstubAllGlobals();
-  delete window.__VEMO_SHELL__;
 });
 
 describe('apiTransport', () => {

@@ -1,4 +1,4 @@
-import { afterEach, describe, expect, test, vi } from 'vitest';
+import { describe, expect, test, vi } from 'vitest';
 import { version as packageVersion } from '../../package.json';
 import { appVersion } from './appInfo';
 import { startDragging, toggleMaximize } from './appWindow';
@@ -16,11 +16,6 @@ function installShell(reply: (name: string, args: Record<string, unknown>) => Pr
   };
   return calls;
 }
-
-afterEach(() => {
-  delete window.__VEMO_SHELL__;
-  vi.restoreAllMocks();
-});
 
 describe('shell detection', () => {
   test('is decided on every call, never cached', async () => {

@@ -1,4 +1,4 @@
-import { afterAll, afterEach, beforeEach, describe, expect, test, vi } from 'vitest';
+import { afterAll, beforeEach, describe, expect, test, vi } from 'vitest';
 import {
   addDays,
   addMonths,
@@ -23,10 +23,6 @@ process.env.TZ = 'Asia/Shanghai';
 
 beforeEach(() => {
   process.env.TZ = 'Asia/Shanghai';
-});
-
-afterEach(() => {
-  vi.useRealTimers();
 });
 
 afterAll(() => {

@@ -1,21 +1,9 @@
-import { afterEach, expect, test, vi } from 'vitest';
-import { act, cleanup, fireEvent, render, screen } from '@testing-library/react';
-import { FluentProvider, webLightTheme } from '@fluentui/react-components';
-import { AppToaster, toast } from './toast';
+import { expect, test, vi } from 'vitest';
+import { act, fireEvent, screen } from '@testing-library/react';
+import { renderInApp } from '../testing/render';
+import { toast } from './toast';
 
-afterEach(() => {
-  cleanup();
-  vi.useRealTimers();
-  vi.restoreAllMocks();
-});
-
-function mountToaster() {
-  render(
-    <FluentProvider theme={webLightTheme}>
-      <AppToaster />
-    </FluentProvider>,
-  );
-}
+const mountToaster = () => renderInApp(null);
 
 test('a toast raised before the toaster exists is dropped with a warning', () => {
   const warn = vi.spyOn(console, 'warn').mockImplementation(() => {});

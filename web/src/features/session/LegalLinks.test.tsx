@@ -1,14 +1,8 @@
-import { afterEach, expect, test, vi } from 'vitest';
-import { cleanup, fireEvent, render, screen } from '@testing-library/react';
-import { FluentProvider, webLightTheme } from '@fluentui/react-components';
+import { expect, test, vi } from 'vitest';
+import { fireEvent, render, screen } from '@testing-library/react';
 import { LegalLinks, OPEN_FAILED, PRIVACY_URL, TERMS_URL } from './LegalLinks';
 import { VEMO_WEB_ORIGIN } from '../../deploy';
-import { AppToaster } from '../../shared/toast';
-
-afterEach(() => {
-  cleanup();
-  delete window.__VEMO_SHELL__;
-});
+import { renderInApp } from '../../testing/render';
 
 test.each([
   ['《用户协议》', '/terms'],
@@ -37,12 +31,7 @@ test.each([
   ['the failure says nothing readable', new Error('spawn failed'), OPEN_FAILED],
 ])('a link the system cannot open shows a toast when %s', async (_name, failure, shown) => {
   window.__VEMO_SHELL__ = { invoke: vi.fn().mockRejectedValue(failure) };
-  render(
-    <FluentProvider theme={webLightTheme}>
-      <LegalLinks />
-      <AppToaster />
-    </FluentProvider>,
-  );
+  renderInApp(<LegalLinks />);
   fireEvent.click(screen.getByRole('link', { name: '《用户协议》' }));
   expect(await screen.findByText(shown)).toBeTruthy();
 });

@@ -1,9 +1,7 @@
-import { afterEach, describe, expect, test, vi } from 'vitest';
-import { cleanup, fireEvent, render, screen } from '@testing-library/react';
+import { describe, expect, test, vi } from 'vitest';
+import { fireEvent, render, screen } from '@testing-library/react';
 import { Combobox, FluentProvider, Option, webLightTheme } from '@fluentui/react-components';
 import { DialogForm, SubmitButton } from './DialogForm';
-
-afterEach(cleanup);
 
 function renderForm(disabled = false) {
   const onSubmit = vi.fn();

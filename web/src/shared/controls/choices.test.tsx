@@ -1,15 +1,10 @@
-import { afterEach, describe, expect, test, vi } from 'vitest';
-import { act, cleanup, fireEvent, render, screen } from '@testing-library/react';
+import { describe, expect, test, vi } from 'vitest';
+import { act, fireEvent, render, screen } from '@testing-library/react';
 import { FluentProvider, webLightTheme } from '@fluentui/react-components';
 import { useRef } from 'react';
 import { OptionSelect } from './OptionSelect';
 import { SegmentedChoice } from './SegmentedChoice';
 import { useFocusOnOpen } from './useFocusOnOpen';
-
-afterEach(() => {
-  cleanup();
-  vi.useRealTimers();
-});
 
 const themes = [
   { key: 'system', label: '跟随系统' },
