@@ -1,16 +1,20 @@
 import { afterEach, vi } from 'vitest';
 import { cleanup } from '@testing-library/react';
 
+// Tests of pure packages may run without a DOM; everything below about the page applies only with one.
+const withDom = typeof window !== 'undefined';
+
 // happy-dom's Web Animations never finish under fake timers and reject when cancelled, so Fluent's motions
 // would hold elements forever or fail the run. Without `animate`, Fluent finishes motions on the next render.
-Object.defineProperty(Element.prototype, 'animate', { value: undefined, configurable: true, writable: true });
+if (withDom) Object.defineProperty(Element.prototype, 'animate', { value: undefined, configurable: true, writable: true });
 
 // Every test starts from an empty page, real timers, the real globals, a plain browser and empty storage.
 afterEach(() => {
-  cleanup();
   vi.useRealTimers();
   vi.unstubAllGlobals();
   vi.restoreAllMocks();
+  if (!withDom) return;
+  cleanup();
   delete window.__VEMO_SHELL__;
   localStorage.clear();
 });
