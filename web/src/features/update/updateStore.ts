@@ -46,7 +46,17 @@ function withinLimit<T>(work: Promise<T>): Promise<T> {
   return Promise.race([work, expired]).finally(() => clearTimeout(timer));
 }
 
-export function createUpdateStore() {
+/** The shell's updater and process facilities as the store uses them; tests may hand in their own. */
+export interface UpdateDeps {
+  inShell: () => boolean;
+  check: (timeoutMs: number) => Promise<AvailableUpdate | null>;
+  install: (onEvent: (event: UpdaterEvent) => void) => Promise<void>;
+  restart: () => Promise<void>;
+}
+
+const SHELL_UPDATER: UpdateDeps = { inShell: isDesktopShell, check: checkForUpdate, install: downloadAndInstall, restart: restartApp };
+
+export function createUpdateStore(deps: UpdateDeps = SHELL_UPDATER) {
   const state = createStore<UpdateState>(INITIAL);
   // The update of the last check that found one; the download installs it.
   let offered: AvailableUpdate | null = null;
@@ -67,7 +77,7 @@ export function createUpdateStore() {
 
     // True when an update is on offer or already installed.
     async check(): Promise<boolean> {
-      if (!isDesktopShell()) {
+      if (!deps.inShell()) {
         merge({ phase: 'error', error: NO_UPDATER_IN_BROWSER });
         return false;
       }
@@ -76,7 +86,7 @@ export function createUpdateStore() {
       if (phase === 'downloading' || phase === 'ready') return phase === 'ready';
       merge({ phase: 'checking', error: null });
       try {
-        const update = await withinLimit(checkForUpdate(UPDATE_CHECK_LIMIT_MS));
+        const update = await withinLimit(deps.check(UPDATE_CHECK_LIMIT_MS));
         if (update === null) {
           merge({ phase: 'upToDate', version: null, notes: null, checkedAt: Date.now() });
           return false;
@@ -94,7 +104,7 @@ export function createUpdateStore() {
       if (offered === null || state.get().phase === 'downloading') return;
       merge({ phase: 'downloading', downloaded: 0, total: null, error: null });
       try {
-        await downloadAndInstall(onProgress);
+        await deps.install(onProgress);
         merge({ phase: 'ready' });
       } catch (error) {
         merge({ phase: 'error', error: userMessage(error, DOWNLOAD_FAILED) });
@@ -108,7 +118,7 @@ export function createUpdateStore() {
 
     // A failure is left to the caller: it surfaces as an unhandled rejection.
     restart(): Promise<void> {
-      return restartApp();
+      return deps.restart();
     },
   };
   return store;
