@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform_linux.h"
-#include "registry.h"
+#include "store/registry.h"
 #include "vemo_deploy.h"
 
 namespace {

@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "scanner.h"
+#include "scanner/scanner.h"
 
 extern char** environ;
 

@@ -6,10 +6,10 @@
 #include <iterator>
 #include <string>
 
-#include "dispatcher.h"
+#include "lib/dispatcher.h"
+#include "lib/records.h"
+#include "lib/shell_texts.h"
 #include "platform_linux.h"
-#include "records.h"
-#include "shell_texts.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {

@@ -1,6 +1,6 @@
-#include "command_args.h"
+#include "lib/command_args.h"
 
-#include "shell_texts.h"
+#include "lib/shell_texts.h"
 
 namespace vemo {
 

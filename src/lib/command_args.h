@@ -12,7 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "records.h"
+#include "lib/records.h"
 
 namespace vemo {
 

@@ -1,14 +1,14 @@
-#include "dispatcher.h"
+#include "lib/dispatcher.h"
 
 #include <array>
 #include <utility>
 
-#include "command_args.h"
-#include "file_commands.h"
-#include "path_policy.h"
-#include "records.h"
-#include "registry.h"
-#include "scanner.h"
+#include "lib/command_args.h"
+#include "lib/file_commands.h"
+#include "lib/path_policy.h"
+#include "lib/records.h"
+#include "scanner/scanner.h"
+#include "store/registry.h"
 
 namespace vemo {
 namespace {

@@ -8,7 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform.h"
+#include "lib/platform.h"
 
 namespace vemo {
 

@@ -1,84 +1,19 @@
-#include "file_commands.h"
+#include "lib/file_commands.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <array>
 #include <cerrno>
 #include <vector>
 
-#include "base64.h"
-#include "utf8.h"
+#include "lib/text/base64.h"
+#include "lib/text/utf8.h"
 
 namespace vemo {
 namespace {
 
 std::string errno_text(int code) { return std::generic_category().message(code); }
-
-// Decodes one UTF-8 sequence at s[pos]; returns the code point and sets len, or returns -1 when
-// the bytes there are not a valid sequence.
-long decode_utf8_at(std::string_view s, std::size_t pos, std::size_t& len) {
-  const auto b0 = static_cast<unsigned char>(s[pos]);
-  std::size_t need;
-  long cp;
-  if (b0 < 0x80) {
-    len = 1;
-    return b0;
-  } else if (b0 >= 0xC2 && b0 <= 0xDF) {
-    need = 1;
-    cp = b0 & 0x1F;
-  } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-    need = 2;
-    cp = b0 & 0x0F;
-  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-    need = 3;
-    cp = b0 & 0x07;
-  } else {
-    return -1;
-  }
-  if (pos + need >= s.size()) return -1;
-  for (std::size_t i = 1; i <= need; ++i) {
-    const auto b = static_cast<unsigned char>(s[pos + i]);
-    if ((b & 0xC0) != 0x80) return -1;
-    cp = (cp << 6) | (b & 0x3F);
-  }
-  // Overlong forms, surrogates and values above U+10FFFF are not text.
-  static constexpr std::array<long, 4> min_for_len{0, 0x80, 0x800, 0x10000};
-  if (cp < min_for_len[need] || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) return -1;
-  len = need + 1;
-  return cp;
-}
-
-bool is_unicode_space(long cp) {
-  return (cp >= 0x09 && cp <= 0x0D) || cp == 0x20 || cp == 0x85 || cp == 0xA0 || cp == 0x1680 ||
-         (cp >= 0x2000 && cp <= 0x200A) || cp == 0x2028 || cp == 0x2029 || cp == 0x202F || cp == 0x205F ||
-         cp == 0x3000;
-}
-
-std::string_view trim_unicode_space(std::string_view s) {
-  std::size_t len = 0;
-  while (!s.empty()) {
-    const long cp = decode_utf8_at(s, 0, len);
-    if (cp < 0 || !is_unicode_space(cp)) break;
-    s.remove_prefix(len);
-  }
-  while (!s.empty()) {
-    bool trimmed = false;
-    for (std::size_t k = 1; k <= 4 && k <= s.size(); ++k) {
-      const long cp = decode_utf8_at(s, s.size() - k, len);
-      if (cp >= 0 && len == k) {
-        if (is_unicode_space(cp)) {
-          s.remove_suffix(k);
-          trimmed = true;
-        }
-        break;
-      }
-    }
-    if (!trimmed) break;
-  }
-  return s;
-}
 
 // Stem and extension text ("." plus the extension, or empty): split at the last "." unless that
 // is the first character.
@@ -213,7 +148,7 @@ Result<std::string> save_case_file(const Platform& app, const PathCheck& authori
   if (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return fail("目标目录不存在");
 
   if (file_name.find('\0') != std::string_view::npos) return fail("文件名非法");
-  std::string name(trim_unicode_space(sanitize_file_name(file_name)));
+  std::string name(trim_white_space(sanitize_file_name(file_name)));
   if (name.empty() || name == "." || name == "..") return fail("文件名非法");
   if (is_reserved_device_name(split_name(name).first)) name.insert(0, "_");
 

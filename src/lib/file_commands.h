@@ -11,8 +11,8 @@
 #include <string_view>
 #include <system_error>
 
-#include "platform.h"
-#include "result.h"
+#include "lib/platform.h"
+#include "lib/result.h"
 
 namespace vemo {
 

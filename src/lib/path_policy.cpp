@@ -1,4 +1,4 @@
-#include "path_policy.h"
+#include "lib/path_policy.h"
 
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "registry.h"
+#include "store/registry.h"
 
 namespace vemo {
 

@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform.h"
-#include "records.h"
-#include "result.h"
+#include "lib/platform.h"
+#include "lib/records.h"
+#include "lib/result.h"
 
 namespace vemo {
 

@@ -1,9 +1,9 @@
-#include "records.h"
+#include "lib/records.h"
 
 #include <array>
 #include <limits>
 
-#include "utf8.h"
+#include "lib/text/utf8.h"
 
 namespace vemo {
 

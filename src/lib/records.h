@@ -11,7 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "result.h"
+#include "lib/result.h"
 
 namespace vemo {
 

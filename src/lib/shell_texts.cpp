@@ -1,4 +1,4 @@
-#include "shell_texts.h"
+#include "lib/shell_texts.h"
 
 namespace vemo {
 

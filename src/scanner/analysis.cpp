@@ -1,4 +1,4 @@
-#include "analysis.h"
+#include "scanner/analysis.h"
 
 #include <sodium.h>
 
@@ -6,9 +6,9 @@
 #include <array>
 #include <utility>
 
-#include "case_walk.h"
-#include "names.h"
-#include "utf8.h"
+#include "lib/text/utf8.h"
+#include "scanner/case_walk.h"
+#include "scanner/names.h"
 
 namespace vemo::scanner {
 namespace {
@@ -53,8 +53,8 @@ std::vector<std::string_view> characters(std::string_view text) {
   std::vector<std::string_view> out;
   std::size_t i = 0;
   while (i < text.size()) {
-    std::size_t n = 1;
-    while (i + n < text.size() && (static_cast<unsigned char>(text[i + n]) & 0xC0) == 0x80) ++n;
+    const auto c = decode_utf8_at(text, i);
+    const std::size_t n = c ? c->length : 1;
     out.push_back(text.substr(i, n));
     i += n;
   }

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "folder_tree.h"
-#include "records.h"
+#include "lib/records.h"
+#include "scanner/folder_tree.h"
 
 namespace vemo::scanner {
 

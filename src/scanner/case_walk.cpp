@@ -1,13 +1,14 @@
-#include "case_walk.h"
+#include "scanner/case_walk.h"
 
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "ascii_text.h"
-#include "names.h"
-#include "utf8.h"
+#include "lib/text/ascii_text.h"
+#include "lib/text/media_type.h"
+#include "lib/text/utf8.h"
+#include "scanner/names.h"
 
 namespace vemo::scanner {
 
@@ -17,13 +18,11 @@ std::optional<std::string_view> file_extension(std::string_view name) {
   return name.substr(dot + 1);
 }
 
-const CaseFileExtension* accepted_extension(std::string_view extension) {
-  // Every accepted extension is short ASCII, so longer or non-ASCII extensions never match.
-  if (extension.size() > 15) return nullptr;
-  for (const auto& e : CASE_FILE_EXTENSIONS) {
-    if (ascii_iequals(extension, e.extension)) return &e;
+std::optional<std::string_view> accepted_extension(std::string_view extension) {
+  for (const auto e : CASE_FILE_EXTENSIONS) {
+    if (ascii_iequals(extension, e)) return media_type_of_extension(e);
   }
-  return nullptr;
+  return std::nullopt;
 }
 
 namespace {
@@ -65,11 +64,11 @@ class Walker {
       if (type != DT_REG) continue;  // links, devices, pipes and sockets are not plain files
       const auto extension = file_extension(name);
       if (!extension) continue;
-      const CaseFileExtension* accepted = accepted_extension(*extension);
-      if (accepted == nullptr) continue;
+      const auto mime_type = accepted_extension(*extension);
+      if (!mime_type) continue;
       if (!have_stat && fstatat(fd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
       if (!S_ISREG(st.st_mode)) continue;
-      WalkedFile file{name, relative_dir_, accepted, static_cast<std::uint64_t>(st.st_size), std::nullopt};
+      WalkedFile file{name, relative_dir_, *mime_type, static_cast<std::uint64_t>(st.st_size), std::nullopt};
       if (st.st_mtim.tv_sec >= 0) file.modified = static_cast<std::uint64_t>(st.st_mtim.tv_sec);
       visit_(file);
     }

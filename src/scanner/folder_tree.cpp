@@ -1,4 +1,4 @@
-#include "folder_tree.h"
+#include "scanner/folder_tree.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -6,8 +6,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "names.h"
-#include "utf8.h"
+#include "lib/text/utf8.h"
+#include "scanner/names.h"
 
 namespace vemo::scanner {
 namespace {

@@ -28,11 +28,6 @@ bool contains_any(std::string_view text, const std::array<std::string_view, N>& 
   return false;
 }
 
-// Number of code points of valid UTF-8 text.
-std::size_t char_count(std::string_view text);
-// Removes leading and trailing Unicode White_Space (U+3000 included).
-std::string_view trim_white_space(std::string_view text);
-
 // The last name component of a "/"-separated path ("/a/b/" gives "b"); none for "/", "." or "..".
 std::optional<std::string_view> last_component(std::string_view path);
 // Joins with "/", without doubling a trailing "/" of the parent.

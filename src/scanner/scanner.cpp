@@ -1,6 +1,5 @@
-#include "scanner.h"
+#include "scanner/scanner.h"
 
-#include <sodium.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -8,10 +7,11 @@
 #include <chrono>
 #include <unordered_map>
 
-#include "analysis.h"
-#include "case_walk.h"
-#include "folder_tree.h"
-#include "utf8.h"
+#include "lib/text/sha256.h"
+#include "lib/text/utf8.h"
+#include "scanner/analysis.h"
+#include "scanner/case_walk.h"
+#include "scanner/folder_tree.h"
 
 namespace vemo::scanner {
 namespace {
@@ -21,21 +21,6 @@ constexpr std::string_view kSimilarReason = "发现相似案件目录，请确�
 // A text with U+0000 would be cut short by the C calls, so it names nothing.
 bool stat_path(const std::string& path, struct stat& st) {
   return path.find('\0') == std::string::npos && stat(path.c_str(), &st) == 0;
-}
-
-std::string sha256_hex(std::string_view text) {
-  static const bool ready = sodium_init() >= 0;
-  (void)ready;
-  std::array<unsigned char, crypto_hash_sha256_BYTES> digest{};
-  crypto_hash_sha256(digest.data(), reinterpret_cast<const unsigned char*>(text.data()), text.size());
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string out;
-  out.reserve(digest.size() * 2);
-  for (unsigned char b : digest) {
-    out.push_back(kHex[b >> 4]);
-    out.push_back(kHex[b & 0x0F]);
-  }
-  return out;
 }
 
 }  // namespace
@@ -129,7 +114,7 @@ Result<std::vector<CaseFile>> list_case_files(const std::string& source_path) {
     file.relativePath = utf8_lossy(relative);
     file.clientFileId = sha256_hex(file.relativePath);
     file.name = utf8_lossy(f.name);
-    file.mimeType = std::string(f.type->mime_type);
+    file.mimeType = std::string(f.mime_type);
     file.sizeBytes = f.size;
     file.modifiedAt = f.modified;
     files.push_back(std::move(file));

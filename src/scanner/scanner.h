@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "records.h"
-#include "result.h"
+#include "lib/records.h"
+#include "lib/result.h"
 
 namespace vemo::scanner {
 

@@ -1,4 +1,4 @@
-#include "case_db.h"
+#include "store/case_db.h"
 
 #include <cstring>
 #include <string_view>

@@ -4,9 +4,9 @@
 
 #include <filesystem>
 
-#include "platform.h"
-#include "result.h"
-#include "sqlite_db.h"
+#include "lib/platform.h"
+#include "lib/result.h"
+#include "store/sqlite_db.h"
 
 namespace vemo {
 

@@ -1,10 +1,10 @@
-#include "registry.h"
+#include "store/registry.h"
 
 #include <chrono>
 #include <limits>
 #include <unordered_set>
 
-#include "case_db.h"
+#include "store/case_db.h"
 
 namespace vemo {
 namespace {

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "platform.h"
-#include "records.h"
-#include "result.h"
-#include "sqlite_db.h"
+#include "lib/platform.h"
+#include "lib/records.h"
+#include "lib/result.h"
+#include "store/sqlite_db.h"
 
 namespace vemo {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "result.h"
+#include "lib/result.h"
 
 namespace vemo::sql {
 

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform.h"
+#include "lib/platform.h"
 
 namespace vemo::testing {
 

@@ -1,11 +1,11 @@
 // The dispatcher as the shell sees it: names, argument reading by key and kind, and replies.
 
-#include "dispatcher.h"
+#include "lib/dispatcher.h"
 
 #include <gtest/gtest.h>
 
 #include "bridge_fixture.h"
-#include "registry.h"
+#include "store/registry.h"
 
 namespace vemo {
 namespace {

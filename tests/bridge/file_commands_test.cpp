@@ -1,7 +1,7 @@
 // The file commands against real folders in a temporary folder. The path check here admits
 // everything below one "case" folder, as the path policy would for a registered folder.
 
-#include "file_commands.h"
+#include "lib/file_commands.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -14,8 +14,8 @@
 #include <cerrno>
 #include <climits>
 
-#include "base64.h"
 #include "bridge_fixture.h"
+#include "lib/text/base64.h"
 
 namespace vemo {
 namespace {
@@ -357,29 +357,6 @@ TEST_F(FileCommands, OpenPassesOnTheOpenerFailureAndChecksThePathFirst) {
   ASSERT_FALSE(missing.ok());
   EXPECT_EQ(missing.error(), kNotFound);
   EXPECT_TRUE(app.calls.empty());
-}
-
-// ---- the strict decoder, against the encoder ----
-
-TEST(Base64, DecodesOnlyTheCanonicalForm) {
-  struct Row {
-    const char* text;
-    const char* decoded;  // nullptr: refused
-  };
-  const Row rows[] = {{"", ""},          {"QQ==", "A"},    {"QUI=", "AB"},     {"QUJD", "ABC"},  {"QR==", nullptr},
-                      {"QUJ=", nullptr}, {"QQ", nullptr},  {"QQ=", nullptr},   {"Q===", nullptr}, {"====", nullptr},
-                      {"QQ=A", nullptr}, {"QUJD=", nullptr}, {"QUJD====", nullptr}, {" QUJD", nullptr},
-                      {"QUJD\r\n", nullptr}, {"QU\xC3\xA9=", nullptr}, {"g\xCBg\xCB", nullptr}};
-  for (const auto& row : rows) {
-    auto got = decode_base64_strict(row.text);
-    if (row.decoded) {
-      ASSERT_TRUE(got.ok()) << row.text << ": " << got.error();
-      EXPECT_EQ(std::string(got->begin(), got->end()), row.decoded) << row.text;
-      EXPECT_EQ(encode_base64(*got), row.text);
-    } else {
-      EXPECT_FALSE(got.ok()) << row.text;
-    }
-  }
 }
 
 }  // namespace

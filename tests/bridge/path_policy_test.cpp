@@ -1,11 +1,11 @@
 // The path policy and the registration checks, with the real registry in a temporary folder.
 
-#include "path_policy.h"
+#include "lib/path_policy.h"
 
 #include <gtest/gtest.h>
 
 #include "bridge_fixture.h"
-#include "registry.h"
+#include "store/registry.h"
 
 namespace vemo {
 namespace {

@@ -6,9 +6,9 @@
 
 #include <gtest/gtest.h>
 
-#include "command_args.h"
-#include "dispatcher.h"
-#include "shell_texts.h"
+#include "lib/command_args.h"
+#include "lib/dispatcher.h"
+#include "lib/shell_texts.h"
 
 namespace {
 

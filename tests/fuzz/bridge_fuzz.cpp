@@ -12,9 +12,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "base64.h"
-#include "command_args.h"
-#include "records.h"
+#include "lib/command_args.h"
+#include "lib/records.h"
+#include "lib/text/base64.h"
 
 namespace {
 

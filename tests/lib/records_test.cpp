@@ -1,4 +1,4 @@
-#include "records.h"
+#include "lib/records.h"
 
 #include <functional>
 

@@ -6,7 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "registry.h"
+#include "store/registry.h"
 #include "store_fixture.h"
 
 extern char** environ;

@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include "analysis.h"
-#include "case_walk.h"
 #include "fixture.h"
+#include "scanner/analysis.h"
+#include "scanner/case_walk.h"
 
 namespace {
 

@@ -1,22 +1,15 @@
-#include <sodium.h>
-
 #include <gtest/gtest.h>
 
 #include "fixture.h"
-#include "scanner.h"
+#include "lib/text/sha256.h"
+#include "scanner/scanner.h"
 
 namespace {
 
 using namespace vemo::scanner;
 using vemo::testing_support::TempTree;
 
-std::string sha256_hex(const std::string& s) {
-  unsigned char d[crypto_hash_sha256_BYTES];
-  crypto_hash_sha256(d, reinterpret_cast<const unsigned char*>(s.data()), s.size());
-  char hex[crypto_hash_sha256_BYTES * 2 + 1];
-  sodium_bin2hex(hex, sizeof hex, d, sizeof d);
-  return hex;
-}
+using vemo::sha256_hex;
 
 TEST(ListCaseFiles, RelativePathsIdsTypesSizesAndByteOrder) {
   TempTree t;

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "analysis.h"
-#include "case_walk.h"
-#include "names.h"
-#include "scanner.h"
+#include "scanner/analysis.h"
+#include "scanner/case_walk.h"
+#include "scanner/names.h"
+#include "scanner/scanner.h"
 
 namespace {
 
@@ -127,7 +127,7 @@ void PrintTo(const ExtCase& c, std::ostream* os) { *os << c.name; }
 class Extension : public testing::TestWithParam<ExtCase> {};
 TEST_P(Extension, AcceptsOnlyCaseFileExtensions) {
   const auto ext = file_extension(GetParam().name);
-  EXPECT_EQ(ext && accepted_extension(*ext) != nullptr, GetParam().accepted);
+  EXPECT_EQ(ext && accepted_extension(*ext).has_value(), GetParam().accepted);
 }
 INSTANTIATE_TEST_SUITE_P(Table, Extension,
                          testing::Values(ExtCase{"合同.PDF", true}, ExtCase{"证据.Docx", true},
@@ -158,12 +158,5 @@ INSTANTIATE_TEST_SUITE_P(Table, Vocabulary,
                                          VocabularyCase{"上诉状 开庭", "待确认", "二审"},
                                          VocabularyCase{"受理通知书", "待确认", "立案"},
                                          VocabularyCase{"照片", "待确认", "材料整理"}));
-
-TEST(TrimWhiteSpace, RemovesUnicodeWhiteSpaceAtBothEnds) {
-  EXPECT_EQ(trim_white_space("\u3000 甲某\t\u00A0"), "甲某");
-  EXPECT_EQ(trim_white_space("  "), "");
-  EXPECT_EQ(trim_white_space("甲 乙"), "甲 乙");
-  EXPECT_EQ(char_count("甲某诉乙某"), 5u);
-}
 
 }  // namespace

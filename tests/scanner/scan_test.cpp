@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "fixture.h"
-#include "scanner.h"
+#include "scanner/scanner.h"
 
 namespace {
 

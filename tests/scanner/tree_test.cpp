@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "fixture.h"
-#include "folder_tree.h"
+#include "scanner/folder_tree.h"
 
 namespace {
 

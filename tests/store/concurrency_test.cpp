@@ -5,7 +5,7 @@
 
 #include <set>
 
-#include "registry.h"
+#include "store/registry.h"
 #include "store_fixture.h"
 
 namespace vemo::testing {

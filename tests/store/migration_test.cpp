@@ -4,8 +4,8 @@
 
 #include <functional>
 
-#include "case_db.h"
-#include "registry.h"
+#include "store/case_db.h"
+#include "store/registry.h"
 #include "store_fixture.h"
 
 namespace vemo::testing {

@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "registry.h"
+#include "store/registry.h"
 #include "store_fixture.h"
 
 namespace vemo::testing {

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "platform_linux.h"
-#include "records.h"
+#include "lib/records.h"
 #include "temp_env.h"
 #include "vemo_deploy.h"
 

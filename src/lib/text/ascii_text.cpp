@@ -1,4 +1,4 @@
-#include "ascii_text.h"
+#include "lib/text/ascii_text.h"
 
 namespace vemo {
 namespace {

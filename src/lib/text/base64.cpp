@@ -1,4 +1,4 @@
-#include "base64.h"
+#include "lib/text/base64.h"
 
 #include <sodium.h>
 

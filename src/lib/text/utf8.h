@@ -1,0 +1,35 @@
+#pragma once
+// UTF-8 checks, decoding and repair. Invalid input is replaced as the WHATWG decoder does: one U+FFFD
+// for every maximal invalid subpart.
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace vemo {
+
+// A copy of the bytes in which every invalid UTF-8 sequence (maximal subpart) becomes U+FFFD.
+std::string utf8_lossy(std::string_view bytes);
+
+// True when the bytes are valid UTF-8 (no surrogates, no overlong forms, at most U+10FFFF).
+bool is_valid_utf8(std::string_view bytes);
+
+struct Utf8Char {
+  char32_t code_point;
+  std::size_t length;  // bytes
+};
+
+// The character whose valid sequence starts at `pos`; none when the bytes there are not one.
+std::optional<Utf8Char> decode_utf8_at(std::string_view bytes, std::size_t pos);
+
+// Number of code points of valid UTF-8 text.
+std::size_t utf8_char_count(std::string_view text);
+
+// Unicode White_Space, U+3000 included.
+bool is_white_space(char32_t c);
+
+// Removes leading and trailing Unicode White_Space; invalid bytes stop the trimming where they stand.
+std::string_view trim_white_space(std::string_view text);
+
+}  // namespace vemo
