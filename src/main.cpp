@@ -1,4 +1,4 @@
 // Process entry of the desktop program. It reads no option and no environment variable of its own.
-#include "startup.h"
+#include "shell/window/startup.h"
 
 int main(int argc, char** argv) { return vemo::shell::run(argc, argv); }

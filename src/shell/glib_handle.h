@@ -1,6 +1,6 @@
 #pragma once
-// Owning handles for the GLib and libsoup objects the lent facilities keep: one reference each,
-// dropped on destruction, so a request record releases everything it holds in one place.
+// Owning handles for the GLib, libsoup and WebKit objects the shell keeps: one reference each, dropped
+// on destruction, so a record releases everything it holds in one place.
 
 #include <memory>
 
@@ -35,5 +35,16 @@ struct GBytesUnref {
   void operator()(GBytes* bytes) const { g_bytes_unref(bytes); }
 };
 using BytesHandle = std::unique_ptr<GBytes, GBytesUnref>;
+
+struct GErrorFree {
+  void operator()(GError* error) const { g_error_free(error); }
+};
+using ErrorHandle = std::unique_ptr<GError, GErrorFree>;
+
+struct GFree {
+  void operator()(gpointer memory) const { g_free(memory); }
+};
+// Text the caller must g_free (g_build_filename, g_uuid_string_random, …).
+using CharsHandle = std::unique_ptr<gchar, GFree>;
 
 }  // namespace vemo::shell

@@ -1,4 +1,4 @@
-#include "platform_linux.h"
+#include "shell/platform_linux.h"
 
 #include <gio/gio.h>
 #include <pwd.h>

@@ -2,7 +2,7 @@
 // The Linux side of vemo::Platform, free of GTK so that the native core and its tests build without a
 // display. Every call reads HOME and the XDG variables afresh: nothing is cached between calls.
 
-#include "platform.h"
+#include "lib/platform.h"
 
 namespace vemo {
 

@@ -12,8 +12,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "app_config.h"
-#include "lent_facility.h"
+#include "shell/assets/app_config.h"
+#include "shell/lent_facility.h"
 
 namespace vemo::shell::testing_support {
 
