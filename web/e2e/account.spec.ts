@@ -3,6 +3,7 @@ import {
   expect,
   loginHeading,
   mailedCode,
+  openSettings,
   registerThroughApi,
   signInThroughPage,
   signedIn,
@@ -20,10 +21,11 @@ test('a wrong password is refused, the right one signs in, sign-out returns to t
   await page.getByLabel('密码', { exact: true }).fill(demo.password);
   await page.getByRole('button', { name: '登录' }).click();
   await expect(signedIn(page)).toBeVisible();
+  await openSettings(page);
   await expect(page.getByRole('heading', { name: '你好，演示律师' })).toBeVisible();
   expect(await page.evaluate(() => localStorage.getItem('vemo.auth.email'))).toBe(demo.email);
 
-  await signedIn(page).click();
+  await page.getByRole('main', { name: '设置' }).getByRole('button', { name: '退出登录' }).click();
   await expect(loginHeading(page)).toBeVisible();
   expect(await page.evaluate(() => localStorage.getItem('vemo.auth.token'))).toBeNull();
 });
@@ -52,6 +54,7 @@ test('registration with the mailed code signs the new user in', async ({ page })
   await page.getByRole('button', { name: '注册并登录' }).click();
   await expect(signedIn(page)).toBeVisible();
   const localPart = email.split('@')[0];
+  await openSettings(page);
   await expect(page.getByRole('heading', { name: `你好，${localPart}` })).toBeVisible();
   // A success toast leaves by itself after four seconds.
   await expect(sentToast).toBeHidden({ timeout: 10_000 });
@@ -98,19 +101,24 @@ test('the tenant chosen last survives sign-out and is where the next sign-in lan
   const personal = tenants.find((t) => t.type === 'personal')!;
   // With nothing remembered a sign-in lands in the team.
   expect(await page.evaluate(() => localStorage.getItem('vemo.auth.tenantId'))).toBe(team.id);
+  await openSettings(page);
   await expect(page.getByTestId('tenant-name')).toHaveText(team.name);
 
   await page.getByRole('listitem').filter({ hasText: '（个人空间）' }).getByRole('button', { name: '切换' }).click();
+  // Another tenant starts a fresh frame, settings closed.
+  await expect(page.getByRole('main', { name: '设置' })).toBeHidden();
+  await openSettings(page);
   await expect(page.getByTestId('tenant-name')).toHaveText(personal.name.trim() || '个人空间');
   expect(await page.evaluate(() => localStorage.getItem('vemo.auth.tenantId'))).toBe(personal.id);
 
-  await signedIn(page).click();
+  await page.getByRole('main', { name: '设置' }).getByRole('button', { name: '退出登录' }).click();
   await expect(loginHeading(page)).toBeVisible();
   expect(await page.evaluate(() => localStorage.getItem('vemo.auth.lastTenantId'))).toBe(personal.id);
 
   await signInThroughPage(page, demo.email, demo.password);
   await expect(signedIn(page)).toBeVisible();
   expect(await page.evaluate(() => localStorage.getItem('vemo.auth.tenantId'))).toBe(personal.id);
+  await openSettings(page);
   await expect(page.getByTestId('tenant-name')).toHaveText(personal.name.trim() || '个人空间');
 });
 

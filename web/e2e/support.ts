@@ -71,5 +71,17 @@ export async function signInThroughPage(page: Page, email: string, password: str
   await page.getByRole('button', { name: '登录' }).click();
 }
 
-export const signedIn = (page: Page) => page.getByRole('button', { name: '退出登录' });
+export const signedIn = (page: Page) => page.getByRole('navigation', { name: '主导航' });
+
+/** Settings hold who and where until their own page arrives. */
+export async function openSettings(page: Page): Promise<void> {
+  await page.getByRole('button', { name: '账号菜单' }).click();
+  await page.getByRole('menuitem', { name: '设置…' }).click();
+  await expect(page.getByRole('main', { name: '设置' })).toBeVisible();
+}
+
+export async function signOutThroughMenu(page: Page): Promise<void> {
+  await page.getByRole('button', { name: '账号菜单' }).click();
+  await page.getByRole('menuitem', { name: '退出登录' }).click();
+}
 export const loginHeading = (page: Page) => page.getByRole('heading', { name: '维墨' });

@@ -2,13 +2,15 @@ import { AppearanceProvider } from '../features/appearance/AppearanceProvider';
 import { SessionServicesProvider } from '../features/session/sessionServices';
 import { AuthGate } from './AuthGate';
 import type { AppServices } from './services';
+import { UpdateToasts } from './UpdateToasts';
 
 export function App({ services }: { services: AppServices }) {
   return (
     <AppearanceProvider store={services.appearance}>
       <SessionServicesProvider services={services.session}>
-        <AuthGate navigation={services.navigation} />
+        <AuthGate update={services.update} />
       </SessionServicesProvider>
+      <UpdateToasts update={services.update} />
     </AppearanceProvider>
   );
 }

@@ -1,10 +1,10 @@
 import { beforeEach, expect, test } from 'vitest';
-import { act, screen } from '@testing-library/react';
+import { act, fireEvent, screen } from '@testing-library/react';
 import { installFakeCloud, ok } from '../testing/cloud/fakeCloud';
 import { renderInApp } from '../testing/render';
 import { createSessionServices, type SessionServices } from '../features/session/sessionServices';
 import { AuthGate } from './AuthGate';
-import { createNavigation } from './navigation';
+import { createUpdateStore } from '../features/update/updateStore';
 
 let services: SessionServices;
 let sessionStore: SessionServices['session'];
@@ -14,7 +14,7 @@ beforeEach(() => {
 });
 
 function renderGate() {
-  renderInApp(<AuthGate navigation={createNavigation()} />, { session: services, toaster: false });
+  renderInApp(<AuthGate update={createUpdateStore()} />, { session: services, toaster: false });
 }
 
 test.each([
@@ -27,7 +27,7 @@ test.each([
   expect(screen.getByRole('heading', { name: '维墨' })).toBeTruthy();
 });
 
-test('a session with a tenant shows who and where, and a sign-out returns to the login page', async () => {
+test('a session with a tenant shows the frame on the workbench; its settings show who and where, and a sign-out returns to the login page', async () => {
   const cloud = installFakeCloud({
     'GET /api/iam/users/me': () => ok({ email: 'zhang@example.cn', personalTenantId: 'p-1', profile: { name: '张明' } }),
     'GET /api/iam/users/me/tenants': () =>
@@ -36,9 +36,14 @@ test('a session with a tenant shows who and where, and a sign-out returns to the
         { id: 't-a', name: '明理律师事务所', type: 'team' },
       ]),
     'DELETE /api/iam/sessions/current': () => ({ status: 500 }),
+    'GET /api/main/tenants/t-a/matters': () => ok({ records: [], total: 0 }),
+    'GET /api/main/tenants/t-a/tasks': () => ok({ records: [], total: 0 }),
   });
   sessionStore.commit({ token: 'tok-gate', tenantId: 't-a', email: 'zhang@example.cn' });
   renderGate();
+  const rail = screen.getByRole('navigation', { name: '主导航' });
+  expect(rail.querySelector('[aria-current="page"]')?.textContent).toBe('工作台');
+  fireEvent.keyDown(window, { key: ',', ctrlKey: true });
   // The page is a lazy chunk: its first import compiles it, which may take seconds on a busy machine.
   expect(await screen.findByRole('heading', { name: '你好，张明' }, { timeout: 15_000 })).toBeTruthy();
   expect((await screen.findByTestId('tenant-name')).textContent).toBe('明理律师事务所');

@@ -1,26 +1,15 @@
-import { Suspense } from 'react';
 import { SignInPages } from '../features/session/SignInPages';
 import { useSession } from '../features/session/useAccount';
-import { useStore } from '../shared/store';
+import type { UpdateStore } from '../features/update/updateStore';
+import { DesktopFrame } from '../frame/DesktopFrame';
 import { AppToaster } from '../shared/toast';
-import type { Navigation } from './navigation';
-import { pageOf } from './routes';
 
-function CurrentPage({ navigation }: { navigation: Navigation }) {
-  const Page = pageOf(useStore(navigation.view, (view) => view));
-  return (
-    <Suspense fallback={null}>
-      <Page />
-    </Suspense>
-  );
-}
-
-/** Sign-in pages until a session with a tenant exists; a new tenant or account starts the signed-in view afresh. */
-export function AuthGate({ navigation }: { navigation: Navigation }) {
+/** Sign-in pages until a session with a tenant exists; a new tenant or account starts a fresh frame. */
+export function AuthGate({ update }: { update: UpdateStore }) {
   const { token, tenantId, email } = useSession();
   return (
     <>
-      {token && tenantId ? <CurrentPage key={`${tenantId}:${email ?? ''}`} navigation={navigation} /> : <SignInPages />}
+      {token && tenantId ? <DesktopFrame key={`${tenantId}:${email ?? ''}`} update={update} /> : <SignInPages />}
       <AppToaster />
     </>
   );

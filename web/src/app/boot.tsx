@@ -4,6 +4,8 @@ import { isDesktopShell } from '../platform/shell';
 import { App } from './App';
 import { installFatalErrorBanner } from './fatalErrorBanner';
 import { createAppServices } from './services';
+import { scheduleUpdateChecks } from './updateChecks';
+import { installWindowDrag } from './windowDrag';
 
 /** Mounts the application into the page, once, when the main bundle runs. */
 export function boot(): void {
@@ -17,7 +19,10 @@ export function boot(): void {
     document.documentElement.dataset.shell = 'macos';
   }
 
+  installWindowDrag();
+
   const services = createAppServices();
+  scheduleUpdateChecks(services.update);
   createRoot(mount).render(
     <StrictMode>
       <App services={services} />

@@ -2,7 +2,6 @@ import { createAppearanceStore } from '../features/appearance/appearanceStore';
 import { createSessionServices } from '../features/session/sessionServices';
 import { createUpdateStore } from '../features/update/updateStore';
 import { createKeyedCache } from '../shared/keyedCache';
-import { createNavigation } from './navigation';
 
 /** The app's one instance of each store and service, made at boot. */
 export function createAppServices() {
@@ -12,7 +11,6 @@ export function createAppServices() {
     session: createSessionServices({ cache }),
     appearance: createAppearanceStore(),
     update: createUpdateStore(),
-    navigation: createNavigation(),
   };
 }
 

@@ -1,0 +1,120 @@
+import { mkdirSync } from 'node:fs';
+import { dirname, join } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { demoAccount, expect, signInThroughPage, signedIn, test, type Page } from './support';
+
+const artifacts = join(dirname(fileURLToPath(import.meta.url)), 'artifacts');
+const LABELS = ['工作台', 'AI 问答', '案件', '工作区', '日程', '工具', '导入', '录音', '法规'];
+
+const current = (page: Page) => signedIn(page).locator('[aria-current="page"]');
+
+async function signInAsDemo(page: Page): Promise<void> {
+  const demo = demoAccount();
+  await page.goto('/');
+  await signInThroughPage(page, demo.email, demo.password);
+  await expect(signedIn(page)).toBeVisible();
+}
+
+test('the workbench is current after sign-in, and Ctrl+1 … Ctrl+9 move the current view', async ({ page }) => {
+  await signInAsDemo(page);
+  await expect(current(page)).toHaveText('工作台');
+  await expect(page.getByRole('heading', { name: '工作台' })).toBeVisible();
+  for (const [index, label] of [...LABELS.entries()].reverse()) {
+    await page.keyboard.press(`Control+${index + 1}`);
+    await expect(current(page)).toHaveText(label);
+    await expect(page.getByRole('heading', { name: label })).toBeVisible();
+  }
+  await expect(current(page)).toHaveCount(1);
+});
+
+test('Ctrl+Shift+S folds the side pane of 工作区 away and the expand button brings it back', async ({ page }) => {
+  await signInAsDemo(page);
+  await page.keyboard.press('Control+4');
+  const pane = page.locator('#context-pane');
+  await expect(page.getByRole('complementary', { name: '上下文列表' })).toBeVisible();
+  await page.keyboard.press('Control+Shift+S');
+  await expect(pane).toHaveAttribute('aria-hidden', 'true');
+  await expect(page.locator('.desktop-app')).toHaveAttribute('data-collapsed', 'true');
+  await page.getByRole('button', { name: '展开侧栏' }).click();
+  await expect(pane).not.toHaveAttribute('aria-hidden', 'true');
+  await page.getByRole('button', { name: '收起侧栏' }).click();
+  await expect(page.locator('.desktop-app')).toHaveAttribute('data-collapsed', 'true');
+  // Navigating expands the pane again.
+  await page.keyboard.press('Control+5');
+  await expect(page.locator('.desktop-app')).toHaveAttribute('data-collapsed', 'false');
+});
+
+async function overflowing(page: Page): Promise<string[]> {
+  return page.locator('.desktop-app').evaluate((root: Element) => {
+    const found: string[] = [];
+    const width = document.documentElement.clientWidth;
+    const height = document.documentElement.clientHeight;
+    if (document.documentElement.scrollWidth > width) found.push(`page ${document.documentElement.scrollWidth}>${width}`);
+    if (document.documentElement.scrollHeight > height) found.push(`page ${document.documentElement.scrollHeight}>${height}`);
+    for (const el of [root, ...root.querySelectorAll('*')]) {
+      if (el instanceof SVGElement) continue;
+      const box = el.getBoundingClientRect();
+      if (box.width > 0 && box.right > width + 0.5) found.push(`${el.tagName.toLowerCase()}.${el.className} right ${box.right}>${width}`);
+      if (el.scrollWidth > el.clientWidth && getComputedStyle(el).overflowX === 'visible') {
+        found.push(`${el.tagName.toLowerCase()}.${el.className} "${(el.textContent ?? '').slice(0, 20)}" ${el.scrollWidth}>${el.clientWidth}`);
+      }
+    }
+    return found;
+  });
+}
+
+for (const size of [
+  { width: 960, height: 680 },
+  { width: 1440, height: 920 },
+]) {
+  test(`nothing overflows the frame at ${size.width}×${size.height}`, async ({ page }) => {
+    await page.setViewportSize(size);
+    await signInAsDemo(page);
+    for (const digit of [1, 2, 4]) {
+      await page.keyboard.press(`Control+${digit}`);
+      await expect(current(page)).toHaveText(LABELS[digit - 1]);
+      expect(await overflowing(page), `view ${LABELS[digit - 1]}`).toEqual([]);
+    }
+    // The account button at the bottom of the rail stays inside the window.
+    const box = (await page.getByRole('button', { name: '账号菜单' }).boundingBox())!;
+    expect(box.y + box.height).toBeLessThanOrEqual(size.height);
+  });
+}
+
+for (const scheme of ['light', 'dark'] as const) {
+  test(`screenshot of the frame, ${scheme}`, async ({ page }) => {
+    mkdirSync(artifacts, { recursive: true });
+    await page.emulateMedia({ colorScheme: scheme, reducedMotion: 'reduce' });
+    await signInAsDemo(page);
+    await page.keyboard.press('Control+4');
+    await expect(page.getByRole('heading', { name: '工作区' })).toBeVisible();
+    await page.screenshot({ path: join(artifacts, `frame-${scheme}.png`) });
+  });
+}
+
+test('Ctrl+K, "import", Enter opens 导入; Escape closes the palette and forgets the query', async ({ page }) => {
+  await page.emulateMedia({ reducedMotion: 'reduce' });
+  await signInAsDemo(page);
+  await page.keyboard.press('Control+K');
+  const palette = page.getByRole('dialog', { name: '命令面板' });
+  const field = palette.getByRole('combobox', { name: '搜索案件、文书、材料、页面与操作' });
+  await expect(field).toBeFocused();
+  await field.fill('import');
+  await expect(palette.getByRole('option')).toHaveText(['从文件夹导入案件', '前往导入中心']);
+  mkdirSync(artifacts, { recursive: true });
+  await page.screenshot({ path: join(artifacts, 'palette.png') });
+  await page.keyboard.press('Enter');
+  await expect(palette).toBeHidden();
+  await expect(current(page)).toHaveText('导入');
+
+  await page.keyboard.press('Control+K');
+  await expect(field).toHaveValue('');
+  await field.fill('AI');
+  await page.keyboard.press('Escape');
+  await expect(palette).toBeHidden();
+  await page.keyboard.press('Control+K');
+  await expect(field).toHaveValue('');
+  // Ctrl+K works while the palette, itself a dialog, is open.
+  await page.keyboard.press('Control+K');
+  await expect(palette).toBeHidden();
+});

@@ -1,0 +1,138 @@
+import { Suspense, lazy, useEffect, useMemo, useRef, useState } from 'react';
+import { Button, Tooltip } from '@fluentui/react-components';
+import { PanelLeftOpen } from 'lucide-react';
+import { createCaseSnapshotStore, loadCaseListSnapshot, SNAPSHOT_FAILED } from '../features/cases/caseListSnapshot';
+import { cloudSearch } from '../features/search/cloudSearch';
+import { useSessionServices } from '../features/session/sessionServices';
+import type { UpdateStore } from '../features/update/updateStore';
+import { userMessage } from '../cloud/userMessage';
+import { useStore } from '../shared/store';
+import { toast } from '../shared/toast';
+import { createFrameController, type FrameController } from './frameController';
+import { PANE_VIEWS, RAIL_LABELS, shownView } from './navigation';
+import { Palette } from './Palette';
+import type { PaletteActions } from './paletteItems';
+import { createPaletteSearch } from './paletteSearch';
+import { PaneHeader } from './PaneHeader';
+import { PANE_ID } from './PanePortal';
+import { Rail } from './Rail';
+import { pageOf } from './routes';
+import { useShortcuts } from './useShortcuts';
+import './frame.css';
+
+const SettingsPage = lazy(() => import('../pages/settings/SettingsPage').then((m) => ({ default: m.SettingsPage })));
+
+function PageColumn({ frame }: { frame: FrameController }) {
+  const navigation = useStore(frame.navigation, (s) => s);
+  const collapsed = useStore(frame.state, (s) => s.paneCollapsed);
+  const content = useRef<HTMLDivElement>(null);
+  const view = shownView(navigation);
+  const pageKey = view.name === 'case' ? `case:${view.caseId}` : view.name;
+  const Page = pageOf(view.name);
+  const title = navigation.openCase ? navigation.openCase.item.name : RAIL_LABELS[navigation.view];
+
+  useEffect(() => {
+    content.current?.scrollTo({ top: 0 });
+  }, [pageKey]);
+
+  return (
+    <div className="app-column">
+      <div className="app-drag-strip" data-vemo-drag-region />
+      {PANE_VIEWS.has(navigation.view) && !navigation.openCase && collapsed && (
+        <Tooltip content="展开侧栏（⌘⇧S）" relationship="description">
+          <Button
+            className="app-expand-pane"
+            appearance="subtle"
+            size="small"
+            aria-label="展开侧栏"
+            icon={<PanelLeftOpen size={16} />}
+            onClick={frame.togglePane}
+          />
+        </Tooltip>
+      )}
+      <div className="app-content" ref={content}>
+        <div key={pageKey} className="view-enter">
+          <Suspense fallback={null}>
+            <Page title={title} />
+          </Suspense>
+        </div>
+      </div>
+    </div>
+  );
+}
+
+/** The signed-in window: rail, side pane, the page of the active view or the open case, and what floats over them. */
+export function DesktopFrame({ update }: { update: UpdateStore }) {
+  const { api, account } = useSessionServices();
+  const [frame] = useState(() =>
+    createFrameController({
+      snapshot: createCaseSnapshotStore(
+        () => loadCaseListSnapshot(api),
+        (error) => userMessage(error, SNAPSHOT_FAILED),
+      ),
+      warn: toast.warn,
+      info: toast.info,
+    }),
+  );
+  const [paletteSearch] = useState(() => createPaletteSearch((text) => cloudSearch(api, text)));
+  const [signingOut, setSigningOut] = useState(false);
+  const navigation = useStore(frame.navigation, (s) => s);
+  const state = useStore(frame.state, (s) => s);
+  const cases = useStore(frame.snapshot.state, (s) => s.snapshot.cases);
+  const paletteActions = useMemo<PaletteActions>(
+    () => ({
+      openCase: (item) => frame.navigation.set({ view: 'cases', openCase: { item } }),
+      newCase: frame.newCase,
+      newDocument: () => frame.workspaceAction('new-doc'),
+      newReview: () => frame.workspaceAction('new-review'),
+      navigate: frame.navigate,
+      openTool: frame.openTool,
+      openTarget: (target) => void frame.openTarget(target),
+    }),
+    [frame],
+  );
+
+  useEffect(() => {
+    void frame.snapshot.reload();
+    return frame.dispose;
+  }, [frame]);
+  useShortcuts(frame);
+
+  const hasPane = PANE_VIEWS.has(navigation.view) && !navigation.openCase;
+  const signOut = () => {
+    setSigningOut(true);
+    void account.signOut();
+  };
+
+  return (
+    <div
+      className="desktop-app"
+      data-view={navigation.view}
+      data-pane={String(hasPane)}
+      data-collapsed={String(state.paneCollapsed)}
+      data-animating={String(state.paneAnimating)}
+    >
+      <Rail
+        view={navigation.openCase ? null : navigation.view}
+        caseCount={cases.length}
+        update={update}
+        signingOut={signingOut}
+        onNavigate={frame.navigate}
+        onSearch={() => frame.setPalette(true)}
+        onSettings={() => frame.setSettings(true)}
+        onFeedback={() => frame.setFeedback(true)}
+        onSignOut={signOut}
+      />
+      <aside id={PANE_ID} aria-label="上下文列表" aria-hidden={state.paneCollapsed || undefined}>
+        {hasPane && <PaneHeader title={RAIL_LABELS[navigation.view]} onCollapse={frame.togglePane} />}
+      </aside>
+      <PageColumn frame={frame} />
+      <Palette open={state.paletteOpen} onOpenChange={frame.setPalette} cases={cases} actions={paletteActions} search={paletteSearch} />
+      {state.settingsOpen && (
+        <Suspense fallback={null}>
+          <SettingsPage signingOut={signingOut} onSignOut={signOut} onClose={() => frame.setSettings(false)} />
+        </Suspense>
+      )}
+    </div>
+  );
+}
