@@ -4,8 +4,8 @@
 #include <array>
 #include <string_view>
 
-#include "lib/ascii_text.h"
-#include "lib/base64.h"
+#include "lib/text/ascii_text.h"
+#include "lib/text/base64.h"
 #include "lib/command_args.h"
 #include "shell/net/network_scope.h"
 #include "lib/shell_texts.h"

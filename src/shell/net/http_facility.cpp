@@ -11,7 +11,7 @@
 #include <memory>
 #include <span>
 
-#include "lib/base64.h"
+#include "lib/text/base64.h"
 #include "lib/command_args.h"
 #include "shell/net/fetch_request.h"
 #include "shell/glib_handle.h"

@@ -2,7 +2,7 @@
 
 #include <libsoup/soup.h>
 
-#include "lib/ascii_text.h"
+#include "lib/text/ascii_text.h"
 
 namespace vemo::shell {
 namespace {

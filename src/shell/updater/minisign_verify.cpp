@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "lib/base64.h"
+#include "lib/text/base64.h"
 #include "shell/updater/update_manifest.h"
 
 namespace vemo::shell {

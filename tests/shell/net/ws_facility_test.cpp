@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "lib/base64.h"
+#include "lib/text/base64.h"
 #include "shell/net/ws_facility.h"
 #include "shell/net_test_support.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "lib/base64.h"
+#include "lib/text/base64.h"
 #include "minisign_fixture.h"
 #include "temp_env.h"
 

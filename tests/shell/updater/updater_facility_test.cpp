@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "lib/base64.h"
+#include "lib/text/base64.h"
 #include "shell/updater/body_fetch.h"
 #include "shell/glib_handle.h"
 #include "shell/updater/updater_facility.h"
