@@ -4,6 +4,7 @@ import { installFakeCloud, ok } from '../testing/cloud/fakeCloud';
 import { renderInApp } from '../testing/render';
 import { createSessionServices, type SessionServices } from '../features/session/sessionServices';
 import { AuthGate } from './AuthGate';
+import { createNotificationStore } from '../features/notifications/notificationStore';
 import { createUpdateStore } from '../features/update/updateStore';
 
 let services: SessionServices;
@@ -14,7 +15,7 @@ beforeEach(() => {
 });
 
 function renderGate() {
-  renderInApp(<AuthGate update={createUpdateStore()} />, { session: services, toaster: false });
+  renderInApp(<AuthGate update={createUpdateStore()} notifications={createNotificationStore({ api: services.api, session: services.session.state })} />, { session: services, toaster: false });
 }
 
 test.each([

@@ -1,14 +1,17 @@
 import { createAppearanceStore } from '../features/appearance/appearanceStore';
 import { createSessionServices } from '../features/session/sessionServices';
+import { createNotificationStore } from '../features/notifications/notificationStore';
 import { createUpdateStore } from '../features/update/updateStore';
 import { createKeyedCache } from '../shared/keyedCache';
 
 /** The app's one instance of each store and service, made at boot. */
 export function createAppServices() {
   const cache = createKeyedCache();
+  const session = createSessionServices({ cache });
   return {
     cache,
-    session: createSessionServices({ cache }),
+    session,
+    notifications: createNotificationStore({ api: session.api, session: session.session.state }),
     appearance: createAppearanceStore(),
     update: createUpdateStore(),
   };

@@ -2,6 +2,8 @@ import { Suspense, lazy, useEffect, useMemo, useRef, useState } from 'react';
 import { Button, Tooltip } from '@fluentui/react-components';
 import { PanelLeftOpen } from 'lucide-react';
 import { createCaseSnapshotStore, loadCaseListSnapshot, SNAPSHOT_FAILED } from '../features/cases/caseListSnapshot';
+import { NotificationCentre } from '../features/notifications/NotificationCentre';
+import type { NotificationStore } from '../features/notifications/notificationStore';
 import { cloudSearch } from '../features/search/cloudSearch';
 import { useSessionServices } from '../features/session/sessionServices';
 import type { UpdateStore } from '../features/update/updateStore';
@@ -62,7 +64,7 @@ function PageColumn({ frame }: { frame: FrameController }) {
 }
 
 /** The signed-in window: rail, side pane, the page of the active view or the open case, and what floats over them. */
-export function DesktopFrame({ update }: { update: UpdateStore }) {
+export function DesktopFrame({ update, notifications }: { update: UpdateStore; notifications: NotificationStore }) {
   const { api, account } = useSessionServices();
   const [frame] = useState(() =>
     createFrameController({
@@ -116,6 +118,7 @@ export function DesktopFrame({ update }: { update: UpdateStore }) {
         view={navigation.openCase ? null : navigation.view}
         caseCount={cases.length}
         update={update}
+        notifications={<NotificationCentre store={notifications} onOpenTarget={(target, notification) => void frame.openTarget(target, notification.kind)} />}
         signingOut={signingOut}
         onNavigate={frame.navigate}
         onSearch={() => frame.setPalette(true)}
