@@ -118,3 +118,23 @@ test('Ctrl+K, "import", Enter opens 导入; Escape closes the palette and forget
   await page.keyboard.press('Control+K');
   await expect(palette).toBeHidden();
 });
+
+test('typing 合 then 同 sends one cloud search, whose matter shows under 云端 · 案件', async ({ page }) => {
+  const asked: string[] = [];
+  await page.route(
+    (url) => /\/api\/main\/tenants\/[^/]+\/search$/.test(url.pathname),
+    (route) => {
+      asked.push(new URL(route.request().url()).searchParams.get('q') ?? '');
+      return route.fulfill({ json: { groups: { matter: [{ id: 'm-9', title: '买卖合同纠纷', snippet: '## 案由\n买卖合同', matchedBy: 'keyword' }] } } });
+    },
+  );
+  await signInAsDemo(page);
+  await page.keyboard.press('Control+K');
+  const palette = page.getByRole('dialog', { name: '命令面板' });
+  const field = palette.getByRole('combobox');
+  await field.pressSequentially('合');
+  await field.pressSequentially('同');
+  const cloud = palette.getByRole('group', { name: '云端 · 案件' });
+  await expect(cloud.getByRole('option')).toHaveText('买卖合同纠纷案由 买卖合同');
+  expect(asked).toEqual(['合同']);
+});

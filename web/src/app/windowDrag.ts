@@ -1,4 +1,3 @@
-import { startDragging, toggleMaximize } from '../platform/appWindow';
 import { isDesktopShell } from '../platform/shell';
 
 const HEADER_AREAS = ['.app-rail', '.pane-header', '.pane-toolbar', '.page-heading-row', '.case-header', '.chat-conversation-header', '.settings-side'].join(', ');
@@ -34,6 +33,7 @@ export function installWindowDrag(doc: Document = document): void {
     if (!isDesktopShell() || event.button !== 0) return;
     if (!startsWindowDrag(event.target instanceof Element ? event.target : null)) return;
     event.preventDefault();
-    void (event.detail === 2 ? toggleMaximize() : startDragging());
+    // The window module loads on the first drag, not at boot.
+    void import('../platform/appWindow').then((win) => (event.detail === 2 ? win.toggleMaximize() : win.startDragging()));
   });
 }
