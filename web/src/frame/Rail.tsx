@@ -30,6 +30,7 @@ import type { ReactNode } from 'react';
 import { displayName } from '../features/session/account';
 import { useProfile, useSession, useTenantName } from '../features/session/useAccount';
 import { downloadPercent, type UpdateState, type UpdateStore } from '../features/update/updateStore';
+import { useRailButtonStyles } from '../shared/controls/railButtonStyles';
 import { useStore } from '../shared/store';
 import { RAIL_LABELS, RAIL_VIEWS, type RailView } from './navigation';
 
@@ -60,35 +61,12 @@ const useStyles = makeStyles({
   },
   drag: { alignSelf: 'stretch', height: '16px', flexShrink: 0 },
   views: { display: 'flex', flexDirection: 'column', gap: '2px', alignItems: 'center', margin: 0, padding: 0, listStyle: 'none' },
-  view: {
-    position: 'relative',
-    width: '64px',
-    minWidth: '64px',
-    height: '52px',
-    flexDirection: 'column',
-    gap: '2px',
-    padding: '4px 0',
-    fontSize: tokens.fontSizeBase100,
-    fontWeight: tokens.fontWeightRegular,
-  },
   current: {
     backgroundColor: tokens.colorBrandBackground2,
     color: tokens.colorBrandForeground1,
     fontWeight: tokens.fontWeightSemibold,
   },
-  badge: {
-    position: 'absolute',
-    top: '2px',
-    right: '6px',
-    minWidth: '16px',
-    padding: '0 4px',
-    boxSizing: 'border-box',
-    borderRadius: '8px',
-    backgroundColor: tokens.colorBrandBackground,
-    color: tokens.colorNeutralForegroundOnBrand,
-    fontSize: '10px',
-    lineHeight: '16px',
-  },
+  badge: { backgroundColor: tokens.colorBrandBackground },
   spacer: { flexGrow: 1 },
   avatar: {
     width: '36px',
@@ -126,7 +104,7 @@ export function updateButtonTexts(update: UpdateState): { label: string; tooltip
 }
 
 function UpdateButton({ update }: { update: UpdateStore }) {
-  const styles = useStyles();
+  const rail = useRailButtonStyles();
   const state = useStore(update.state, (s) => s);
   if (state.phase !== 'available' && state.phase !== 'downloading' && state.phase !== 'ready') return null;
   const { label, tooltip } = updateButtonTexts(state);
@@ -134,7 +112,7 @@ function UpdateButton({ update }: { update: UpdateStore }) {
     <Tooltip content={tooltip} relationship="label" positioning="after">
       <Button
         appearance="subtle"
-        className={styles.view}
+        className={rail.button}
         icon={<Download size={18} />}
         disabled={state.phase === 'downloading'}
         onClick={() => void update.updateNow()}
@@ -215,12 +193,13 @@ export interface RailProps extends AccountMenuProps {
 /** The column at the window's left edge: search, the nine views, update, notifications and the account. */
 export function Rail({ view, caseCount, update, notifications, onNavigate, onSearch, ...account }: RailProps) {
   const styles = useStyles();
+  const rail = useRailButtonStyles();
   const badge = caseBadge(caseCount);
   return (
     <nav className={`app-rail ${styles.rail}`} aria-label="主导航">
       <div className={styles.drag} data-vemo-drag-region aria-hidden />
       <Tooltip content="搜索案件、页面和操作（⌘K）" relationship="description" positioning="after">
-        <Button appearance="subtle" className={styles.view} icon={<Search size={18} />} onClick={onSearch}>
+        <Button appearance="subtle" className={rail.button} icon={<Search size={18} />} onClick={onSearch}>
           搜索
         </Button>
       </Tooltip>
@@ -232,14 +211,14 @@ export function Rail({ view, caseCount, update, notifications, onNavigate, onSea
             <li key={key}>
               <Button
                 appearance="subtle"
-                className={mergeClasses(styles.view, current && styles.current)}
+                className={mergeClasses(rail.button, current && styles.current)}
                 icon={<Icon size={18} />}
                 aria-current={current ? 'page' : undefined}
                 onClick={() => onNavigate(key)}
               >
                 {RAIL_LABELS[key]}
                 {key === 'cases' && badge && (
-                  <span className={styles.badge}>
+                  <span className={mergeClasses(rail.badge, styles.badge)}>
                     {badge}
                   </span>
                 )}

@@ -1,7 +1,7 @@
 import { SEARCH_TYPES, SEARCH_TYPE_LABELS, searchHint, searchTarget, type SearchGroups } from '../features/search/cloudSearch';
 import type { CaseItem } from '../features/cases/caseListSnapshot';
 import type { Target } from '../shared/targets';
-import { RAIL_VIEWS, type RailView } from './navigation';
+import { RAIL_LABELS, RAIL_VIEWS, type RailView } from './navigation';
 
 export type PaletteIcon = 'case' | 'action' | 'tool' | 'view' | (typeof SEARCH_TYPES)[number];
 
@@ -29,17 +29,8 @@ export interface PaletteActions {
   openTarget: (target: Target | null) => void;
 }
 
-const PALETTE_VIEW_LABELS: Record<RailView, string> = {
-  workbench: '工作台',
-  chat: 'AI 问答',
-  cases: '案件',
-  workspaces: '工作区',
-  schedule: '日程',
-  tools: '工具',
-  import: '导入中心',
-  recording: '录音建案',
-  statutes: '法规检索',
-};
+// The palette names three views more fully than the narrow rail can.
+const PALETTE_VIEW_LABELS: Record<RailView, string> = { ...RAIL_LABELS, import: '导入中心', recording: '录音建案', statutes: '法规检索' };
 
 const TOOLS: [string, string][] = [
   ['fee', '诉讼费计算'],

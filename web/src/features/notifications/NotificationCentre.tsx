@@ -15,6 +15,7 @@ import {
 } from '@fluentui/react-components';
 import { Bell, RefreshCw } from 'lucide-react';
 import { userMessage } from '../../cloud/userMessage';
+import { useRailButtonStyles } from '../../shared/controls/railButtonStyles';
 import { SegmentedChoice } from '../../shared/controls/SegmentedChoice';
 import { StatusBadge } from '../../shared/controls/StatusBadge';
 import { useStore } from '../../shared/store';
@@ -24,30 +25,7 @@ import { groupRows, rowOf, type Notification, type NotificationRow } from './not
 import type { NotificationStore } from './notificationStore';
 
 const useStyles = makeStyles({
-  button: {
-    position: 'relative',
-    width: '64px',
-    minWidth: '64px',
-    height: '52px',
-    flexDirection: 'column',
-    gap: '2px',
-    padding: '4px 0',
-    fontSize: tokens.fontSizeBase100,
-    fontWeight: tokens.fontWeightRegular,
-  },
-  badge: {
-    position: 'absolute',
-    top: '2px',
-    right: '6px',
-    minWidth: '16px',
-    padding: '0 4px',
-    boxSizing: 'border-box',
-    borderRadius: '8px',
-    backgroundColor: tokens.colorPaletteRedBackground3,
-    color: tokens.colorNeutralForegroundOnBrand,
-    fontSize: '10px',
-    lineHeight: '16px',
-  },
+  badge: { backgroundColor: tokens.colorPaletteRedBackground3 },
   surface: { width: 'min(380px, calc(100vw - 100px))', maxHeight: 'min(560px, calc(100vh - 40px))', padding: 0, display: 'flex', flexDirection: 'column' },
   header: { display: 'flex', alignItems: 'center', gap: '6px', padding: '12px 12px 8px' },
   heading: { flexGrow: 1, margin: 0, fontSize: tokens.fontSizeBase400 },
@@ -125,6 +103,7 @@ export interface NotificationCentreProps {
 /** The rail's bell: unread count, and a popover that lists notifications by day and opens what they point to. */
 export function NotificationCentre({ store, onOpenTarget, now = () => new Date() }: NotificationCentreProps) {
   const styles = useStyles();
+  const rail = useRailButtonStyles();
   const state = useStore(store.state, (s) => s);
   const [open, setOpen] = useState(false);
   const [filter, setFilter] = useState<Filter>('unread');
@@ -171,10 +150,10 @@ export function NotificationCentre({ store, onOpenTarget, now = () => new Date()
   return (
     <Popover open={open} onOpenChange={(_event, data) => setOpen(data.open)} positioning="after-top" withArrow={false}>
       <PopoverTrigger disableButtonEnhancement>
-        <Button appearance="subtle" className={styles.button} icon={<Bell size={18} />} title="通知" aria-label={notificationButtonName(state.unread)}>
+        <Button appearance="subtle" className={rail.button} icon={<Bell size={18} />} title="通知" aria-label={notificationButtonName(state.unread)}>
           通知
           {badge && (
-            <span className={styles.badge} aria-hidden>
+            <span className={mergeClasses(rail.badge, styles.badge)} aria-hidden>
               {badge}
             </span>
           )}
