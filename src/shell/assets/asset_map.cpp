@@ -3,7 +3,9 @@
 #include <brotli/decode.h>
 
 #include <algorithm>
-#include <cctype>
+
+#include "lib/text/media_type.h"
+#include "lib/text/utf8.h"
 
 namespace vemo {
 namespace {
@@ -33,46 +35,6 @@ std::string percent_decode(std::string_view text) {
   return out;
 }
 
-// Invalid UTF-8 sequences become U+FFFD, so a key never holds broken text.
-std::string to_valid_utf8(std::string_view text) {
-  static constexpr char kReplacement[] = "\xEF\xBF\xBD";
-  std::string out;
-  out.reserve(text.size());
-  std::size_t i = 0;
-  while (i < text.size()) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    std::size_t len = 0;
-    unsigned min = 0;
-    unsigned cp = 0;
-    if (c < 0x80) {
-      out.push_back(static_cast<char>(c));
-      ++i;
-      continue;
-    } else if ((c & 0xE0) == 0xC0) {
-      len = 2, cp = c & 0x1F, min = 0x80;
-    } else if ((c & 0xF0) == 0xE0) {
-      len = 3, cp = c & 0x0F, min = 0x800;
-    } else if ((c & 0xF8) == 0xF0) {
-      len = 4, cp = c & 0x07, min = 0x10000;
-    }
-    bool valid = len != 0 && i + len <= text.size();
-    for (std::size_t k = 1; valid && k < len; ++k) {
-      const auto cc = static_cast<unsigned char>(text[i + k]);
-      if ((cc & 0xC0) != 0x80) valid = false;
-      cp = (cp << 6) | (cc & 0x3F);
-    }
-    if (valid && (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))) valid = false;
-    if (valid) {
-      out.append(text.substr(i, len));
-      i += len;
-    } else {
-      out.append(kReplacement);
-      ++i;
-    }
-  }
-  return out;
-}
-
 bool ends_with(std::string_view text, std::string_view suffix) {
   return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
 }
@@ -84,32 +46,6 @@ const EmbeddedFile* find_asset(const AssetMap& map, std::string_view key) {
                                    [](const EmbeddedFile& file, std::string_view k) { return file.key < k; });
   if (it == map.files.end() || it->key != key) return nullptr;
   return &*it;
-}
-
-std::string media_type_for(std::string_view key) {
-  struct Kind {
-    std::string_view ext;
-    std::string_view type;
-  };
-  static constexpr Kind kKinds[] = {
-      {".html", "text/html; charset=utf-8"},  {".js", "text/javascript; charset=utf-8"},
-      {".mjs", "text/javascript; charset=utf-8"}, {".css", "text/css; charset=utf-8"},
-      {".json", "application/json"},          {".map", "application/json"},
-      {".txt", "text/plain; charset=utf-8"},  {".svg", "image/svg+xml"},
-      {".png", "image/png"},                  {".jpg", "image/jpeg"},
-      {".jpeg", "image/jpeg"},                {".gif", "image/gif"},
-      {".webp", "image/webp"},                {".ico", "image/x-icon"},
-      {".woff", "font/woff"},                 {".woff2", "font/woff2"},
-      {".ttf", "font/ttf"},                   {".otf", "font/otf"},
-      {".wasm", "application/wasm"},          {".wav", "audio/wav"},
-      {".mp3", "audio/mpeg"},                 {".webm", "video/webm"},
-  };
-  std::string lower(key);
-  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
-  for (const auto& kind : kKinds) {
-    if (ends_with(lower, kind.ext)) return std::string(kind.type);
-  }
-  return "application/octet-stream";
 }
 
 std::string policy_with_script_hashes(std::string_view policy, std::span<const std::string_view> hashes) {
@@ -137,7 +73,8 @@ std::string policy_with_script_hashes(std::string_view policy, std::span<const s
 }
 
 Result<ServedAsset> serve_asset(const AssetMap& map, std::string_view request_path, std::string_view policy) {
-  const std::string path = to_valid_utf8(percent_decode(request_path));
+  // Invalid UTF-8 becomes U+FFFD, so a key never holds broken text.
+  const std::string path = utf8_lossy(percent_decode(request_path));
   std::string name = path.empty() ? std::string("index.html") : path.substr(path.front() == '/' ? 1 : 0);
 
   const EmbeddedFile* file = nullptr;
@@ -156,7 +93,7 @@ Result<ServedAsset> serve_asset(const AssetMap& map, std::string_view request_pa
       decoded_size != file->original_size) {
     return fail("asset not found");
   }
-  served.media_type = media_type_for(served.key);
+  served.media_type = std::string(media_type_of_name(served.key));
   served.headers.emplace_back("Content-Type", served.media_type);
   if (ends_with(served.key, ".html")) {
     served.headers.emplace_back("Content-Security-Policy", policy_with_script_hashes(policy, map.script_hashes));

@@ -46,7 +46,4 @@ Result<ServedAsset> serve_asset(const AssetMap& map, std::string_view request_pa
 // The policy with the hashes appended to its script-src directive.
 std::string policy_with_script_hashes(std::string_view policy, std::span<const std::string_view> hashes);
 
-// Media type by the key's extension (with a charset for text).
-std::string media_type_for(std::string_view key);
-
 }  // namespace vemo

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "lib/text/base64.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -69,11 +71,9 @@ std::string compress(const std::string& data, int quality) {
 }
 
 std::string sha256_source(const std::string& data) {
-  unsigned char digest[crypto_hash_sha256_BYTES];
+  std::uint8_t digest[crypto_hash_sha256_BYTES];
   crypto_hash_sha256(digest, reinterpret_cast<const unsigned char*>(data.data()), data.size());
-  char b64[sodium_base64_ENCODED_LEN(crypto_hash_sha256_BYTES, sodium_base64_VARIANT_ORIGINAL)];
-  sodium_bin2base64(b64, sizeof b64, digest, sizeof digest, sodium_base64_VARIANT_ORIGINAL);
-  return std::string("'sha256-") + b64 + "'";
+  return "'sha256-" + vemo::encode_base64(digest) + "'";
 }
 
 // Keys are file paths of our own build, but they still end up inside C++ string literals.
