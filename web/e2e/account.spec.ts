@@ -135,3 +135,20 @@ test('a token revoked on the server sends the user back to sign-in', async ({ pa
   await expect(loginHeading(page)).toBeVisible();
   expect(await page.evaluate(() => localStorage.getItem('vemo.auth.token'))).toBeNull();
 });
+
+test('the first paint loads only the main chunk; the signed-in page arrives as a chunk of its own', async ({ page }) => {
+  const scripts: string[] = [];
+  page.on('request', (request) => {
+    if (request.resourceType() === 'script') scripts.push(new URL(request.url()).pathname);
+  });
+  const demo = demoAccount();
+  await page.goto('/');
+  await expect(loginHeading(page)).toBeVisible();
+  expect(scripts).toEqual([expect.stringMatching(/^\/assets\/index-[\w-]+\.js$/)]);
+
+  await signInThroughPage(page, demo.email, demo.password);
+  await expect(signedIn(page)).toBeVisible();
+  // The frame paints before its lazy page, which arrives as a chunk of its own (pages are named …Page.tsx).
+  await expect.poll(() => scripts.length, { message: 'no page chunk loaded after sign-in' }).toBeGreaterThan(1);
+  for (const path of scripts.slice(1)) expect(path).toMatch(/^\/assets\/[A-Z]\w*Page-[\w-]+\.js$/);
+});
