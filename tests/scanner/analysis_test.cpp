@@ -13,7 +13,7 @@ namespace {
 
 using namespace vemo::scanner;
 using vemo::CandidateStatus;
-using vemo::testing_support::TempTree;
+using vemo::testing::TempTree;
 
 TEST(Analysis, FullScoreCaseFolder) {
   TempTree t;

@@ -14,7 +14,7 @@
 
 #include "temp_env.h"
 
-namespace vemo::testing_support {
+namespace vemo::testing {
 
 namespace fs = std::filesystem;
 
@@ -51,4 +51,4 @@ class TempTree {
   std::string root_ = dir_.path().string();
 };
 
-}  // namespace vemo::testing_support
+}  // namespace vemo::testing

@@ -7,7 +7,7 @@
 namespace {
 
 using namespace vemo::scanner;
-using vemo::testing_support::TempTree;
+using vemo::testing::TempTree;
 
 using vemo::sha256_hex;
 

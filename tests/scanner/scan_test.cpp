@@ -8,7 +8,7 @@ namespace {
 using namespace vemo::scanner;
 using vemo::CandidateStatus;
 using vemo::CaseCandidate;
-using vemo::testing_support::TempTree;
+using vemo::testing::TempTree;
 
 struct RootErrorCase {
   const char* name;

@@ -9,7 +9,7 @@
 namespace {
 
 using namespace vemo::scanner;
-using vemo::testing_support::TempTree;
+using vemo::testing::TempTree;
 
 using Chosen = std::vector<std::pair<std::string, std::vector<std::string>>>;
 

@@ -1,9 +1,10 @@
 #pragma once
-// Test helpers: a temporary folder removed at the end of the test, and environment variables set for
-// the test and restored afterwards.
+// Test helpers: a temporary folder removed at the end of the test, small file helpers, and environment
+// variables set for the test and restored afterwards.
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -19,7 +20,8 @@ class TempDir {
   TempDir() {
     std::string pattern = (std::filesystem::temp_directory_path() / "vemo-test-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
+    // Canonical from the start, so that answers can be compared with paths built here.
+    path_ = std::filesystem::canonical(pattern);
   }
   ~TempDir() {
     std::error_code ec;
@@ -45,6 +47,14 @@ inline void write_file(const std::filesystem::path& file, const std::string& tex
 inline std::string read_file(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Names of the entries of a folder, sorted.
+inline std::vector<std::string> entries(const std::filesystem::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(folder)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 // The pieces of text between separators; a separator at the very end starts no empty piece.

@@ -6,24 +6,16 @@
 
 #include <gtest/gtest.h>
 
+#include "fake_platform.h"
 #include "lib/command_args.h"
 #include "lib/dispatcher.h"
 #include "lib/shell_texts.h"
+#include "temp_env.h"
 
 namespace {
 
 using nlohmann::json;
 using nlohmann::ordered_json;
-
-// The scan and listing never ask the platform for anything.
-class NoPlatform : public vemo::Platform {
- public:
-  vemo::Result<std::filesystem::path> app_data_dir() const override { return vemo::fail("unused"); }
-  std::filesystem::path home_dir() const override { return {}; }
-  std::filesystem::path downloads_dir() const override { return {}; }
-  vemo::Result<void> open_path(const std::filesystem::path&) const override { return vemo::fail("unused"); }
-  vemo::Result<void> reveal_path(const std::filesystem::path&) const override { return vemo::fail("unused"); }
-};
 
 TEST(ShellTexts, ExactWording) {
   EXPECT_EQ(vemo::unknown_command_text("Scan_case_root"), "未知命令：Scan_case_root");
@@ -133,16 +125,18 @@ TEST(ArgumentKinds, StopsAtTheFirstUnreadableArgument) {
 class Fixture : public testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "vemo-dispatch-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
     std::filesystem::create_directories(root_ + "/甲某诉乙某合同纠纷");
     std::ofstream(root_ + "/甲某诉乙某合同纠纷/起诉状.pdf") << "abc";
     std::ofstream(root_ + "/文件.pdf") << "x";
   }
-  void TearDown() override { std::filesystem::remove_all(root_); }
-  std::string root_;
-  NoPlatform app_;
+  // The scan and listing never ask the platform for anything.
+  void TearDown() override {
+    EXPECT_TRUE(app_.calls.empty());
+    EXPECT_FALSE(std::filesystem::exists(app_.data_));
+  }
+  vemo::testing::TempDir tmp_;
+  std::string root_ = tmp_.path().string();
+  vemo::testing::FakePlatform app_{tmp_ / "platform"};
 };
 
 struct DispatchCase {
@@ -213,7 +207,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DispatchNames, ComparedExactly) {
-  NoPlatform app;
+  vemo::testing::TempDir tmp;
+  const vemo::testing::FakePlatform app(tmp.path());
   for (const char* name : {"Scan_case_root", "scan_case_root ", "scanCaseRoot", "", "list_case_file"}) {
     EXPECT_FALSE(vemo::dispatch_command(name, json::object(), app).has_value()) << name;
     EXPECT_FALSE(vemo::is_command_name(name)) << name;

@@ -1,8 +1,5 @@
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -11,54 +8,19 @@
 
 #include <gtest/gtest.h>
 
-extern char** environ;
+#include "bridge_process.h"
+#include "temp_env.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string read_all(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using vemo::testing::read_file;
 
 class BridgeCli : public testing::Test {
  protected:
-  struct Run {
-    int exit_code;
-    std::string out, err;
-  };
-
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "vemo-cli-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    tmp_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(tmp_); }
-
-  // Runs the driver with `input` on stdin, stdout and stderr captured in files.
-  Run run(const std::vector<std::string>& args, const std::string& input) {
-    const std::string in = tmp_ + "/.stdin", out = tmp_ + "/.stdout", err = tmp_ + "/.stderr";
-    std::ofstream(in, std::ios::binary) << input;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, in.c_str(), O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    std::vector<char*> argv{const_cast<char*>(VEMO_BRIDGE_EXE)};
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    const int rc = posix_spawn(&pid, VEMO_BRIDGE_EXE, &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) return {-1, "", "spawn failed"};
-    int status = 0;
-    waitpid(pid, &status, 0);
-    Run r{WIFEXITED(status) ? WEXITSTATUS(status) : -1, read_all(out), read_all(err)};
-    fs::remove(in);
-    fs::remove(out);
-    fs::remove(err);
-    return r;
+  vemo::testing::BridgeRun run(const std::vector<std::string>& args, const std::string& input) {
+    return vemo::testing::run_bridge(tmp_, args, input);
   }
 
   void file(const std::string& rel, std::size_t size, long long mtime = 1700000000) {
@@ -81,7 +43,8 @@ class BridgeCli : public testing::Test {
     return text;
   }
 
-  std::string tmp_;
+  vemo::testing::TempDir dir_;
+  std::string tmp_ = dir_.path().string();
 };
 
 // Each case folder holds one accepted file, so the samples do not depend on the listing order.
@@ -98,7 +61,7 @@ TEST_F(BridgeCli, ScanMatchesGolden) {
   const auto r = run({"scan_case_root"}, R"({"rootPath":")" + tmp_ + R"(/律所资料"})");
   EXPECT_EQ(r.exit_code, 0) << r.err;
   EXPECT_EQ(r.err, "");
-  EXPECT_EQ(masked(r.out), read_all(VEMO_GOLDEN_DIR "/scan_case_root.json"));
+  EXPECT_EQ(masked(r.out), read_file(VEMO_GOLDEN_DIR "/scan_case_root.json"));
 }
 
 TEST_F(BridgeCli, ListingMatchesGolden) {
@@ -114,7 +77,7 @@ TEST_F(BridgeCli, ListingMatchesGolden) {
   const auto r = run({"list_case_files"}, R"({"sourcePath":")" + tmp_ + R"(/卷宗/","extra":[1]})");
   EXPECT_EQ(r.exit_code, 0) << r.err;
   EXPECT_EQ(r.err, "");
-  EXPECT_EQ(masked(r.out), read_all(VEMO_GOLDEN_DIR "/list_case_files.json"));
+  EXPECT_EQ(masked(r.out), read_file(VEMO_GOLDEN_DIR "/list_case_files.json"));
 }
 
 struct ExitCase {

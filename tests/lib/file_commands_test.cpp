@@ -14,8 +14,9 @@
 #include <cerrno>
 #include <climits>
 
-#include "bridge_fixture.h"
+#include "fake_platform.h"
 #include "lib/text/base64.h"
+#include "temp_env.h"
 
 namespace vemo {
 namespace {
@@ -23,7 +24,7 @@ namespace {
 using testing::entries;
 using testing::FakePlatform;
 using testing::read_file;
-using testing::TempFolder;
+using testing::TempDir;
 using testing::write_file;
 namespace fs = std::filesystem;
 
@@ -46,7 +47,7 @@ PathCheck within(const fs::path& root) {
 
 class FileCommands : public ::testing::Test {
  protected:
-  TempFolder tmp;
+  TempDir tmp;
   fs::path case_dir = tmp / "案件A";
   FakePlatform app{tmp.path()};
   PathCheck check = within(case_dir);

@@ -4,8 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "bridge_fixture.h"
+#include "fake_platform.h"
 #include "store/registry.h"
+#include "temp_env.h"
 
 namespace vemo {
 namespace {
@@ -13,7 +14,7 @@ namespace {
 using testing::entries;
 using testing::FakePlatform;
 using testing::read_file;
-using testing::TempFolder;
+using testing::TempDir;
 using testing::write_file;
 using nlohmann::json;
 namespace fs = std::filesystem;
@@ -31,7 +32,7 @@ void PrintTo(const DispatchCase& c, std::ostream* os) { *os << c.label; }
 
 class Dispatch : public ::testing::TestWithParam<DispatchCase> {
  protected:
-  TempFolder tmp;
+  TempDir tmp;
   FakePlatform app{tmp.path()};
   fs::path case_dir = tmp / "home" / "案件";
 
@@ -138,7 +139,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST(DispatchRecords, ListAndCreateReplyWithRecords) {
-  TempFolder tmp;
+  TempDir tmp;
   FakePlatform app{tmp.path()};
   const fs::path folder = tmp / "home" / "案件";
   fs::create_directories(folder);

@@ -4,14 +4,15 @@
 
 #include <gtest/gtest.h>
 
-#include "bridge_fixture.h"
+#include "fake_platform.h"
 #include "store/registry.h"
+#include "temp_env.h"
 
 namespace vemo {
 namespace {
 
 using testing::FakePlatform;
-using testing::TempFolder;
+using testing::TempDir;
 using testing::write_file;
 namespace fs = std::filesystem;
 
@@ -37,7 +38,7 @@ CaseCandidate candidate(const std::string& id, const std::string& path, bool sel
 // home/案件/甲 is registered; its sibling 甲乙 is not. Links lead in and out.
 class PathPolicy : public ::testing::Test {
  protected:
-  TempFolder tmp;
+  TempDir tmp;
   FakePlatform app{tmp.path()};
   fs::path jia = tmp / "home" / "案件" / "甲";
 
@@ -123,7 +124,7 @@ TEST_F(PathPolicy, ARemovedRegistrationIsWithdrawnAtOnceAndAVanishedFolderOnlyDr
 }
 
 TEST(PathPolicyEmpty, WithoutRegistrationsOnlyDownloadsIsOpen) {
-  TempFolder tmp;
+  TempDir tmp;
   FakePlatform app{tmp.path()};
   write_file(tmp / "case" / "a.txt", "");
   write_file(app.downloads_ / "d.txt", "");
@@ -141,7 +142,7 @@ TEST(PathPolicyEmpty, WithoutRegistrationsOnlyDownloadsIsOpen) {
 }
 
 TEST(PathPolicyEmpty, RelativeHomeAndDownloadsNameNothingBelowTheWorkingFolder) {
-  TempFolder tmp;
+  TempDir tmp;
   FakePlatform app{tmp.path()};
   write_file(tmp / "cases" / "Downloads" / "d.txt", "");
   const fs::path before = fs::current_path();
@@ -179,7 +180,7 @@ void PrintTo(const CheckCase& c, std::ostream* os) { *os << c.label; }
 
 class CreateChecks : public ::testing::TestWithParam<CheckCase> {
  protected:
-  TempFolder tmp;
+  TempDir tmp;
   FakePlatform app{tmp.path()};
 };
 
@@ -224,7 +225,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST(CreateCases, ASecondFailingCandidateRegistersNeither) {
-  TempFolder tmp;
+  TempDir tmp;
   FakePlatform app{tmp.path()};
   fs::create_directories(app.home_ / "甲");
   auto result = create_cases(app, {candidate("1", (app.home_ / "甲").string()), candidate("2", (app.home_ / "乙").string())});
@@ -237,7 +238,7 @@ TEST(CreateCases, ASecondFailingCandidateRegistersNeither) {
 }
 
 TEST(CreateCases, AHomeThatCannotBeResolvedDoesNotStopTheRegistration) {
-  TempFolder tmp;
+  TempDir tmp;
   FakePlatform app{tmp.path()};
   fs::create_directories(tmp / "cases");
   app.home_ = tmp / "cases" / "no-such-home";

@@ -1,15 +1,9 @@
 // The registry's commands as build/vemo-bridge runs them: arguments on stdin, reply on stdout,
 // exit 0 / 1 / 2, with HOME and XDG_DATA_HOME pointing at temporary folders.
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
+#include "bridge_process.h"
 #include "store/registry.h"
 #include "store_fixture.h"
-
-extern char** environ;
 
 namespace vemo::testing {
 namespace {
@@ -17,37 +11,9 @@ namespace {
 namespace fs = std::filesystem;
 using Rows = std::vector<std::vector<std::string>>;
 
-struct BridgeRun {
-  int exit_code = -1;
-  std::string out;
-  std::string err;
-};
-
-BridgeRun run_bridge(const fs::path& work, const std::string& command, const std::string& input) {
-  write_file(work / "stdin.json", input);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, (work / "stdin.json").c_str(), O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, (work / "stdout.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_addopen(&actions, 2, (work / "stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  std::string exe = VEMO_BRIDGE_EXE;
-  char* argv[] = {exe.data(), const_cast<char*>(command.c_str()), nullptr};
-  pid_t pid = -1;
-  BridgeRun run;
-  if (posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv, environ) == 0) {
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-  posix_spawn_file_actions_destroy(&actions);
-  run.out = read_file(work / "stdout.txt");
-  run.err = read_file(work / "stderr.txt");
-  return run;
-}
-
 TEST_F(StoreTest, ListOnAnEmptyDataHomeCreatesACurrentRegistry) {
   ASSERT_FALSE(fs::exists(tmp_ / "data"));
-  BridgeRun run = run_bridge(tmp_.path(), "list_local_cases", "{}");
+  BridgeRun run = run_bridge(tmp_.path(), {"list_local_cases"}, "{}");
   EXPECT_EQ(run.exit_code, 0) << run.err;
   EXPECT_EQ(run.out, "[]\n");
   ASSERT_TRUE(fs::is_regular_file(db_file()));
@@ -79,7 +45,7 @@ TEST_P(RegistryCommandTest, AnswersAndStores) {
   RawDb(db_file()).exec("UPDATE cases SET created_at = 1600000000");
   ASSERT_TRUE(store_cloud_bindings(platform_, {{"a", "m-a"}}).ok());
 
-  BridgeRun run = run_bridge(tmp_.path(), c.command, c.input);
+  BridgeRun run = run_bridge(tmp_.path(), {c.command}, c.input);
   EXPECT_EQ(run.exit_code, c.exit_code) << run.out << run.err;
   if (c.exit_code == 2) {
     EXPECT_TRUE(starts_with(run.err, c.output)) << run.err;
@@ -136,14 +102,14 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(StoreTest, RegistryFailuresAreMessagesOnStdout) {
   ASSERT_TRUE(load_local_cases(platform_).ok());
   RawDb(db_file()).exec("INSERT INTO cases VALUES ('x', 'n', 'r', 's', '/x', 2.5, NULL, 1, NULL, 'pending')");
-  BridgeRun run = run_bridge(tmp_.path(), "list_local_cases", "{}");
+  BridgeRun run = run_bridge(tmp_.path(), {"list_local_cases"}, "{}");
   EXPECT_EQ(run.exit_code, 1);
   EXPECT_TRUE(starts_with(run.out, "\"解析案件列表失败：")) << run.out;
 
   write_file(tmp_ / "plain", "x");
   env_.set("XDG_DATA_HOME", (tmp_ / "plain" / "data").string());
   for (const char* command : {"list_local_cases", "delete_local_case"}) {
-    run = run_bridge(tmp_.path(), command, R"({"id": "x"})");
+    run = run_bridge(tmp_.path(), {command}, R"({"id": "x"})");
     EXPECT_EQ(run.exit_code, 1) << command;
     EXPECT_TRUE(starts_with(run.out, "\"无法创建应用数据目录：")) << command << ": " << run.out;
   }
