@@ -102,7 +102,7 @@ std::string Statement::column_text(int column) const {
 std::int64_t Statement::column_int64(int column) const { return sqlite3_column_int64(stmt_, column); }
 
 Result<Transaction> Transaction::begin(Connection& db) {
-  if (auto r = db.exec("BEGIN DEFERRED"); !r) return r.failure();
+  if (auto r = db.exec("BEGIN IMMEDIATE"); !r) return r.failure();
   return Transaction(db);
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// A small RAII layer over the SQLite C API: one connection, its prepared statements and a deferred
+// A small RAII layer over the SQLite C API: one connection, its prepared statements and a writing
 // transaction. Values only ever reach SQL as bound parameters. Failures carry SQLite's own description;
 // callers put their message in front of it.
 
@@ -69,8 +69,10 @@ class Statement {
   sqlite3_stmt* stmt_ = nullptr;
 };
 
-// "BEGIN DEFERRED" ... "COMMIT"; left without a commit, or after a failed commit that left the
-// connection inside the transaction, it is ended with "ROLLBACK".
+// "BEGIN IMMEDIATE" ... "COMMIT"; left without a commit, or after a failed commit that left the
+// connection inside the transaction, it is ended with "ROLLBACK". Every transaction here writes: taking
+// the write lock at the start lets the busy timeout wait for another writer, where a deferred
+// transaction that read first would fail at once with "database is locked".
 class Transaction {
  public:
   static Result<Transaction> begin(Connection& db);

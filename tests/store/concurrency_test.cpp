@@ -80,16 +80,6 @@ struct Worker {
   }
 };
 
-bool is_lock_failure(const std::string& message) {
-  static const char* kPrefixes[] = {"无法开始本地事务：", "检查案件索引失败：", "写入案件索引失败：",
-                                    "保存案件索引失败：", "解析案件列表失败：", "读取案件列表失败：",
-                                    "读取本地数据库版本失败：", "初始化本地案件数据库失败：",
-                                    "迁移本地数据库失败：", "写入本地数据库版本失败："};
-  bool known = false;
-  for (const char* p : kPrefixes) known = known || starts_with(message, p);
-  return known && message.find("database is locked") != std::string::npos;
-}
-
 TEST_F(StoreTest, TwoProcessesImportingAtOnceLoseNothing) {
   Worker a;
   Worker b;
@@ -102,18 +92,11 @@ TEST_F(StoreTest, TwoProcessesImportingAtOnceLoseNothing) {
     write_all(b.go, "g");
     std::string ra = read_line(a.report);
     std::string rb = read_line(b.report);
-    for (const auto& r : {ra, rb}) {
-      if (r != "ok") {
-        EXPECT_TRUE(is_lock_failure(r)) << "round " << round << ": " << r;
-      }
-    }
-    EXPECT_TRUE(ra == "ok" || rb == "ok") << "round " << round << ": " << ra << " / " << rb;
-    if (ra == "ok") {
-      for (const auto& c : round_candidates(round, 'a')) expected.insert(c.sourcePath);
-    }
-    if (rb == "ok") {
-      for (const auto& c : round_candidates(round, 'b')) expected.insert(c.sourcePath);
-    }
+    // Each import waits for the other's write lock within the busy timeout, so both succeed.
+    EXPECT_EQ(ra, "ok") << "round " << round;
+    EXPECT_EQ(rb, "ok") << "round " << round;
+    for (const auto& c : round_candidates(round, 'a')) expected.insert(c.sourcePath);
+    for (const auto& c : round_candidates(round, 'b')) expected.insert(c.sourcePath);
   }
   EXPECT_EQ(a.finish(), 0);
   EXPECT_EQ(b.finish(), 0);
