@@ -1,10 +1,15 @@
 #include "lib/file_commands.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <limits.h>
+#include <stdio.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <random>
 #include <vector>
 
 #include "lib/text/base64.h"
@@ -44,12 +49,6 @@ class Fd {
     if (fd_ >= 0) ::close(fd_);
   }
   int get() const { return fd_; }
-  // Closes now and reports whether the close succeeded.
-  int close_now() {
-    const int rc = ::close(fd_);
-    fd_ = -1;
-    return rc;
-  }
 
  private:
   int fd_;
@@ -67,6 +66,94 @@ bool write_all(int fd, const std::vector<std::uint8_t>& bytes, int& err) {
     done += static_cast<std::size_t>(n);
   }
   return true;
+}
+
+// A save writes into a hidden temporary file in the target folder and links it to its name only when
+// complete, so a save cut short never leaves a truncated file under the user's name. The writer holds
+// an exclusive lock on its temporary file while it lives: one that can be locked was left by a save
+// that died, and the next save into the folder removes it.
+constexpr std::string_view kTempPrefix = ".vemo-save-";
+constexpr std::string_view kTempSuffix = ".part";
+constexpr std::size_t kTempRandomChars = 6;
+constexpr std::size_t kNameMaxBytes = NAME_MAX;
+
+bool is_temp_name(std::string_view name) {
+  return name.size() == kTempPrefix.size() + kTempRandomChars + kTempSuffix.size() && name.starts_with(kTempPrefix) &&
+         name.ends_with(kTempSuffix);
+}
+
+void sweep_stale_temporaries(int dir_fd) {
+  const int list_fd = ::openat(dir_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (list_fd < 0) return;
+  DIR* dir = ::fdopendir(list_fd);
+  if (dir == nullptr) {
+    ::close(list_fd);
+    return;
+  }
+  while (const dirent* entry = ::readdir(dir)) {
+    if (!is_temp_name(entry->d_name)) continue;
+    Fd temp(::openat(dir_fd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    struct stat info {};
+    if (temp.get() < 0 || ::fstat(temp.get(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
+    if (::flock(temp.get(), LOCK_EX | LOCK_NB) == 0) ::unlinkat(dir_fd, entry->d_name, 0);
+  }
+  ::closedir(dir);
+}
+
+struct TempFile {
+  std::string name;
+  int fd = -1;
+};
+
+// Creates and locks a fresh temporary file; errno is set on failure.
+bool create_temp_file(int dir_fd, TempFile& out) {
+  static constexpr std::string_view kChars = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  std::random_device random;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string name(kTempPrefix);
+    for (std::size_t i = 0; i < kTempRandomChars; ++i) name.push_back(kChars[random() % kChars.size()]);
+    name.append(kTempSuffix);
+    const int fd = ::openat(dir_fd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+    if (fd < 0) {
+      if (errno == EEXIST || errno == EINTR) continue;
+      return false;
+    }
+    struct stat info {};
+    // A sweep may have locked and removed it between the create and the lock: then take another.
+    if (::flock(fd, LOCK_EX) != 0 || ::fstat(fd, &info) != 0 || info.st_nlink == 0) {
+      ::close(fd);
+      continue;
+    }
+    out = {std::move(name), fd};
+    return true;
+  }
+  errno = EEXIST;
+  return false;
+}
+
+// Gives the temporary file the name, only when no item of that name exists. Hard links keep the
+// temporary name until it is removed; file systems without them rename without replacing.
+int link_exclusively(int dir_fd, const std::string& temp, const std::string& name, bool& moved) {
+  moved = false;
+  if (::linkat(dir_fd, temp.c_str(), dir_fd, name.c_str(), 0) == 0) return 0;
+  if (errno != EPERM && errno != EOPNOTSUPP && errno != EMLINK) return errno;
+  if (::renameat2(dir_fd, temp.c_str(), dir_fd, name.c_str(), RENAME_NOREPLACE) == 0) {
+    moved = true;
+    return 0;
+  }
+  return errno;
+}
+
+// The n-th name: the name itself, then stem（n）extension, the stem shortened on a character boundary
+// when the suffix would make the name longer than a file name may be.
+std::string numbered_name(const std::string& name, const std::string& stem, const std::string& extension,
+                          unsigned n) {
+  if (n == 0) return name;
+  const std::string suffix = "（" + std::to_string(n) + "）";
+  const std::size_t fixed = suffix.size() + extension.size();
+  std::string_view kept = stem;
+  if (kept.size() + fixed > kNameMaxBytes && fixed < kNameMaxBytes) kept = utf8_prefix(kept, kNameMaxBytes - fixed);
+  return std::string(kept) + suffix + extension;
 }
 
 }  // namespace
@@ -159,33 +246,36 @@ Result<std::string> save_case_file(const Platform& app, const PathCheck& authori
   if (dir.get() < 0) return fail(format_write_error(std::error_code(errno, std::generic_category())));
 
   const auto [stem, extension] = split_name(name);
-  std::string chosen = name;
-  int created = -1;
-  for (unsigned n = 0;; ++n) {
-    if (n > 0) {
-      if (n > MAX_NAME_SUFFIX) return fail("同名文件过多，无法生成不重名的文件");
-      chosen = stem + "（" + std::to_string(n) + "）" + extension;
-    }
-    // O_EXCL refuses any existing entry, a dangling symbolic link included, in one step.
-    do {
-      created = ::openat(dir.get(), chosen.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
-    } while (created < 0 && errno == EINTR);
-    if (created >= 0) break;
-    if (errno != EEXIST) return fail(format_write_error(std::error_code(errno, std::generic_category())));
+  sweep_stale_temporaries(dir.get());
+  TempFile temp;
+  if (!create_temp_file(dir.get(), temp)) {
+    return fail(format_write_error(std::error_code(errno, std::generic_category())));
   }
-
-  Fd file(created);
-  int err = 0;
-  bool written = write_all(file.get(), *content, err);
-  if (written && file.close_now() != 0) {
-    err = errno;
-    written = false;
-  }
-  if (!written) {
-    // Leave no truncated file under the user's name.
-    ::unlinkat(dir.get(), chosen.c_str(), 0);
+  Fd file(temp.fd);
+  const auto discard = [&](int err) {
+    ::unlinkat(dir.get(), temp.name.c_str(), 0);
     return fail(format_write_error(std::error_code(err, std::generic_category())));
+  };
+  int err = 0;
+  if (!write_all(file.get(), *content, err)) return discard(err);
+  if (::fsync(file.get()) != 0) return discard(errno);
+
+  std::string chosen;
+  bool moved = false;
+  for (unsigned n = 0;; ++n) {
+    if (n > MAX_NAME_SUFFIX) {
+      ::unlinkat(dir.get(), temp.name.c_str(), 0);
+      return fail("同名文件过多，无法生成不重名的文件");
+    }
+    chosen = numbered_name(name, stem, extension, n);
+    // Like O_EXCL, a link refuses any existing entry, a dangling symbolic link included, in one step.
+    const int linked = link_exclusively(dir.get(), temp.name, chosen, moved);
+    if (linked == 0) break;
+    if (linked != EEXIST) return discard(linked);
   }
+  if (!moved) ::unlinkat(dir.get(), temp.name.c_str(), 0);
+  (void)::fsync(dir.get());
+  // The file closes (and its lock goes) only after its temporary name is gone.
   return path_text(folder / chosen);
 }
 

@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "result.h"  // a sibling: the platform layer includes this header before src/ is its include root
+#include "lib/result.h"
 
 namespace vemo {
 

@@ -4,10 +4,13 @@
 #include "lib/file_commands.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -57,9 +60,9 @@ class FileCommands : public ::testing::Test {
 // ---- save_case_file: the name that ends up on disk ----
 
 struct SaveNameCase {
-  const char* requested;
+  std::string requested;
   std::vector<std::string> existing;  // files already in the folder, with their own bytes
-  const char* written;
+  std::string written;
 };
 
 void PrintTo(const SaveNameCase& c, std::ostream* os) { *os << c.requested; }
@@ -103,6 +106,69 @@ INSTANTIATE_TEST_SUITE_P(
         SaveNameCase{"CON.txt", {"_CON.txt"}, "_CON（1）.txt"},
         SaveNameCase{".bashrc", {".bashrc"}, ".bashrc（1）"},
         SaveNameCase{"尾点.", {"尾点."}, "尾点（1）."}));
+
+// A file name takes at most 255 bytes: a suffix shortens the stem, on a character boundary, to fit.
+std::string repeat(std::string_view piece, std::size_t times) {
+  std::string out;
+  for (std::size_t i = 0; i < times; ++i) out.append(piece);
+  return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LongNames, SaveName,
+    ::testing::Values(SaveNameCase{repeat("a", 249) + ".pdf", {repeat("a", 249) + ".pdf"}, repeat("a", 244) + "（1）.pdf"},
+                      SaveNameCase{repeat("a", 249) + ".pdf",
+                                   {repeat("a", 249) + ".pdf", repeat("a", 244) + "（1）.pdf"},
+                                   repeat("a", 244) + "（2）.pdf"},
+                      SaveNameCase{repeat("甲", 83) + ".pdf", {repeat("甲", 83) + ".pdf"}, repeat("甲", 81) + "（1）.pdf"},
+                      SaveNameCase{repeat("c", 255), {repeat("c", 255)}, repeat("c", 248) + "（1）"},
+                      SaveNameCase{"证" + repeat("b", 244) + ".pdf", {"证" + repeat("b", 244) + ".pdf"},
+                                   "证" + repeat("b", 241) + "（1）.pdf"}));
+
+// ---- save_case_file: a save cut short ----
+
+TEST_F(FileCommands, ASaveKilledMidWriteLeavesNoFileUnderTheNameAndTheNextSaveSweepsIt) {
+  const std::string content = encode_base64(std::vector<std::uint8_t>(4 << 20, 7));
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // The file-size limit stops the write after 1 MiB, and the child then dies by SIGKILL there.
+    ::signal(SIGXFSZ, [](int) { ::raise(SIGKILL); });
+    struct rlimit limit {};
+    limit.rlim_cur = limit.rlim_max = 1 << 20;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    (void)save_case_file(app, check, case_dir.string(), "卷宗.pdf", content);
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+
+  const auto left = entries(case_dir);
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_TRUE(left[0].starts_with(".vemo-save-") && left[0].ends_with(".part")) << left[0];
+  EXPECT_EQ(fs::file_size(case_dir / left[0]), 1u << 20);
+
+  auto saved = save_case_file(app, check, case_dir.string(), "卷宗.pdf", "aGk=");
+  ASSERT_TRUE(saved.ok()) << saved.error();
+  EXPECT_EQ(entries(case_dir), std::vector<std::string>{"卷宗.pdf"});
+  EXPECT_EQ(read_file(case_dir / "卷宗.pdf"), "hi");
+}
+
+TEST_F(FileCommands, ATemporaryStillHeldByItsSaveIsLeftAlone) {
+  const fs::path held = case_dir / ".vemo-save-abc123.part";
+  write_file(held, "in progress");
+  write_file(case_dir / ".vemo-save-mine.part", "not ours: another length");
+  const int fd = ::open(held.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+  ASSERT_TRUE(save_case_file(app, check, case_dir.string(), "甲.txt", "aGk=").ok());
+  EXPECT_EQ(entries(case_dir), (std::vector<std::string>{".vemo-save-abc123.part", ".vemo-save-mine.part", "甲.txt"}));
+
+  ::close(fd);  // its save has ended without finishing
+  ASSERT_TRUE(save_case_file(app, check, case_dir.string(), "乙.txt", "aGk=").ok());
+  EXPECT_EQ(entries(case_dir), (std::vector<std::string>{".vemo-save-mine.part", "乙.txt", "甲.txt"}));
+}
 
 TEST_F(FileCommands, SavingTheSameNameThreeTimesCountsUp) {
   std::vector<std::string> answers;

@@ -26,6 +26,9 @@ std::optional<Utf8Char> decode_utf8_at(std::string_view bytes, std::size_t pos);
 // Number of code points of valid UTF-8 text.
 std::size_t utf8_char_count(std::string_view text);
 
+// The longest prefix of at most max_bytes that does not cut a character in two.
+std::string_view utf8_prefix(std::string_view text, std::size_t max_bytes);
+
 // Unicode White_Space, U+3000 included.
 bool is_white_space(char32_t c);
 

@@ -106,4 +106,23 @@ TEST(Utf8CharCount, CountsCodePoints) {
   EXPECT_EQ(vemo::utf8_char_count(""), 0u);
 }
 
+struct PrefixCase {
+  std::string text;
+  std::size_t max_bytes;
+  std::string expected;
+};
+void PrintTo(const PrefixCase& c, std::ostream* os) { *os << testing::PrintToString(c.text) << " " << c.max_bytes; }
+
+class Utf8Prefix : public testing::TestWithParam<PrefixCase> {};
+
+TEST_P(Utf8Prefix, CutsOnlyBetweenCharacters) {
+  EXPECT_EQ(vemo::utf8_prefix(GetParam().text, GetParam().max_bytes), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Utf8Prefix,
+                         testing::Values(PrefixCase{"报告书", 9, "报告书"}, PrefixCase{"报告书", 8, "报告"},
+                                         PrefixCase{"报告书", 7, "报告"}, PrefixCase{"报告书", 6, "报告"},
+                                         PrefixCase{"报告书", 2, ""}, PrefixCase{"ab\xF0\x9F\x93\x84", 5, "ab"},
+                                         PrefixCase{"abc", 0, ""}, PrefixCase{"abc", 10, "abc"}));
+
 }  // namespace
