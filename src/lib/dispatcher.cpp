@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "lib/command_args.h"
+#include "lib/create_cases.h"
 #include "lib/file_commands.h"
 #include "lib/path_policy.h"
 #include "lib/records.h"

@@ -1,6 +1,5 @@
 #pragma once
-// Where the file commands may reach (inside registered case folders and Downloads), and which
-// folders may be registered at all.
+// Where the file commands may reach: inside registered case folders and Downloads.
 
 #include <filesystem>
 #include <optional>
@@ -28,9 +27,5 @@ std::vector<std::filesystem::path> allowed_case_roots(const std::vector<LocalCas
 // The canonical path when it lies inside a registered case folder or the Downloads folder.
 // Registry and roots are read afresh on every call.
 Result<std::filesystem::path> authorize_case_path(const Platform& app, std::string_view path);
-
-// Checks every selected candidate's folder, then registers the selected ones. The first folder that
-// fails ends the command before the registry is opened.
-Result<CreateCasesResult> create_cases(const Platform& app, const std::vector<CaseCandidate>& candidates);
 
 }  // namespace vemo

@@ -1,10 +1,11 @@
-// The path policy and the registration checks, with the real registry in a temporary folder.
+// The path policy and the registration checks of create_cases, with the real registry in a temporary folder.
 
 #include "lib/path_policy.h"
 
 #include <gtest/gtest.h>
 
 #include "fake_platform.h"
+#include "lib/create_cases.h"
 #include "store/registry.h"
 #include "temp_env.h"
 

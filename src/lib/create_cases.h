@@ -1,0 +1,15 @@
+#pragma once
+// The create_cases command: checks every selected candidate's folder, then registers the selected ones.
+
+#include <vector>
+
+#include "lib/platform.h"
+#include "lib/records.h"
+#include "lib/result.h"
+
+namespace vemo {
+
+// The first folder that fails its check ends the command before the registry is opened.
+Result<CreateCasesResult> create_cases(const Platform& app, const std::vector<CaseCandidate>& candidates);
+
+}  // namespace vemo
