@@ -7,9 +7,9 @@
 #include <iostream>
 #include <string>
 
-#include "demo.h"
-#include "errors.h"
-#include "server.h"
+#include "iam/demo.h"
+#include "core/errors.h"
+#include "core/server.h"
 
 namespace {
 
@@ -66,8 +66,8 @@ int main(int argc, char** argv) {
   try {
     vemo::cloud::Server server(options);
     if (options.seed_demo) {
-      std::string password = vemo::cloud::seed_demo(server.context());
-      std::cout << "demo: " << vemo::cloud::dump({{"email", vemo::cloud::kDemoEmail}, {"password", password}})
+      std::string password = vemo::cloud::iam::seed_demo(server.context());
+      std::cout << "demo: " << vemo::cloud::dump({{"email", vemo::cloud::iam::kDemoEmail}, {"password", password}})
                 << std::endl;
     }
     server.start();

@@ -1,10 +1,12 @@
 #pragma once
-// Each cloud service adds its routes to the API's table.
+// The API's services. Adding one: a folder beside iam/ with routes.h/.cpp (the table), handlers and
+// model files, then one line in services.cpp and its sources in cloud/CMakeLists.txt.
 
-#include "router.h"
+#include "core/router.h"
 
 namespace vemo::cloud {
 
-void add_iam_routes(Router& router);
+// Every service's table under "/api/{service}", and the pages outside /api.
+void add_service_routes(Router& api);
 
 }  // namespace vemo::cloud

@@ -9,8 +9,8 @@
 #include <fstream>
 #include <random>
 
-#include "accounts.h"
-#include "auth.h"
+#include "iam/users.h"
+#include "core/auth.h"
 
 namespace vemo::cloud::testing {
 
@@ -134,7 +134,7 @@ Account Stand::account(const std::string& email) {
   a.password = "password-123";
   const std::string& hash = test_hash();
   server_->run_on_main([&] {
-    auto u = accounts::create_user(ctx(), email, hash);
+    auto u = iam::create_user(ctx(), email, hash);
     a.id = u.id;
     a.personal_tenant = *u.personal_tenant_id;
   });

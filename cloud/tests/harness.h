@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "server.h"
+#include "core/server.h"
 
 namespace vemo::cloud::testing {
 

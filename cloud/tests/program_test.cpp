@@ -3,6 +3,9 @@
 #include <gio/gio.h>
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "harness.h"
 
 namespace vemo::cloud::testing {
@@ -86,9 +89,21 @@ Reply sign_in(Client& c, const std::string& api, const std::string& password) {
                 json{{"email", "demo@vemo.test"}, {"method", "password"}, {"password", password}}.dump());
 }
 
-TEST(Program, DemoAccountGetsAFreshPasswordOnEveryStart) {
+json demo_tenants(Client& c, const std::string& api, const Reply& signed_in) {
+  return c.send("GET", api + "/api/iam/users/me/tenants", {},
+                {{"Authorization", "Bearer " + signed_in.data()["token"].get<std::string>()}})
+      .data();
+}
+
+std::string file_text(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+TEST(Program, DemoAccountKeepsItsPasswordAcrossStarts) {
   TempDir dir;
-  std::vector<std::string> args = {"--data", (dir.path() / "d").string(), "--listen", "127.0.0.1:0", "--store-listen",
+  const auto data = dir.path() / "d";
+  std::vector<std::string> args = {"--data", data.string(), "--listen", "127.0.0.1:0", "--store-listen",
                                    "127.0.0.1:0", "--seed-demo"};
   Client client;
   std::string first_password;
@@ -101,25 +116,28 @@ TEST(Program, DemoAccountGetsAFreshPasswordOnEveryStart) {
     first_password = s.password;
     Reply in = sign_in(client, s.api, s.password);
     ASSERT_EQ(in.status, 200) << in.body;
-    json tenants = client.send("GET", s.api + "/api/iam/users/me/tenants", {},
-                               {{"Authorization", "Bearer " + in.data()["token"].get<std::string>()}})
-                       .data();
+    json tenants = demo_tenants(client, s.api, in);
     ASSERT_EQ(tenants.size(), 2u);
     EXPECT_EQ(tenants[0]["type"], "personal");
+    EXPECT_EQ(tenants[0]["name"], "演示律师");
     EXPECT_EQ(tenants[1]["type"], "team");
     EXPECT_EQ(p.stop(), 0);
   }
+  // Kept for printing in a file only its owner reads; the database holds only a hash.
+  EXPECT_EQ(file_text(data / "demo-password"), first_password);
+  EXPECT_EQ(std::filesystem::status(data / "demo-password").permissions(),
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  for (const char* name : {"cloud.db", "cloud.db-wal"}) {
+    EXPECT_EQ(file_text(data / name).find(first_password), std::string::npos) << name;
+  }
+
   Program again(args);
   Started s = read_start(again);
   ASSERT_FALSE(s.api.empty());
-  EXPECT_NE(s.password, first_password);
-  EXPECT_EQ(sign_in(client, s.api, first_password).status, 400);
+  EXPECT_EQ(s.password, first_password);
   Reply in = sign_in(client, s.api, s.password);
   ASSERT_EQ(in.status, 200);
-  json tenants = client.send("GET", s.api + "/api/iam/users/me/tenants", {},
-                             {{"Authorization", "Bearer " + in.data()["token"].get<std::string>()}})
-                     .data();
-  EXPECT_EQ(tenants.size(), 2u);  // the demo data is made once
+  EXPECT_EQ(demo_tenants(client, s.api, in).size(), 2u);  // the demo data is made once
 
   // A second program on the same address ends with the reason instead of serving.
   TempDir other;

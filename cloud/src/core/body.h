@@ -1,0 +1,52 @@
+#pragma once
+// Reading request keys with the validation messages the web client translates.
+
+#include <cstdint>
+#include <initializer_list>
+#include <optional>
+#include <string>
+
+#include "core/http.h"
+
+namespace vemo::cloud {
+
+// Collects problems of one request and raises them together as VALIDATION_FAILED.
+class Fields {
+ public:
+  explicit Fields(const json& object, std::string prefix = {}) : obj_(object), prefix_(std::move(prefix)) {}
+
+  std::optional<std::string> text(const char* key, bool required, size_t max_chars);
+  // Trimmed text without control characters (C0, DEL, C1): names, addresses.
+  std::optional<std::string> line(const char* key, bool required, size_t max_chars);
+  std::optional<std::string> email(const char* key);      // a line shaped like an address
+  std::optional<std::string> password(const char* key);   // never trimmed; 8..128 characters
+  std::optional<std::string> one_of(const char* key, std::initializer_list<const char*> values, bool required);
+  std::optional<int64_t> integer(const char* key, bool required, int64_t min, int64_t max);
+  std::optional<std::string> date(const char* key, bool required);     // YYYY-MM-DD
+  std::optional<std::string> instant(const char* key, bool required);  // fixed-width UTC text
+
+  void add(const std::string& key, const std::string& message);
+  bool ok() const { return issues_.empty(); }
+  void check() const;  // raises when any problem was found
+
+ private:
+  const json* get(const char* key, bool required);
+  std::string name(const char* key) const { return prefix_.empty() ? key : prefix_ + "." + key; }
+
+  const json& obj_;
+  std::string prefix_;
+  json issues_ = json::array();
+};
+
+// `current` and `pageSize` of a paged list.
+struct Page {
+  int64_t current = 1;
+  int64_t size = 20;
+  int64_t offset() const { return (current - 1) * size; }
+};
+Page page_of(const Request& r, int64_t default_size = 20);
+
+// The `version` a write was based on.
+int64_t version_of(Request& r);
+
+}  // namespace vemo::cloud

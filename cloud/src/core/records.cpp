@@ -1,0 +1,136 @@
+#include "core/records.h"
+
+#include "core/errors.h"
+#include "core/util.h"
+
+namespace vemo::cloud {
+
+json Record::to_json() const {
+  json out = json::object();
+  for (auto it = data.begin(); it != data.end(); ++it) {
+    if (it.key().empty() || it.key()[0] != '_') out[it.key()] = it.value();
+  }
+  out["id"] = id;
+  out["version"] = version;
+  out["createdAt"] = iso_instant(created_at);
+  out["updatedAt"] = iso_instant(updated_at);
+  if (deleted_at) out["deletedAt"] = iso_instant(*deleted_at);
+  return out;
+}
+
+namespace {
+const char* kColumns = "id, tenant_id, kind, container, version, data, created_at, updated_at, deleted_at";
+
+Record read(const Stmt& st) {
+  Record r;
+  r.id = st.text(0);
+  r.tenant_id = st.text(1);
+  r.kind = st.text(2);
+  r.container = st.text(3);
+  r.version = st.integer(4);
+  r.data = json::parse(st.text(5));
+  r.created_at = st.integer(6);
+  r.updated_at = st.integer(7);
+  r.deleted_at = st.opt_integer(8);
+  return r;
+}
+}  // namespace
+
+Record Records::create(const std::string& tenant_id, const std::string& kind, const std::string& container,
+                       json data, std::optional<std::string> lookup) {
+  Record r;
+  r.id = new_uuid();
+  r.tenant_id = tenant_id;
+  r.kind = kind;
+  r.container = container;
+  r.data = data.is_object() ? std::move(data) : json::object();
+  r.created_at = r.updated_at = ctx_.clock.now_ms();
+  ctx_.db.conn().run(
+      "INSERT INTO records(id, tenant_id, kind, container, version, data, lookup, created_at, updated_at) "
+      "VALUES (?, ?, ?, ?, 1, ?, ?, ?, ?)",
+      r.id, tenant_id, kind, container, dump(r.data), lookup, r.created_at, r.updated_at);
+  return r;
+}
+
+std::optional<Record> Records::find(const std::string& tenant_id, const std::string& kind,
+                                    const std::string& id) const {
+  auto st = ctx_.db.conn().query(std::string("SELECT ") + kColumns +
+                                     " FROM records WHERE tenant_id = ? AND kind = ? AND id = ? AND deleted_at IS NULL",
+                                 tenant_id, kind, id);
+  if (!st.step()) return std::nullopt;
+  return read(st);
+}
+
+Record Records::get(const std::string& tenant_id, const std::string& kind, const std::string& id) const {
+  auto r = find(tenant_id, kind, id);
+  if (!r) throw errors::not_found();
+  return *r;
+}
+
+std::optional<Record> Records::find_by_lookup(const std::string& kind, const std::string& lookup) const {
+  auto st = ctx_.db.conn().query(
+      std::string("SELECT ") + kColumns + " FROM records WHERE kind = ? AND lookup = ? AND deleted_at IS NULL", kind,
+      lookup);
+  if (!st.step()) return std::nullopt;
+  return read(st);
+}
+
+Record Records::update(const std::string& tenant_id, const std::string& kind, const std::string& id,
+                       const json& patch, std::optional<int64_t> expected_version) {
+  Db& db = ctx_.db.conn();
+  Tx tx(db);
+  Record r = get(tenant_id, kind, id);
+  if (expected_version && *expected_version != r.version) throw errors::version_conflict();
+  if (patch.is_object()) r.data.update(patch);
+  r.version += 1;
+  r.updated_at = ctx_.clock.now_ms();
+  db.run("UPDATE records SET data = ?, version = ?, updated_at = ? WHERE id = ?", dump(r.data), r.version,
+         r.updated_at, r.id);
+  tx.commit();
+  return r;
+}
+
+void Records::remove(const std::string& tenant_id, const std::string& kind, const std::string& id) {
+  Db& db = ctx_.db.conn();
+  db.run("UPDATE records SET deleted_at = ?, version = version + 1 WHERE tenant_id = ? AND kind = ? AND id = ? AND "
+         "deleted_at IS NULL",
+         ctx_.clock.now_ms(), tenant_id, kind, id);
+  if (db.changes() == 0) throw errors::not_found();
+}
+
+Listing Records::list(const std::string& tenant_id, const std::string& kind, const std::string& container,
+                      const Page& page, bool newest_first) const {
+  Db& db = ctx_.db.conn();
+  const char* where = " FROM records WHERE tenant_id = ? AND kind = ? AND container = ? AND deleted_at IS NULL";
+  Listing out;
+  auto count = db.query(std::string("SELECT count(*)") + where, tenant_id, kind, container);
+  count.step();
+  out.total = count.integer(0);
+  auto st = db.query(std::string("SELECT ") + kColumns + where + " ORDER BY seq " + (newest_first ? "DESC" : "ASC") +
+                         " LIMIT ? OFFSET ?",
+                     tenant_id, kind, container, page.size, page.offset());
+  while (st.step()) out.records.push_back(read(st).to_json());
+  return out;
+}
+
+Response idempotent(Request& r, const std::string& key, const std::function<Response()>& produce) {
+  std::string scope = r.route + "|" + r.tenant_id + "|" + r.user_id;
+  for (const auto& [name, value] : r.params) scope += "|" + value;
+  Db& db = r.ctx.db.conn();
+  auto st = db.query("SELECT status, body FROM idempotency WHERE scope = ? AND key = ?", scope, key);
+  if (st.step()) {
+    Response replay;
+    replay.status = static_cast<int>(st.integer(0));
+    replay.body = st.text(1);
+    if (replay.status == 204) replay.content_type.clear();
+    return replay;
+  }
+  Response first = produce();
+  if (!first.work && !first.stream && first.status >= 200 && first.status < 300) {
+    db.run("INSERT OR IGNORE INTO idempotency(scope, key, status, body, created_at) VALUES (?, ?, ?, ?, ?)", scope,
+           key, first.status, first.body, r.ctx.clock.now_ms());
+  }
+  return first;
+}
+
+}  // namespace vemo::cloud

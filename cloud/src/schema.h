@@ -1,7 +1,0 @@
-#pragma once
-#include "db.h"
-
-namespace vemo::cloud {
-// Creates or upgrades the tables of the service's database.
-void migrate(Db& db);
-}  // namespace vemo::cloud

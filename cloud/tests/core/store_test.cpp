@@ -1,0 +1,260 @@
+// The object store: form posts under a signed policy, XML failures, the size limit, signed GET URLs,
+// and files served from folders (the web client, the update manifest) that never leave their folder.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "harness.h"
+#include "core/objstore.h"
+
+namespace vemo::cloud::testing {
+namespace {
+
+struct Form {
+  std::vector<std::pair<std::string, std::string>> fields;
+  std::string file;
+  bool file_last = true;
+};
+
+Form form_of(const json& credential, std::string file) {
+  Form f;
+  for (auto it = credential["fields"].begin(); it != credential["fields"].end(); ++it) {
+    f.fields.emplace_back(it.key(), it.value().get<std::string>());
+  }
+  f.file = std::move(file);
+  return f;
+}
+
+Reply post_form(const std::string& url, const Form& form) {
+  SoupMultipart* mp = soup_multipart_new(SOUP_FORM_MIME_TYPE_MULTIPART);
+  GBytes* data = g_bytes_new(form.file.data(), form.file.size());
+  if (!form.file_last) soup_multipart_append_form_file(mp, "file", "起诉状.pdf", "application/pdf", data);
+  for (const auto& [name, value] : form.fields) soup_multipart_append_form_string(mp, name.c_str(), value.c_str());
+  if (form.file_last) soup_multipart_append_form_file(mp, "file", "起诉状.pdf", "application/pdf", data);
+  g_bytes_unref(data);
+  SoupMessage* m = soup_message_new_from_multipart(url.c_str(), mp);
+  soup_multipart_free(mp);
+  SoupSession* session = soup_session_new_with_options("timeout", 60, nullptr);
+  GError* error = nullptr;
+  GBytes* answer = soup_session_send_and_read(session, m, nullptr, &error);
+  Reply r;
+  if (answer) {
+    r.status = static_cast<int>(soup_message_get_status(m));
+    gsize len = 0;
+    const char* p = static_cast<const char*>(g_bytes_get_data(answer, &len));
+    r.body.assign(p ? p : "", len);
+    const char* ct = soup_message_headers_get_content_type(soup_message_get_response_headers(m), nullptr);
+    r.content_type = ct ? ct : "";
+    g_bytes_unref(answer);
+  }
+  g_clear_error(&error);
+  g_object_unref(m);
+  g_object_unref(session);
+  return r;
+}
+
+std::string message_of(const Reply& r) {
+  size_t a = r.body.find("<Message>");
+  size_t b = r.body.find("</Message>");
+  if (a == std::string::npos || b == std::string::npos) return {};
+  return r.body.substr(a + 9, b - a - 9);
+}
+
+TEST(ObjectStore, SignedPostThenSignedDownload) {
+  Stand s;
+  ObjectStore& store = *s.ctx().store;
+  std::string id = new_uuid();
+  json cred = store.credential(id, "application/pdf");
+  EXPECT_EQ(cred["host"], s.server().store_url() + "/");
+  std::string bytes = "%PDF-1.7\n" + std::string(1000, '\x01') + "\xff\xfe";
+  Reply up = post_form(cred["host"], form_of(cred, bytes));
+  ASSERT_EQ(up.status, 204) << up.body;
+
+  std::string url = store.signed_url(id, 60);
+  Reply down = s.client().send("GET", url);
+  ASSERT_EQ(down.status, 200);
+  EXPECT_EQ(down.body, bytes);
+  EXPECT_EQ(down.content_type, "application/pdf");
+
+  // One character of the signature, or of the id, altered: refused.
+  std::string sig_altered = url;
+  char& last = sig_altered.back();
+  last = last == 'A' ? 'B' : 'A';
+  std::string id_altered = url;
+  size_t at = id_altered.find(id) + 3;
+  id_altered[at] = id_altered[at] == 'a' ? 'b' : 'a';
+  for (const auto& bad : {sig_altered, id_altered}) {
+    Reply r = s.client().send("GET", bad);
+    EXPECT_EQ(r.status, 403) << bad;
+    EXPECT_EQ(r.content_type, "application/xml");
+    EXPECT_FALSE(message_of(r).empty()) << r.body;
+  }
+  s.ctx().clock.advance_ms(61 * 1000);
+  Reply expired = s.client().send("GET", url);
+  EXPECT_EQ(expired.status, 403);
+  EXPECT_EQ(message_of(expired), "下载链接已过期");
+}
+
+struct RefusalRow {
+  const char* name;
+  std::function<Reply(Stand&)> post;
+  int status;
+  const char* message;
+};
+// Shown by ctest as the row name instead of a dump of its bytes.
+void PrintTo(const RefusalRow& row, std::ostream* os) { *os << row.name; }
+
+class StoreRefusals : public ::testing::TestWithParam<RefusalRow> {};
+
+TEST_P(StoreRefusals, AnswerXmlWithAMessage) {
+  Stand s;
+  Reply r = GetParam().post(s);
+  EXPECT_EQ(r.status, GetParam().status) << r.body;
+  EXPECT_EQ(r.content_type, "application/xml");
+  EXPECT_EQ(message_of(r), GetParam().message) << r.body;
+  EXPECT_TRUE(std::filesystem::is_empty(s.dir() / "data" / "objects"));
+}
+
+Reply post_fresh(Stand& s, const std::string& file, const std::function<void(Form&)>& spoil = {}, int64_t ttl = 900) {
+  json cred = s.ctx().store->credential(new_uuid(), "application/pdf", ttl);
+  Form f = form_of(cred, file);
+  if (spoil) spoil(f);
+  return post_form(cred["host"], f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ObjectStore, StoreRefusals,
+    ::testing::Values(
+        RefusalRow{"ExpiredPolicy",
+                   [](Stand& s) {
+                     json cred = s.ctx().store->credential(new_uuid(), "application/pdf", 1);
+                     s.ctx().clock.advance_ms(2000);
+                     return post_form(cred["host"], form_of(cred, "data"));
+                   },
+                   403, "上传凭证已过期"},
+        RefusalRow{"OneByteOverTheLimit",
+                   [](Stand& s) { return post_fresh(s, std::string(ObjectStore::kMaxBytes + 1, 'x')); }, 400,
+                   "文件超过 20MB 上限"},
+        RefusalRow{"AlteredSignature",
+                   [](Stand& s) {
+                     return post_fresh(s, "data", [](Form& f) {
+                       for (auto& [k, v] : f.fields) {
+                         if (k == "signature") v[0] = v[0] == 'A' ? 'B' : 'A';
+                       }
+                     });
+                   },
+                   403, "上传凭证签名无效"},
+        RefusalRow{"AnotherKey",
+                   [](Stand& s) {
+                     return post_fresh(s, "data", [](Form& f) {
+                       for (auto& [k, v] : f.fields) {
+                         if (k == "key") v = new_uuid();
+                       }
+                     });
+                   },
+                   403, "上传凭证与对象不符"},
+        RefusalRow{"FileNotLast", [](Stand& s) { return post_fresh(s, "data", [](Form& f) { f.file_last = false; }); }, 400,
+                   "file 字段必须是表单的最后一项"},
+        RefusalRow{"NoPolicy",
+                   [](Stand& s) {
+                     return post_fresh(s, "data", [](Form& f) {
+                       std::erase_if(f.fields, [](const auto& kv) { return kv.first == "policy"; });
+                     });
+                   },
+                   403, "上传凭证不完整"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ObjectStore, ExactlyTheLimitIsAccepted) {
+  Stand s;
+  std::string id = new_uuid();
+  json cred = s.ctx().store->credential(id, "application/pdf");
+  Reply r = post_form(cred["host"], form_of(cred, std::string(ObjectStore::kMaxBytes, 'x')));
+  EXPECT_EQ(r.status, 204) << r.body;
+  EXPECT_EQ(s.ctx().store->find(id)->size, ObjectStore::kMaxBytes);
+}
+
+TEST(ObjectStore, PartialUploadsLeftByACrashAreSweptAtStart) {
+  TempDir dir;
+  const auto objects = dir.path() / "objects";
+  std::filesystem::create_directories(objects);
+  const std::string stored = new_uuid();
+  const std::string cut_short = new_uuid() + ".part";
+  const std::string rewrite_cut_short = stored + ".part";
+  for (const auto& name : {stored, cut_short, rewrite_cut_short}) std::ofstream(objects / name) << "bytes";
+
+  Options options;
+  options.data_dir = dir.path();
+  Server server(options);
+  EXPECT_TRUE(std::filesystem::exists(objects / stored));
+  EXPECT_FALSE(std::filesystem::exists(objects / cut_short));
+  EXPECT_FALSE(std::filesystem::exists(objects / rewrite_cut_short));
+}
+
+TEST(ObjectStore, OversizedRequestIsRefusedFromItsLength) {
+  Stand s;
+  std::string answer = raw_http(s.server().store_url(),
+                                "POST / HTTP/1.1\r\nHost: x\r\nContent-Type: multipart/form-data; boundary=b\r\n"
+                                "Content-Length: 40000000\r\nConnection: close\r\n\r\n" +
+                                    std::string(40000000, 'x'));
+  EXPECT_EQ(status_of(answer), 413);
+  EXPECT_NE(answer.find("<Message>文件超过 20MB 上限</Message>"), std::string::npos);
+}
+
+TEST(Files, DotSegmentsAndLinksNeverLeaveTheirFolder) {
+  TempDir outside;
+  {
+    std::ofstream(outside.path() / "secret.txt") << "TOP-SECRET";
+  }
+  Stand s([&](Server& server) {
+    auto web = server.context().options.data_dir.parent_path() / "web";
+    std::filesystem::create_directories(web / "assets");
+    std::ofstream(web / "index.html") << "<!doctype html><title>维墨</title>";
+    std::ofstream(web / "assets" / "app.js") << "console.log(1)";
+    std::filesystem::create_symlink(outside.path() / "secret.txt", web / "leak.txt");
+    server.context().options.web_dir = web;
+    auto desktop = server.context().options.data_dir / "desktop";
+    std::filesystem::create_directories(desktop);
+    std::ofstream(desktop / "latest.json") << R"({"version":"0.1.2"})";
+  });
+  EXPECT_EQ(s.client().send("GET", s.api("/")).body, "<!doctype html><title>维墨</title>");
+  EXPECT_EQ(s.client().send("GET", s.api("/assets/app.js")).content_type, "text/javascript");
+  Reply manifest = s.client().send("GET", s.server().store_url() + "/desktop/latest.json");
+  EXPECT_EQ(manifest.status, 200);
+  EXPECT_EQ(manifest.data()["version"], "0.1.2");
+
+  const std::string api = s.server().api_url();
+  const std::string store = s.server().store_url();
+  const std::pair<std::string, std::string> refused[] = {
+      {api, "/../secret.txt"},
+      {api, "/assets/../../secret.txt"},
+      {api, "/%2e%2e/secret.txt"},
+      {api, "/assets/%2E%2E/%2e%2e/secret.txt"},
+      {api, "/assets%2F..%2F..%2Fsecret.txt"},
+      {api, "/leak.txt"},
+      {api, "/api/../leak.txt"},
+      {store, "/desktop/..%2Fsecret.key"},
+      {store, "/desktop/%2e%2e"},
+      {store, "/desktop/../secret.key"},
+      {store, "/objects/..%2Fsecret.key?expires=9999999999&signature=x"},
+  };
+  for (const auto& [origin, path] : refused) {
+    std::string answer = raw_http(origin, "GET " + path + " HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
+    int status = status_of(answer);
+    EXPECT_GE(status, 400) << path;
+    EXPECT_LT(status, 500) << path;
+    EXPECT_EQ(answer.find("TOP-SECRET"), std::string::npos) << path;
+  }
+  // The signing key itself is never served.
+  EXPECT_EQ(s.client().send("GET", store + "/desktop/secret.key").status, 404);
+}
+
+TEST(Files, ManifestIsNotFoundWhenAbsent) {
+  Stand s;
+  Reply r = s.client().send("GET", s.server().store_url() + "/desktop/latest.json");
+  EXPECT_EQ(r.status, 404);
+  EXPECT_EQ(r.content_type, "application/xml");
+}
+
+}  // namespace
+}  // namespace vemo::cloud::testing
