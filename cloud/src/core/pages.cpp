@@ -36,7 +36,7 @@ std::optional<fs::path> resolve_inside(const fs::path& root, const std::vector<s
 }
 
 std::string content_type_for(const fs::path& file) {
-  static const std::map<std::string, std::string> types = {
+  static const std::map<std::string, std::string> kTypes = {
       {".html", "text/html; charset=utf-8"},  {".js", "text/javascript; charset=utf-8"},
       {".mjs", "text/javascript; charset=utf-8"}, {".css", "text/css; charset=utf-8"},
       {".json", "application/json"},          {".svg", "image/svg+xml"},
@@ -45,8 +45,8 @@ std::string content_type_for(const fs::path& file) {
       {".woff2", "font/woff2"},               {".ttf", "font/ttf"},
       {".txt", "text/plain; charset=utf-8"},  {".wasm", "application/wasm"},
       {".map", "application/json"},           {".pdf", "application/pdf"}};
-  auto it = types.find(file.extension().string());
-  return it == types.end() ? "application/octet-stream" : it->second;
+  auto it = kTypes.find(file.extension().string());
+  return it == kTypes.end() ? "application/octet-stream" : it->second;
 }
 
 Response file_response(const fs::path& file, std::string content_type) {

@@ -22,9 +22,9 @@ RunLog::RunLog(Context& ctx) : ctx_(ctx) {
         auto* self = static_cast<RunLog*>(data);
         for (Reader* r : self->readers_) {
           if (r->done) continue;
-          static const char ping[] = ": keep-alive\n\n";
-          soup_message_body_append(soup_server_message_get_response_body(r->msg), SOUP_MEMORY_STATIC, ping,
-                                   sizeof ping - 1);
+          static constexpr char kPing[] = ": keep-alive\n\n";
+          soup_message_body_append(soup_server_message_get_response_body(r->msg), SOUP_MEMORY_STATIC, kPing,
+                                   sizeof kPing - 1);
           soup_server_message_unpause(r->msg);
         }
         return G_SOURCE_CONTINUE;

@@ -35,11 +35,6 @@ class Server {
   // Runs `fn` on the main context and waits for it (tests use it to touch the service's state).
   void run_on_main(std::function<void()> fn);
 
-  struct Listener {
-    Server* server;
-    bool is_store;
-  };
-
  private:
   void serve(std::promise<std::string>& ready);
 

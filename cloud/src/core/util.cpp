@@ -36,9 +36,9 @@ bool digits(std::string_view s, size_t pos, size_t n, int& out) {
   return true;
 }
 int days_in_month(int y, int m) {
-  static const int d[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
-  return m == 2 && leap ? 29 : d[m - 1];
+  return m == 2 && leap ? 29 : kDays[m - 1];
 }
 bool date_parts(std::string_view s, int& y, int& mo, int& d) {
   if (s.size() < 10 || s[4] != '-' || s[7] != '-') return false;
@@ -240,7 +240,7 @@ std::optional<std::string> percent_decode(std::string_view t, bool plus_as_space
 }
 
 std::string percent_encode(std::string_view t) {
-  static const char* digits_hex = "0123456789ABCDEF";
+  static constexpr char kHexDigits[] = "0123456789ABCDEF";
   std::string out;
   for (unsigned char c : t) {
     if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
@@ -248,8 +248,8 @@ std::string percent_encode(std::string_view t) {
       out += static_cast<char>(c);
     } else {
       out += '%';
-      out += digits_hex[c >> 4];
-      out += digits_hex[c & 15];
+      out += kHexDigits[c >> 4];
+      out += kHexDigits[c & 15];
     }
   }
   return out;

@@ -7,15 +7,18 @@
 namespace vemo::cloud::iam {
 
 namespace {
-struct CodeFields {
+// A new password with the e-mail code that allows it.
+struct CodedPassword {
   std::string verification_id;
   std::string code;
+  std::string password;
 };
 
-CodeFields code_fields(Fields& f) {
+CodedPassword coded_password(Fields& f) {
   auto id = f.text("verificationId", true, 64);
   auto code = f.text("code", true, 32);
-  return {id.value_or(""), trim(code.value_or(""))};
+  auto password = f.password("password");
+  return {id.value_or(""), trim(code.value_or("")), password.value_or("")};
 }
 
 // Hashes the new password on a worker, stores it and ends sessions (all but `keep`).
@@ -86,13 +89,12 @@ Response request_email_code(Request& r) {
 Response register_user(Request& r) {
   Fields f(r.body_json());
   auto email = f.email("email");
-  auto codes = code_fields(f);
-  auto password = f.password("password");
+  CodedPassword given = coded_password(f);
   f.check();
   if (find_user_by_email(r.ctx, *email)) throw errors::email_taken();
-  redeem_code(r.ctx, codes.verification_id, *email, "registration", codes.code);
+  redeem_code(r.ctx, given.verification_id, *email, "registration", given.code);
   Context& ctx = r.ctx;
-  return Response::later([&ctx, email = *email, pw = *password]() -> std::function<Response()> {
+  return Response::later([&ctx, email = *email, pw = given.password]() -> std::function<Response()> {
     std::string hash = auth::hash_password(pw);
     return [&ctx, email, hash]() -> Response { return Response::of(user_json(create_user(ctx, email, hash)), 201); };
   });
@@ -101,25 +103,23 @@ Response register_user(Request& r) {
 Response reset_password(Request& r) {
   Fields f(r.body_json());
   auto email = f.email("email");
-  auto codes = code_fields(f);
-  auto password = f.password("password");
+  CodedPassword given = coded_password(f);
   f.check();
-  redeem_code(r.ctx, codes.verification_id, *email, "password", codes.code);
+  redeem_code(r.ctx, given.verification_id, *email, "password", given.code);
   auto u = find_user_by_email(r.ctx, *email);
   if (!u) throw errors::verification_failed();
-  return change_password(r.ctx, u->id, *password, {});
+  return change_password(r.ctx, u->id, given.password, {});
 }
 
 Response me(Request& r) { return Response::of(user_json(current_user(r))); }
 
 Response set_password(Request& r) {
   Fields f(r.body_json());
-  auto codes = code_fields(f);
-  auto password = f.password("password");
+  CodedPassword given = coded_password(f);
   f.check();
   User u = current_user(r);
-  redeem_code(r.ctx, codes.verification_id, u.email, "password", codes.code);
-  return change_password(r.ctx, u.id, *password, r.token_hash);
+  redeem_code(r.ctx, given.verification_id, u.email, "password", given.code);
+  return change_password(r.ctx, u.id, given.password, r.token_hash);
 }
 
 Response set_profile(Request& r) {
