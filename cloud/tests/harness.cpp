@@ -7,27 +7,24 @@
 #include <unistd.h>
 
 #include <fstream>
-#include <random>
 
-#include "iam/users.h"
 #include "core/auth.h"
+#include "iam/users.h"
 
 namespace vemo::cloud::testing {
 
-namespace fs = std::filesystem;
-
-TempDir::TempDir() {
-  std::string templ = (fs::temp_directory_path() / "vemo-cloud-test-XXXXXX").string();
-  if (!mkdtemp(templ.data())) throw std::runtime_error("mkdtemp failed");
-  path_ = templ;
-}
-
-TempDir::~TempDir() {
-  std::error_code ec;
-  fs::remove_all(path_, ec);
-}
-
 json Reply::data() const { return json::parse(body, nullptr, false).is_discarded() ? json() : json::parse(body); }
+
+Reply reply_of(SoupMessage* message, GBytes* body) {
+  Reply r;
+  r.status = static_cast<int>(soup_message_get_status(message));
+  gsize len = 0;
+  const char* data = static_cast<const char*>(g_bytes_get_data(body, &len));
+  r.body.assign(data ? data : "", len);
+  const char* ct = soup_message_headers_get_content_type(soup_message_get_response_headers(message), nullptr);
+  r.content_type = ct ? ct : "";
+  return r;
+}
 
 Client::Client() : session_(soup_session_new_with_options("timeout", 30, nullptr)) {}
 Client::~Client() { g_object_unref(session_); }
@@ -46,19 +43,13 @@ Reply Client::send(const std::string& method, const std::string& url, const std:
   }
   GError* error = nullptr;
   GBytes* answer = soup_session_send_and_read(session_, m, nullptr, &error);
-  Reply r;
   if (!answer) {
     std::string why = error ? error->message : "unknown";
     g_clear_error(&error);
     g_object_unref(m);
     throw std::runtime_error("request failed: " + why);
   }
-  r.status = static_cast<int>(soup_message_get_status(m));
-  gsize len = 0;
-  const char* data = static_cast<const char*>(g_bytes_get_data(answer, &len));
-  r.body.assign(data ? data : "", len);
-  const char* ct = soup_message_headers_get_content_type(soup_message_get_response_headers(m), nullptr);
-  r.content_type = ct ? ct : "";
+  Reply r = reply_of(m, answer);
   g_bytes_unref(answer);
   g_object_unref(m);
   return r;

@@ -14,20 +14,14 @@
 #include <vector>
 
 #include "core/server.h"
+#include "temp_env.h"
 
 namespace vemo::cloud::testing {
 
 using json = nlohmann::json;
 
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
+using ::vemo::testing::read_file;
+using ::vemo::testing::TempDir;
 
 struct Reply {
   int status = 0;
@@ -35,6 +29,9 @@ struct Reply {
   std::string content_type;
   json data() const;  // the body parsed (null when it is not JSON)
 };
+
+// The answer of a sent message whose body was read into `body`.
+Reply reply_of(SoupMessage* message, GBytes* body);
 
 // One libsoup session; use it from one thread.
 class Client {

@@ -3,9 +3,6 @@
 #include <gio/gio.h>
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
-
 #include "harness.h"
 
 namespace vemo::cloud::testing {
@@ -95,11 +92,6 @@ json demo_tenants(Client& c, const std::string& api, const Reply& signed_in) {
       .data();
 }
 
-std::string file_text(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
 TEST(Program, DemoAccountKeepsItsPasswordAcrossStarts) {
   TempDir dir;
   const auto data = dir.path() / "d";
@@ -124,11 +116,11 @@ TEST(Program, DemoAccountKeepsItsPasswordAcrossStarts) {
     EXPECT_EQ(p.stop(), 0);
   }
   // Kept for printing in a file only its owner reads; the database holds only a hash.
-  EXPECT_EQ(file_text(data / "demo-password"), first_password);
+  EXPECT_EQ(read_file(data / "demo-password"), first_password);
   EXPECT_EQ(std::filesystem::status(data / "demo-password").permissions(),
             std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
   for (const char* name : {"cloud.db", "cloud.db-wal"}) {
-    EXPECT_EQ(file_text(data / name).find(first_password), std::string::npos) << name;
+    EXPECT_EQ(read_file(data / name).find(first_password), std::string::npos) << name;
   }
 
   Program again(args);

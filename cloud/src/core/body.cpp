@@ -136,24 +136,24 @@ std::optional<int64_t> Fields::integer(const char* key, bool required, int64_t m
   return n;
 }
 
-std::optional<std::string> Fields::date(const char* key, bool required) {
-  auto s = text(key, required, 10);
+std::optional<std::string> Fields::shaped(const char* key, bool required, size_t max_chars,
+                                          bool (*fits)(std::string_view), const char* problem) {
+  auto s = text(key, required, max_chars);
   if (!s) return std::nullopt;
-  if (!is_iso_date(*s)) {
-    add(name(key), "Expected ISO date");
+  if (!fits(*s)) {
+    add(name(key), problem);
     return std::nullopt;
   }
   return s;
 }
 
+std::optional<std::string> Fields::date(const char* key, bool required) {
+  return shaped(key, required, 10, is_iso_date, "Expected ISO date");
+}
+
 std::optional<std::string> Fields::instant(const char* key, bool required) {
-  auto s = text(key, required, 24);
-  if (!s) return std::nullopt;
-  if (!parse_iso_instant(*s)) {
-    add(name(key), "Expected ISO datetime");
-    return std::nullopt;
-  }
-  return s;
+  return shaped(key, required, 24, [](std::string_view s) { return parse_iso_instant(s).has_value(); },
+                "Expected ISO datetime");
 }
 
 void Fields::check() const {

@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "core/http.h"
 
@@ -31,6 +32,9 @@ class Fields {
 
  private:
   const json* get(const char* key, bool required);
+  // Text that `fits`, else `problem`.
+  std::optional<std::string> shaped(const char* key, bool required, size_t max_chars, bool (*fits)(std::string_view),
+                                    const char* problem);
   std::string name(const char* key) const { return prefix_.empty() ? key : prefix_ + "." + key; }
 
   const json& obj_;

@@ -62,7 +62,10 @@ TEST(Server, ABurstOfConnectionsWaitsWhileNothingIsAccepted) {
     holding.set_value();
     released.wait();
   });
-  holding.get_future().wait();
+  // The main context takes the job at once unless it is stuck, which ten seconds would show.
+  const bool held = holding.get_future().wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+  if (!held) release.set_value();
+  ASSERT_TRUE(held);
 
   std::vector<int> fds;
   for (int i = 0; i < kConnections; ++i) fds.push_back(start_connect(port));

@@ -40,12 +40,7 @@ Reply post_form(const std::string& url, const Form& form) {
   GBytes* answer = soup_session_send_and_read(session, m, nullptr, &error);
   Reply r;
   if (answer) {
-    r.status = static_cast<int>(soup_message_get_status(m));
-    gsize len = 0;
-    const char* p = static_cast<const char*>(g_bytes_get_data(answer, &len));
-    r.body.assign(p ? p : "", len);
-    const char* ct = soup_message_headers_get_content_type(soup_message_get_response_headers(m), nullptr);
-    r.content_type = ct ? ct : "";
+    r = reply_of(m, answer);
     g_bytes_unref(answer);
   }
   g_clear_error(&error);
