@@ -4,6 +4,8 @@
 
 #include <stdexcept>
 
+#include "lib/text/sha256.h"
+
 namespace vemo::cloud::auth {
 
 std::string hash_password(const std::string& password) {

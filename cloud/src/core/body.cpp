@@ -2,6 +2,7 @@
 
 #include "core/errors.h"
 #include "core/util.h"
+#include "lib/text/utf8.h"
 
 namespace vemo::cloud {
 
@@ -30,7 +31,7 @@ std::optional<std::string> Fields::text(const char* key, bool required, size_t m
     add(name(key), "Required");
     return std::nullopt;
   }
-  if (utf8_length(s) > max_chars) {
+  if (utf8_char_count(s) > max_chars) {
     add(name(key), "Too big: expected at most " + std::to_string(max_chars) + " characters");
     return std::nullopt;
   }
@@ -86,7 +87,7 @@ std::optional<std::string> Fields::password(const char* key) {
     return std::nullopt;
   }
   std::string s = v->get<std::string>();
-  size_t n = utf8_length(s);
+  size_t n = utf8_char_count(s);
   if (n < 8) {
     add(name(key), "Too small: expected at least 8 characters");
     return std::nullopt;

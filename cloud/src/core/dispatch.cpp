@@ -6,6 +6,7 @@
 #include "core/errors.h"
 #include "core/objstore.h"
 #include "core/pages.h"
+#include "lib/text/utf8.h"
 
 namespace vemo::cloud {
 
@@ -54,7 +55,7 @@ bool parse_query(const char* raw, std::map<std::string, std::string>& out) {
       size_t eq = pair.find('=');
       auto key = percent_decode(pair.substr(0, eq), true);
       auto value = percent_decode(eq == std::string::npos ? "" : pair.substr(eq + 1), true);
-      if (!key || !value || !valid_utf8(*key) || !valid_utf8(*value)) return false;
+      if (!key || !value || !is_valid_utf8(*key) || !is_valid_utf8(*value)) return false;
       out.emplace(*key, *value);
     }
     if (amp == std::string::npos) break;
@@ -136,7 +137,7 @@ void on_request(SoupServer*, SoupServerMessage* msg, const char*, GHashTable*, g
       std::vector<std::string> segments;
       for (const auto& raw : split_path(r.raw_path)) {
         auto decoded = percent_decode(raw, false);
-        if (!decoded || !valid_utf8(*decoded)) throw errors::bad_path();
+        if (!decoded || !is_valid_utf8(*decoded)) throw errors::bad_path();
         segments.push_back(*decoded);
       }
       if (has_dot_segment(segments)) throw errors::bad_path();

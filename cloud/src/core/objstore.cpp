@@ -7,11 +7,23 @@
 #include "core/pages.h"
 #include "core/router.h"
 #include "core/util.h"
+#include "lib/text/base64.h"
+#include "lib/text/utf8.h"
 
 namespace vemo::cloud {
 
 namespace {
 constexpr char kPartSuffix[] = ".part";  // an upload being written
+
+std::string base64_of(std::string_view bytes) {
+  return encode_base64({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
+}
+
+std::optional<std::string> bytes_of_base64(std::string_view text) {
+  auto bytes = decode_base64_strict(text);
+  if (!bytes) return std::nullopt;
+  return std::string(bytes->begin(), bytes->end());
+}
 
 ApiError store_error(int status, const char* code, const char* message) {
   return errors::of(status, code, message);
@@ -53,13 +65,13 @@ json ObjectStore::credential(const std::string& object_id, const std::string& co
   json policy = {{"expiration", iso_instant(ctx_.clock.now_ms() + ttl_s * 1000)},
                  {"conditions", json::array({json{{"key", object_id}}, json{{"Content-Type", content_type}},
                                              json::array({"content-length-range", 1, kMaxBytes})})}};
-  std::string encoded = base64(dump(policy));
+  std::string encoded = base64_of(dump(policy));
   return {{"host", ctx_.store_origin + "/"},
           {"fields",
            {{"key", object_id},
             {"Content-Type", content_type},
             {"policy", encoded},
-            {"signature", base64(hmac_sha256(ctx_.secret, encoded))}}}};
+            {"signature", base64_of(hmac_sha256(ctx_.secret, encoded))}}}};
 }
 
 std::string ObjectStore::signed_url(const std::string& object_id, int64_t ttl_s) const {
@@ -128,12 +140,12 @@ Response ObjectStore::upload(Request& r) {
   for (const char* required : {"key", "policy", "signature"}) {
     if (!fields.count(required)) throw store_error(403, "AccessDenied", "上传凭证不完整");
   }
-  auto given = base64_decode(fields["signature"]);
+  auto given = bytes_of_base64(fields["signature"]);
   if (!given || !equal_secret(*given, hmac_sha256(ctx_.secret, fields["policy"]))) {
     throw store_error(403, "SignatureDoesNotMatch", "上传凭证签名无效");
   }
   // The policy was signed by us, so its shape is ours; still read it defensively.
-  auto decoded = base64_decode(fields["policy"]);
+  auto decoded = bytes_of_base64(fields["policy"]);
   json policy = decoded ? json::parse(*decoded, nullptr, false) : json();
   if (!policy.is_object() || !policy.contains("expiration") || !policy["expiration"].is_string()) {
     throw store_error(403, "AccessDenied", "上传凭证无效");
@@ -173,7 +185,7 @@ Response ObjectStore::upload(Request& r) {
     ::unlink(temp.c_str());
     throw store_error(500, "InternalError", "对象写入失败");
   }
-  std::string stored_name = valid_utf8(*file_name) ? *file_name : std::string();
+  std::string stored_name = is_valid_utf8(*file_name) ? *file_name : std::string();
   ctx_.db.conn().run(
       "INSERT OR REPLACE INTO objects(id, size, content_type, filename, created_at) VALUES (?, ?, ?, ?, ?)", key,
       static_cast<int64_t>(file_data.size()), content_type, stored_name, ctx_.clock.now_ms());

@@ -5,6 +5,7 @@
 
 #include "core/errors.h"
 #include "core/router.h"
+#include "lib/text/media_type.h"
 
 namespace vemo::cloud {
 
@@ -35,20 +36,6 @@ std::optional<fs::path> resolve_inside(const fs::path& root, const std::vector<s
   return real;
 }
 
-std::string content_type_for(const fs::path& file) {
-  static const std::map<std::string, std::string> kTypes = {
-      {".html", "text/html; charset=utf-8"},  {".js", "text/javascript; charset=utf-8"},
-      {".mjs", "text/javascript; charset=utf-8"}, {".css", "text/css; charset=utf-8"},
-      {".json", "application/json"},          {".svg", "image/svg+xml"},
-      {".png", "image/png"},                  {".jpg", "image/jpeg"},
-      {".ico", "image/x-icon"},               {".woff", "font/woff"},
-      {".woff2", "font/woff2"},               {".ttf", "font/ttf"},
-      {".txt", "text/plain; charset=utf-8"},  {".wasm", "application/wasm"},
-      {".map", "application/json"},           {".pdf", "application/pdf"}};
-  auto it = kTypes.find(file.extension().string());
-  return it == kTypes.end() ? "application/octet-stream" : it->second;
-}
-
 Response file_response(const fs::path& file, std::string content_type) {
   std::ifstream in(file, std::ios::binary);
   if (!in) throw errors::not_found();
@@ -56,7 +43,8 @@ Response file_response(const fs::path& file, std::string content_type) {
   data << in.rdbuf();
   Response r;
   r.body = data.str();
-  r.content_type = content_type.empty() ? content_type_for(file) : std::move(content_type);
+  r.content_type =
+      content_type.empty() ? std::string(media_type_of_name(file.filename().string())) : std::move(content_type);
   return r;
 }
 

@@ -16,7 +16,6 @@ std::optional<std::filesystem::path> resolve_inside(const std::filesystem::path&
                                                     const std::vector<std::string>& segments);
 bool has_dot_segment(const std::vector<std::string>& segments);
 Response file_response(const std::filesystem::path& file, std::string content_type = {});
-std::string content_type_for(const std::filesystem::path& file);
 
 // "/terms" and "/privacy".
 extern const std::span<const RouteEntry> kPageRoutes;

@@ -1,6 +1,7 @@
 #include "core/router.h"
 
 #include "core/util.h"
+#include "lib/text/utf8.h"
 
 namespace vemo::cloud {
 
@@ -63,7 +64,7 @@ Match Router::match(const std::string& method, const std::string& raw_path) cons
   }
   for (size_t i = 0; i < raw.size(); ++i) {
     auto decoded = percent_decode(raw[i], false);
-    if (!decoded || !valid_utf8(*decoded) || decoded->find('\0') != std::string::npos) {
+    if (!decoded || !is_valid_utf8(*decoded) || decoded->find('\0') != std::string::npos) {
       m.status = 400;
       return m;
     }

@@ -1,5 +1,6 @@
 #pragma once
-// Small helpers shared by the whole service: clock, ids, encodings, digests.
+// Small helpers shared by the whole service: clock, ids, encodings, digests. UTF-8, standard Base64
+// and SHA-256 come from the core's text library (lib/text/).
 
 #include <atomic>
 #include <cstdint>
@@ -30,16 +31,11 @@ bool is_uuid(std::string_view text);
 std::string random_token(size_t bytes = 32);  // URL-safe Base64 without padding
 std::string random_digits(int count);
 
-std::string base64(std::string_view bytes);
-std::string base64url(std::string_view bytes);
-std::optional<std::string> base64_decode(std::string_view text);  // standard alphabet, padded
+std::string base64url(std::string_view bytes);  // URL-safe alphabet, no padding
 std::string hex(std::string_view bytes);
-std::string sha256_hex(std::string_view data);
 std::string hmac_sha256(std::string_view key, std::string_view data);  // raw 32 bytes
 bool equal_secret(std::string_view a, std::string_view b);  // constant time for equal lengths
 
-bool valid_utf8(std::string_view text);
-size_t utf8_length(std::string_view text);  // code points; assumes valid UTF-8
 std::string trim(std::string_view text);
 std::string lower_ascii(std::string_view text);
 

@@ -1,5 +1,7 @@
 #include "iam/invitations.h"
 
+#include "lib/text/sha256.h"
+
 namespace vemo::cloud::iam {
 
 namespace {
