@@ -42,7 +42,8 @@ test('a session with a tenant shows the frame on the workbench; its settings sho
   });
   sessionStore.commit({ token: 'tok-gate', tenantId: 't-a', email: 'zhang@example.cn' });
   renderGate();
-  const rail = screen.getByRole('navigation', { name: '主导航' });
+  // The frame is a lazy chunk: its first import compiles it, which may take seconds on a busy machine.
+  const rail = await screen.findByRole('navigation', { name: '主导航' }, { timeout: 15_000 });
   expect(rail.querySelector('[aria-current="page"]')?.textContent).toBe('工作台');
   fireEvent.keyDown(window, { key: ',', ctrlKey: true });
   // The page is a lazy chunk: its first import compiles it, which may take seconds on a busy machine.
