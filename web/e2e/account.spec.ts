@@ -144,11 +144,14 @@ test('the first paint loads only the main chunk; the signed-in page arrives as a
   const demo = demoAccount();
   await page.goto('/');
   await expect(loginHeading(page)).toBeVisible();
-  expect(scripts).toEqual([expect.stringMatching(/^\/assets\/index-[\w-]+\.js$/)]);
+  // Besides the main chunk only the bundler's runtime (under 1 kB, shared by the lazy chunks) may load.
+  expect(scripts[0]).toMatch(/^\/assets\/index-[\w-]+\.js$/);
+  expect(scripts.slice(1).filter((path) => !/^\/assets\/rolldown-runtime-[\w-]+\.js$/.test(path))).toEqual([]);
+  const firstPaint = scripts.length;
 
   await signInThroughPage(page, demo.email, demo.password);
   await expect(signedIn(page)).toBeVisible();
-  // The frame paints before its lazy page, which arrives as a chunk of its own (pages are named …Page.tsx).
-  await expect.poll(() => scripts.length, { message: 'no page chunk loaded after sign-in' }).toBeGreaterThan(1);
-  for (const path of scripts.slice(1)) expect(path).toMatch(/^\/assets\/[A-Z]\w*Page-[\w-]+\.js$/);
+  // The frame and then its lazy page arrive as chunks of their own (pages are named …Page.tsx).
+  await expect.poll(() => scripts.slice(firstPaint).some((path) => /^\/assets\/[A-Z]\w*Page-[\w-]+\.js$/.test(path)), { message: 'no page chunk loaded after sign-in' }).toBe(true);
+  for (const path of scripts.slice(firstPaint)) expect(path).toMatch(/^\/assets\/(DesktopFrame|[A-Z]\w*Page)-[\w-]+\.js$/);
 });
