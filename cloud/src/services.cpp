@@ -2,12 +2,14 @@
 
 #include "core/pages.h"
 #include "iam/routes.h"
+#include "main/routes.h"
 
 namespace vemo::cloud {
 
 void add_service_routes(Router& api) {
   add_routes(api, "", kPageRoutes);
   add_routes(api, "/api/iam", iam::kRoutes);
+  add_routes(api, "/api/main", main::kRoutes);
 }
 
 }  // namespace vemo::cloud

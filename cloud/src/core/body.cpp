@@ -137,6 +137,16 @@ std::optional<int64_t> Fields::integer(const char* key, bool required, int64_t m
   return n;
 }
 
+std::optional<bool> Fields::boolean(const char* key, bool required) {
+  const json* v = get(key, required);
+  if (!v) return std::nullopt;
+  if (!v->is_boolean()) {
+    add(name(key), "Expected boolean");
+    return std::nullopt;
+  }
+  return v->get<bool>();
+}
+
 std::optional<std::string> Fields::shaped(const char* key, bool required, size_t max_chars,
                                           bool (*fits)(std::string_view), const char* problem) {
   auto s = text(key, required, max_chars);
@@ -167,7 +177,6 @@ void Fields::check() const {
   throw e;
 }
 
-namespace {
 int64_t query_int(const Request& r, const char* key, int64_t fallback, int64_t min, int64_t max) {
   auto v = r.query_value(key);
   if (!v) return fallback;
@@ -179,7 +188,6 @@ int64_t query_int(const Request& r, const char* key, int64_t fallback, int64_t m
   if (n > max) throw errors::bad_query(key, "Too big: expected at most " + std::to_string(max));
   return n;
 }
-}  // namespace
 
 Page page_of(const Request& r, int64_t default_size) {
   Page p;

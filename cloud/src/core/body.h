@@ -23,6 +23,7 @@ class Fields {
   std::optional<std::string> password(const char* key);   // never trimmed; 8..128 characters
   std::optional<std::string> one_of(const char* key, std::initializer_list<const char*> values, bool required);
   std::optional<int64_t> integer(const char* key, bool required, int64_t min, int64_t max);
+  std::optional<bool> boolean(const char* key, bool required);
   std::optional<std::string> date(const char* key, bool required);     // YYYY-MM-DD
   std::optional<std::string> instant(const char* key, bool required);  // fixed-width UTC text
 
@@ -49,6 +50,9 @@ struct Page {
   int64_t offset() const { return (current - 1) * size; }
 };
 Page page_of(const Request& r, int64_t default_size = 20);
+
+// A whole number from the query; `fallback` when absent, VALIDATION_FAILED when malformed or out of range.
+int64_t query_int(const Request& r, const char* key, int64_t fallback, int64_t min, int64_t max);
 
 // The `version` a write was based on.
 int64_t version_of(Request& r);

@@ -98,18 +98,42 @@ void Records::remove(const std::string& tenant_id, const std::string& kind, cons
   if (db.changes() == 0) throw errors::not_found();
 }
 
-Listing Records::list(const std::string& tenant_id, const std::string& kind, const std::string& container,
-                      const Page& page, bool newest_first) const {
-  Db& db = ctx_.db.conn();
-  const char* where = " FROM records WHERE tenant_id = ? AND kind = ? AND container = ? AND deleted_at IS NULL";
+namespace {
+const char* kListWhere = " FROM records WHERE tenant_id = ? AND kind = ? AND container = ? AND deleted_at IS NULL";
+
+// One page of a container's live records in `order` (a fixed ORDER BY clause).
+Listing page_in_order(Db& db, const std::string& tenant_id, const std::string& kind, const std::string& container,
+                      const Page& page, const char* order) {
   Listing out;
-  auto count = db.query(std::string("SELECT count(*)") + where, tenant_id, kind, container);
+  auto count = db.query(std::string("SELECT count(*)") + kListWhere, tenant_id, kind, container);
   count.step();
   out.total = count.integer(0);
-  auto st = db.query(std::string("SELECT ") + kColumns + where + " ORDER BY seq " + (newest_first ? "DESC" : "ASC") +
-                         " LIMIT ? OFFSET ?",
-                     tenant_id, kind, container, page.size, page.offset());
+  auto st = db.query(std::string("SELECT ") + kColumns + kListWhere + order + " LIMIT ? OFFSET ?", tenant_id, kind,
+                     container, page.size, page.offset());
   while (st.step()) out.records.push_back(read(st).to_json());
+  return out;
+}
+
+const char* kByUpdate = " ORDER BY updated_at DESC, seq DESC";
+}  // namespace
+
+Listing Records::list(const std::string& tenant_id, const std::string& kind, const std::string& container,
+                      const Page& page, bool newest_first) const {
+  return page_in_order(ctx_.db.conn(), tenant_id, kind, container, page,
+                       newest_first ? " ORDER BY seq DESC" : " ORDER BY seq ASC");
+}
+
+Listing Records::list_recent(const std::string& tenant_id, const std::string& kind, const std::string& container,
+                             const Page& page) const {
+  return page_in_order(ctx_.db.conn(), tenant_id, kind, container, page, kByUpdate);
+}
+
+std::vector<Record> Records::all_recent(const std::string& tenant_id, const std::string& kind) const {
+  auto st = ctx_.db.conn().query(std::string("SELECT ") + kColumns +
+                                     " FROM records WHERE tenant_id = ? AND kind = ? AND deleted_at IS NULL" + kByUpdate,
+                                 tenant_id, kind);
+  std::vector<Record> out;
+  while (st.step()) out.push_back(read(st));
   return out;
 }
 

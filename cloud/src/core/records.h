@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/body.h"
 #include "core/context.h"
@@ -50,6 +51,11 @@ class Records {
   // Oldest first, or newest first; both stable.
   Listing list(const std::string& tenant_id, const std::string& kind, const std::string& container, const Page& page,
                bool newest_first = false) const;
+  // Most recently updated first (of equal times, the newer record first).
+  Listing list_recent(const std::string& tenant_id, const std::string& kind, const std::string& container,
+                      const Page& page) const;
+  // Every live record of a kind in all containers, most recently updated first.
+  std::vector<Record> all_recent(const std::string& tenant_id, const std::string& kind) const;
 
  private:
   Context& ctx_;

@@ -103,6 +103,38 @@ UPDATE tenants SET name = (
   FROM users u WHERE u.personal_tenant_id = tenants.id)
 WHERE type = 'personal' AND name = '个人空间' AND EXISTS (SELECT 1 FROM users u WHERE u.personal_tenant_id = tenants.id);
 )sql",
+    // Tasks across a tenant's matters and workspaces, and each user's notifications in a tenant.
+    R"sql(
+CREATE TABLE tasks (
+  seq INTEGER PRIMARY KEY AUTOINCREMENT,
+  id TEXT NOT NULL UNIQUE,
+  tenant_id TEXT NOT NULL,
+  matter_id TEXT,
+  workspace_id TEXT,
+  status TEXT NOT NULL,
+  due_at TEXT,
+  version INTEGER NOT NULL DEFAULT 1,
+  data TEXT NOT NULL,
+  created_at INTEGER NOT NULL,
+  updated_at INTEGER NOT NULL,
+  deleted_at INTEGER
+);
+CREATE INDEX tasks_due ON tasks(tenant_id, deleted_at, due_at);
+CREATE TABLE notifications (
+  seq INTEGER PRIMARY KEY AUTOINCREMENT,
+  id TEXT NOT NULL UNIQUE,
+  tenant_id TEXT NOT NULL,
+  user_id TEXT NOT NULL,
+  kind TEXT NOT NULL CHECK (kind IN ('reminder', 'daily_report', 'system')),
+  title TEXT NOT NULL,
+  body TEXT,
+  ref_type TEXT,
+  ref_id TEXT,
+  created_at INTEGER NOT NULL,
+  read_at INTEGER
+);
+CREATE INDEX notifications_user ON notifications(tenant_id, user_id, created_at);
+)sql",
 };
 }  // namespace
 
