@@ -105,7 +105,7 @@ WHERE type = 'personal' AND name = '个人空间' AND EXISTS (SELECT 1 FROM user
 )sql",
     // Tasks across a tenant's matters and workspaces, and each user's notifications in a tenant.
     R"sql(
-CREATE TABLE tasks (
+CREATE TABLE IF NOT EXISTS tasks (
   seq INTEGER PRIMARY KEY AUTOINCREMENT,
   id TEXT NOT NULL UNIQUE,
   tenant_id TEXT NOT NULL,
@@ -119,8 +119,8 @@ CREATE TABLE tasks (
   updated_at INTEGER NOT NULL,
   deleted_at INTEGER
 );
-CREATE INDEX tasks_due ON tasks(tenant_id, deleted_at, due_at);
-CREATE TABLE notifications (
+CREATE INDEX IF NOT EXISTS tasks_due ON tasks(tenant_id, deleted_at, due_at);
+CREATE TABLE IF NOT EXISTS notifications (
   seq INTEGER PRIMARY KEY AUTOINCREMENT,
   id TEXT NOT NULL UNIQUE,
   tenant_id TEXT NOT NULL,
@@ -133,7 +133,7 @@ CREATE TABLE notifications (
   created_at INTEGER NOT NULL,
   read_at INTEGER
 );
-CREATE INDEX notifications_user ON notifications(tenant_id, user_id, created_at);
+CREATE INDEX IF NOT EXISTS notifications_user ON notifications(tenant_id, user_id, created_at);
 )sql",
 };
 }  // namespace
