@@ -1,0 +1,21 @@
+import type { ApiRecord } from '@vemo/norvane-api';
+import { daysBetween, parseDay } from './dates';
+
+/** A task as the cloud sends it; pages read the keys they need. */
+export type Task = ApiRecord & {
+  id: string;
+  matterId?: string | null;
+  workspaceId?: string | null;
+  kind?: string;
+  origin?: string;
+  title?: string;
+  dueAt?: string | null;
+  status?: string;
+  note?: string | null;
+};
+
+/** Calendar days from today's local date to the task's due date, negative when past; null without a date. */
+export function daysUntilDue(task: Task, today: Date = new Date()): number | null {
+  const due = parseDay(task.dueAt);
+  return due ? daysBetween(due, today) : null;
+}
