@@ -8,8 +8,10 @@ import { cloudSearch } from '../features/search/cloudSearch';
 import { useSessionServices } from '../features/session/sessionServices';
 import type { UpdateStore } from '../features/update/updateStore';
 import { userMessage } from '../cloud/userMessage';
+import { listLocalCases } from '../platform/caseBridge';
 import { useStore } from '../shared/store';
 import { toast } from '../shared/toast';
+import { createTrackCache } from '../shared/tracks';
 import { createFrameController, type FrameController } from './frameController';
 import { PANE_VIEWS, RAIL_LABELS, shownView } from './navigation';
 import { Palette } from './Palette';
@@ -66,16 +68,18 @@ function PageColumn({ frame }: { frame: FrameController }) {
 /** The signed-in window: rail, side pane, the page of the active view or the open case, and what floats over them. */
 export function DesktopFrame({ update, notifications }: { update: UpdateStore; notifications: NotificationStore }) {
   const { api, account } = useSessionServices();
-  const [frame] = useState(() =>
-    createFrameController({
+  const [frame] = useState(() => {
+    // Tracks are the same for every tenant; this session reads each once.
+    const loadTracks = createTrackCache(api.main);
+    return createFrameController({
       snapshot: createCaseSnapshotStore(
-        () => loadCaseListSnapshot(api),
+        () => loadCaseListSnapshot({ api, loadTracks, listLocalCases }),
         (error) => userMessage(error, SNAPSHOT_FAILED),
       ),
       warn: toast.warn,
       info: toast.info,
-    }),
-  );
+    });
+  });
   const [paletteSearch] = useState(() => createPaletteSearch((text) => cloudSearch(api, text)));
   const [signingOut, setSigningOut] = useState(false);
   const navigation = useStore(frame.navigation, (s) => s);

@@ -1,7 +1,12 @@
 import { gatherPages, type ApiRecord, type CloudApi } from '@vemo/norvane-api';
+import type { LocalCase } from '../../platform/bridgeRecords';
+import { mapBounded } from '../../shared/mapBounded';
+import { preservationByMatter, type PreservationAlert } from '../../shared/preservation';
 import { createStore } from '../../shared/store';
+import type { Task } from '../../shared/tasks';
+import type { TrackMap } from '../../shared/tracks';
 
-/** One cloud matter as the pages list it. */
+/** One cloud matter as the pages list it, with the local folder bound to it. */
 export interface CaseItem {
   id: string;
   matterId: string;
@@ -14,45 +19,74 @@ export interface CaseItem {
   updatedAt: string;
   sourcePath: string | null;
   fileCount: number;
-  latestModified: string | null;
+  /** Unix seconds of the folder's newest file. */
+  latestModified: number | null;
 }
 
-export type PendingTask = ApiRecord & { id: string; matterId?: string | null; title?: string; dueAt?: string | null; status?: string };
+export interface Proceeding extends ApiRecord {
+  sequence: number;
+  caseNumber?: string | null;
+  courtName?: string | null;
+  stage?: string | null;
+}
+
+export interface MatterDetail {
+  matter: ApiRecord & { id: string; caseNo?: string | null; court?: string | null };
+  proceedings: Proceeding[];
+}
 
 export interface CaseListSnapshot {
   cases: CaseItem[];
-  pendingTasks: PendingTask[];
+  pendingTasks: Task[];
   /** Matter id → its next pending task. */
-  nextByMatter: Record<string, PendingTask>;
+  nextByMatter: Record<string, Task>;
+  preservationByMatter: Record<string, PreservationAlert>;
+  /** Matter id → its detail, or null when it could not be loaded. */
+  details: Record<string, MatterDetail | null>;
+  tracks: TrackMap;
+  /** Registrations not yet bound to a cloud case. */
+  pendingLocals: LocalCase[];
 }
 
-export const EMPTY_SNAPSHOT: CaseListSnapshot = { cases: [], pendingTasks: [], nextByMatter: {} };
+export const EMPTY_SNAPSHOT: CaseListSnapshot = {
+  cases: [],
+  pendingTasks: [],
+  nextByMatter: {},
+  preservationByMatter: {},
+  details: {},
+  tracks: {},
+  pendingLocals: [],
+};
 export const SNAPSHOT_FAILED = '案件列表加载失败，请重试';
+export const REGISTRY_FAILED = '读取本地案件登记失败';
+export const TRACKS_FAILED = '拉取办案轨道失败';
+export const DETAIL_FAILED = '拉取案件详情失败';
+const DETAILS_IN_FLIGHT = 6;
 
-const ROLE_LABELS: Record<string, string> = { plaintiff: '原告代理', defendant: '被告代理' };
+export const ROLE_LABELS: Record<string, string> = { plaintiff: '原告代理', defendant: '被告代理' };
 
 const text = (value: unknown): string => (typeof value === 'string' ? value : '');
 
-function caseItemOf(matter: ApiRecord & { id: string }): CaseItem {
+function caseItemOf(matter: ApiRecord & { id: string }, registration: LocalCase | undefined): CaseItem {
   const role = text(matter.role);
   return {
     id: matter.id,
     matterId: matter.id,
-    localId: null,
+    localId: registration?.id ?? null,
     name: text(matter.title),
     caseType: text(matter.caseType),
     role,
     roleLabel: ROLE_LABELS[role] ?? '',
     status: text(matter.status),
     updatedAt: text(matter.updatedAt),
-    sourcePath: null,
-    fileCount: 0,
-    latestModified: null,
+    sourcePath: registration?.sourcePath ?? null,
+    fileCount: registration?.fileCount ?? 0,
+    latestModified: registration?.latestModified ?? null,
   };
 }
 
 // Undated tasks come last; equal dates keep their order (Array.prototype.sort is stable).
-function byDue(a: PendingTask, b: PendingTask): number {
+function byDue(a: Task, b: Task): number {
   const left = text(a.dueAt);
   const right = text(b.dueAt);
   if (left === right) return 0;
@@ -61,8 +95,8 @@ function byDue(a: PendingTask, b: PendingTask): number {
   return left < right ? -1 : 1;
 }
 
-export function nextTasksByMatter(tasks: PendingTask[]): Record<string, PendingTask> {
-  const next: Record<string, PendingTask> = {};
+export function nextTasksByMatter(tasks: Task[]): Record<string, Task> {
+  const next: Record<string, Task> = {};
   for (const task of [...tasks].sort(byDue)) {
     const matterId = task.matterId;
     if (task.status === 'pending' && matterId && !(matterId in next)) next[matterId] = task;
@@ -70,14 +104,57 @@ export function nextTasksByMatter(tasks: PendingTask[]): Record<string, PendingT
   return next;
 }
 
-/** The tenant's cases, newest update first, with their pending tasks. A failed list fails the load. */
-export async function loadCaseListSnapshot(api: CloudApi): Promise<CaseListSnapshot> {
-  const [matters, pendingTasks] = await Promise.all([
+/** The registration of each cloud case; of two bound to one case, the later in the registry's order. */
+function registrationsByCase(registrations: LocalCase[]): Map<string, LocalCase> {
+  const byCase = new Map<string, LocalCase>();
+  for (const registration of registrations) if (registration.cloudCaseId) byCase.set(registration.cloudCaseId, registration);
+  return byCase;
+}
+
+// The registry and the tracks only add folder and stage columns: their failures are logged, not shown.
+function logged<T>(what: string, fallback: T) {
+  return (error: unknown): T => {
+    console.warn(what, error);
+    return fallback;
+  };
+}
+
+export interface SnapshotSources {
+  api: CloudApi;
+  loadTracks: () => Promise<TrackMap>;
+  listLocalCases: () => Promise<LocalCase[]>;
+  today?: () => Date;
+}
+
+/**
+ * The tenant's cases, newest update first, joined with their pending tasks, details, local folders and tracks.
+ * A failed matter or task list fails the load.
+ */
+export async function loadCaseListSnapshot({ api, loadTracks, listLocalCases, today = () => new Date() }: SnapshotSources): Promise<CaseListSnapshot> {
+  const [matters, pendingTasks, registrations, tracks] = await Promise.all([
     gatherPages((query) => api.main.listMatters(query)),
-    gatherPages((query) => api.main.listTasks({ ...query, status: 'pending' }) as Promise<{ records: PendingTask[]; total: number }>),
+    gatherPages((query) => api.main.listTasks({ ...query, status: 'pending' }) as Promise<{ records: Task[]; total: number }>),
+    listLocalCases().catch(logged<LocalCase[]>(REGISTRY_FAILED, [])),
+    loadTracks().catch(logged<TrackMap>(TRACKS_FAILED, {})),
   ]);
-  const cases = matters.map(caseItemOf).sort((a, b) => (a.updatedAt === b.updatedAt ? 0 : a.updatedAt < b.updatedAt ? 1 : -1));
-  return { cases, pendingTasks, nextByMatter: nextTasksByMatter(pendingTasks) };
+  matters.sort((a, b) => {
+    const left = text(a.updatedAt);
+    const right = text(b.updatedAt);
+    return left === right ? 0 : left < right ? 1 : -1;
+  });
+  const details = await mapBounded(matters, DETAILS_IN_FLIGHT, (matter) =>
+    (api.main.getMatter(matter.id) as Promise<unknown> as Promise<MatterDetail>).catch(logged<MatterDetail | null>(DETAIL_FAILED, null)),
+  );
+  const bound = registrationsByCase(registrations);
+  return {
+    cases: matters.map((matter) => caseItemOf(matter, bound.get(matter.id))),
+    pendingTasks,
+    nextByMatter: nextTasksByMatter(pendingTasks),
+    preservationByMatter: preservationByMatter(pendingTasks, today()),
+    details: Object.fromEntries(matters.map((matter, index) => [matter.id, details[index]])),
+    tracks,
+    pendingLocals: registrations.filter((registration) => !registration.cloudCaseId),
+  };
 }
 
 export interface CaseSnapshotState {
