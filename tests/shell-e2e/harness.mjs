@@ -87,8 +87,18 @@ export class Desktop {
       ...desktop.extraEnv,
     };
     delete desktop.env.WAYLAND_DISPLAY;
-    desktop.children.push(spawn('openbox', [], { env: desktop.env, stdio: 'ignore' }));
-    await waitFor('the window manager', () => desktop.x('xprop', '-root', '_NET_SUPPORTING_WM_CHECK').includes('window id'));
+    // A window manager that dies is reported at once with what it said, not after the whole wait.
+    const openbox = spawn('openbox', [], { env: desktop.env, stdio: ['ignore', 'ignore', 'pipe'] });
+    desktop.children.push(openbox);
+    let openboxSaid = '';
+    openbox.stderr.on('data', (chunk) => {
+      openboxSaid = (openboxSaid + chunk).slice(-2000);
+    });
+    const wmUp = await waitFor('the window manager', () => {
+      if (openbox.exitCode !== null || openbox.signalCode !== null) return 'ended';
+      return desktop.x('xprop', '-root', '_NET_SUPPORTING_WM_CHECK').includes('window id');
+    });
+    if (wmUp === 'ended') throw new Error(`openbox ended (${openbox.exitCode ?? openbox.signalCode}): ${openboxSaid.trim()}`);
   }
 
   x(tool, ...args) {
