@@ -85,3 +85,38 @@ export async function signOutThroughMenu(page: Page): Promise<void> {
   await page.getByRole('menuitem', { name: '退出登录' }).click();
 }
 export const loginHeading = (page: Page) => page.getByRole('heading', { name: '维墨' });
+
+export interface CloudMatter {
+  id: string;
+  title: string;
+  caseType: string;
+  role: string;
+  caseNo?: string | null;
+}
+
+/** A fresh account (its own personal tenant, so tests never see each other's cases) and its API access. */
+export async function freshAccount(request: APIRequestContext, prefix: string, password: string) {
+  const email = uniqueEmail(prefix);
+  await registerThroughApi(request, email, password);
+  const session = await request.post('/api/iam/sessions', { data: { email, method: 'password', password } });
+  expect(session.ok()).toBe(true);
+  const { token } = (await session.json()) as { token: string };
+  const headers = { Authorization: `Bearer ${token}` };
+  const me = await request.get('/api/iam/users/me', { headers });
+  const { personalTenantId } = (await me.json()) as { personalTenantId: string };
+  const tenant = `/api/main/tenants/${personalTenantId}`;
+  return {
+    email,
+    tenant,
+    async matters(): Promise<CloudMatter[]> {
+      const answer = await request.get(`${tenant}/matters?current=1&pageSize=100`, { headers });
+      expect(answer.ok()).toBe(true);
+      return ((await answer.json()) as { records: CloudMatter[] }).records;
+    },
+    async createMatter(title: string, caseType: string, role: string): Promise<CloudMatter> {
+      const answer = await request.post(`${tenant}/matters`, { headers, data: { title, caseType, role } });
+      expect(answer.ok(), await answer.text()).toBe(true);
+      return ((await answer.json()) as { matter: CloudMatter }).matter;
+    },
+  };
+}

@@ -57,7 +57,7 @@ function PageColumn({ frame }: { frame: FrameController }) {
       <div className="app-content" ref={content}>
         <div key={pageKey} className="view-enter">
           <Suspense fallback={null}>
-            <Page title={title} />
+            <Page title={title} frame={frame} />
           </Suspense>
         </div>
       </div>

@@ -1,14 +1,22 @@
 import { lazy, type ComponentType, type LazyExoticComponent } from 'react';
+import type { FrameController } from './frameController';
 import type { ViewName } from './navigation';
-import type { PlaceholderProps } from '../pages/placeholder/PlaceholderPage';
+
+/** What every page receives: its title and the frame it acts through (snapshot, navigation, signals). */
+export interface PageProps {
+  title: string;
+  frame: FrameController;
+}
 
 // Each page is a chunk of its own, loaded when its view is first shown; the first paint needs none of them.
 // Until a view's own page exists it shows the placeholder with the view's title.
-type Page = LazyExoticComponent<ComponentType<PlaceholderProps>>;
+type Page = LazyExoticComponent<ComponentType<PageProps>>;
 
 const placeholder: Page = lazy(() => import('../pages/placeholder/PlaceholderPage').then((m) => ({ default: m.PlaceholderPage })));
 
-const routes: Partial<Record<ViewName, Page>> = {};
+const routes: Partial<Record<ViewName, Page>> = {
+  cases: lazy(() => import('../pages/cases/CaseListPage').then((m) => ({ default: m.CaseListPage }))),
+};
 
 export function pageOf(name: ViewName): Page {
   return routes[name] ?? placeholder;
