@@ -16,6 +16,7 @@ const placeholder: Page = lazy(() => import('../pages/placeholder/PlaceholderPag
 
 const routes: Partial<Record<ViewName, Page>> = {
   cases: lazy(() => import('../pages/cases/CaseListPage').then((m) => ({ default: m.CaseListPage }))),
+  import: lazy(() => import('../pages/import/ImportPage').then((m) => ({ default: m.ImportPage }))),
 };
 
 export function pageOf(name: ViewName): Page {

@@ -1,0 +1,197 @@
+import { mkdirSync } from 'node:fs';
+import { dirname, join } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import type { APIRequestContext, Route } from '@playwright/test';
+import { expect, registerThroughApi, signInThroughPage, signedIn, test, uniqueEmail, type Page } from './support';
+
+// The import center in a plain browser: the demonstration scan of the bridge client, the real stand-in cloud.
+
+const artifacts = join(dirname(fileURLToPath(import.meta.url)), 'artifacts');
+const PASSWORD = 'import-pass-1';
+
+const PROPERTY = '青禾物业服务有限公司诉李某物业服务合同纠纷';
+const FRAUD = '赵某涉嫌合同诈骗案';
+const LABOUR = '周某与远帆网络科技有限公司劳动争议';
+const TAIL = '。案件名、类型与角色已在云端，待办、期限与问答即刻可用；源文件仍保留在原位置，不会上传。';
+
+interface CloudMatter {
+  id: string;
+  title: string;
+  caseType: string;
+  role: string;
+  caseNo?: string | null;
+}
+
+/** A fresh account (its own personal tenant, so tests never see each other's cases) and its API access. */
+async function freshAccount(request: APIRequestContext) {
+  const email = uniqueEmail('import');
+  await registerThroughApi(request, email, PASSWORD);
+  const session = await request.post('/api/iam/sessions', { data: { email, method: 'password', password: PASSWORD } });
+  expect(session.ok()).toBe(true);
+  const { token } = (await session.json()) as { token: string };
+  const headers = { Authorization: `Bearer ${token}` };
+  const me = await request.get('/api/iam/users/me', { headers });
+  const { personalTenantId } = (await me.json()) as { personalTenantId: string };
+  const matters = `/api/main/tenants/${personalTenantId}/matters`;
+  return {
+    email,
+    async matters(): Promise<CloudMatter[]> {
+      const answer = await request.get(`${matters}?current=1&pageSize=100`, { headers });
+      expect(answer.ok()).toBe(true);
+      return ((await answer.json()) as { records: CloudMatter[] }).records;
+    },
+    async createMatter(title: string, caseType: string, role: string): Promise<void> {
+      const answer = await request.post(matters, { headers, data: { title, caseType, role } });
+      expect(answer.ok(), await answer.text()).toBe(true);
+    },
+  };
+}
+
+async function openImport(page: Page, email: string): Promise<void> {
+  await page.goto('/');
+  await signInThroughPage(page, email, PASSWORD);
+  await expect(signedIn(page)).toBeVisible();
+  await page.keyboard.press('Control+7');
+  await expect(page.getByRole('heading', { name: '导入中心' })).toBeVisible();
+}
+
+async function scan(page: Page): Promise<void> {
+  await page.getByRole('button', { name: '选择文件夹并扫描' }).click();
+  await expect(page.getByRole('heading', { name: '确认要创建的案件' })).toBeVisible();
+}
+
+async function chooseRole(page: Page, name: string, role: string): Promise<void> {
+  await page.getByRole('combobox', { name: `${name}的代理角色` }).click();
+  await page.getByRole('option', { name: role }).click();
+}
+
+const createButton = (page: Page) => page.getByRole('button', { name: /^确认并创建 \d+ 个案件$/ });
+const result = (page: Page) => page.getByTestId('import-result');
+
+async function screenshots(page: Page, name: string): Promise<void> {
+  mkdirSync(artifacts, { recursive: true });
+  for (const size of [
+    { width: 1440, height: 920 },
+    { width: 960, height: 680 },
+  ]) {
+    await page.setViewportSize(size);
+    await page.screenshot({ path: join(artifacts, `import-${name}-${size.width}x${size.height}.png`) });
+  }
+  await page.setViewportSize({ width: 1440, height: 920 });
+}
+
+test('the demonstration import creates three cases, and importing it again keeps them', async ({ page, request }) => {
+  const account = await freshAccount(request);
+  await openImport(page, account.email);
+  await scan(page);
+  for (const [label, value] of [
+    ['识别案件', '4'],
+    ['可直接创建', '2'],
+    ['需要确认', '1'],
+    ['建议排除', '1'],
+  ]) {
+    await expect(page.getByRole('group', { name: label })).toContainText(value);
+  }
+  await expect(page.getByText('共扫描 156 份文件 · 耗时 0.6 秒')).toBeVisible();
+  await expect(page.getByText('将创建 3 个案件')).toBeVisible();
+  await expect(page.getByText('1 个案件还没选代理角色')).toBeVisible();
+  await expect(createButton(page)).toBeDisabled();
+
+  await chooseRole(page, LABOUR, '被告代理');
+  await expect(page.getByText('案件名、类型与角色会创建到云端；文件留在本机，不上传。')).toBeVisible();
+  await screenshots(page, 'review');
+  await createButton(page).click();
+  await expect(result(page)).toHaveText(`新建 3 个云端案件，跳过 1 个目录${TAIL}`);
+  await screenshots(page, 'result');
+
+  const created = await account.matters();
+  expect(created.map((m) => [m.title, m.caseType, m.role]).sort()).toEqual(
+    [
+      [PROPERTY, 'civil', 'plaintiff'],
+      [FRAUD, 'criminal', 'defendant'],
+      [LABOUR, 'civil', 'defendant'],
+    ].sort(),
+  );
+  expect(created.find((m) => m.title === FRAUD)?.caseNo).toBe('（2025）京0105刑初88号');
+
+  await page.getByRole('button', { name: '继续导入' }).click();
+  await scan(page);
+  await chooseRole(page, LABOUR, '原告代理');
+  await createButton(page).click();
+  await expect(result(page)).toHaveText(`3 个此前已关联，跳过 1 个目录${TAIL}`);
+  expect((await account.matters()).map((m) => m.id).sort()).toEqual(created.map((m) => m.id).sort());
+});
+
+test('a cloud case of the same name and without folder is offered for linking instead of a new case', async ({ page, request }) => {
+  const account = await freshAccount(request);
+  await account.createMatter(LABOUR, 'civil', 'plaintiff');
+  await openImport(page, account.email);
+  await scan(page);
+  const link = page.getByRole('checkbox', { name: `关联到云端已有的「${LABOUR}」，不新建` });
+  await expect(link).toBeChecked();
+  await expect(page.getByRole('combobox', { name: `${LABOUR}的代理角色` })).toBeDisabled();
+  await expect(page.getByText('案件名、类型与角色会创建到云端；文件留在本机，不上传。')).toBeVisible();
+  await createButton(page).click();
+  await expect(result(page)).toHaveText(`新建 2 个云端案件，1 个关联到已有案件，跳过 1 个目录${TAIL}`);
+  const titles = (await account.matters()).map((m) => m.title).sort();
+  expect(titles).toEqual([PROPERTY, FRAUD, LABOUR].sort());
+});
+
+test('a case the cloud refuses is listed and not registered, so the same import retries it', async ({ page, request }) => {
+  const account = await freshAccount(request);
+  await openImport(page, account.email);
+  const refuseFraud = async (route: Route) => {
+    const request = route.request();
+    if (request.method() === 'POST' && (request.postDataJSON() as { title?: string }).title === FRAUD) {
+      await route.fulfill({ status: 503, contentType: 'application/json', body: JSON.stringify({ code: 'UNAVAILABLE', message: '服务暂时不可用，请稍后再试' }) });
+    } else {
+      await route.fallback();
+    }
+  };
+  await page.route('**/api/main/tenants/*/matters', refuseFraud);
+  await scan(page);
+  await chooseRole(page, LABOUR, '原告代理');
+  await createButton(page).click();
+  await expect(result(page)).toHaveText(`新建 2 个云端案件，跳过 1 个目录${TAIL}`);
+  await expect(page.getByText('1 个案件没能创建到云端，本次未登记；重新导入同一文件夹即可重试：')).toBeVisible();
+  await expect(page.getByRole('listitem').filter({ hasText: FRAUD })).toHaveText(`${FRAUD}：服务暂时不可用，请稍后再试`);
+  expect((await account.matters()).map((m) => m.title).sort()).toEqual([PROPERTY, LABOUR].sort());
+
+  await page.unroute('**/api/main/tenants/*/matters', refuseFraud);
+  await page.getByRole('button', { name: '继续导入' }).click();
+  await scan(page);
+  await chooseRole(page, LABOUR, '原告代理');
+  await createButton(page).click();
+  await expect(result(page)).toHaveText(`新建 1 个云端案件，2 个此前已关联，跳过 1 个目录${TAIL}`);
+  expect((await account.matters()).map((m) => m.title).sort()).toEqual([PROPERTY, FRAUD, LABOUR].sort());
+});
+
+test('leaving the view while the cloud step runs does not stop it; the case list reloads when it ends', async ({ page, request }) => {
+  const account = await freshAccount(request);
+  await openImport(page, account.email);
+  let release = () => {};
+  const held = new Promise<void>((resolve) => (release = resolve));
+  await page.route('**/api/main/tenants/*/matters', async (route) => {
+    if (route.request().method() === 'POST') await held;
+    await route.fallback();
+  });
+  await scan(page);
+  await chooseRole(page, LABOUR, '原告代理');
+  await createButton(page).click();
+  await expect(page.getByRole('button', { name: '正在创建' })).toBeDisabled();
+
+  // AI 问答 does not reload the case list: only the finished import does.
+  const rail = signedIn(page);
+  await page.keyboard.press('Control+2');
+  await expect(page.getByRole('heading', { name: 'AI 问答' })).toBeVisible();
+  await page.keyboard.press('Control+7');
+  await expect(page.getByRole('button', { name: '正在创建' })).toBeDisabled();
+  await page.keyboard.press('Control+2');
+  await expect(page.getByRole('heading', { name: 'AI 问答' })).toBeVisible();
+  await expect(rail.getByRole('button', { name: /案件/ })).not.toContainText('3');
+  release();
+  await expect(rail.getByRole('button', { name: /案件/ })).toContainText('3');
+  expect(await account.matters()).toHaveLength(3);
+  await page.keyboard.press('Control+7');
+  await expect(page.getByRole('button', { name: '选择文件夹并扫描' })).toBeVisible();
+});
