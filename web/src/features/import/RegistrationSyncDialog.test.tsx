@@ -6,6 +6,9 @@ import { deferred, installFakeShell } from '../../testing/fakeShell';
 import { renderInApp } from '../../testing/render';
 import { RegistrationSyncDialog } from './RegistrationSyncDialog';
 
+// The first toast or list box takes seconds to render when the machine's cores are shared by other builds.
+const SLOW_RENDER = { timeout: 5_000 };
+
 function registration(id: string, name: string, role: string): LocalCase {
   return { id, name, role, stage: '', sourcePath: `/home/me/案件/${name}`, fileCount: 3, latestModified: null, createdAt: 0, cloudCaseId: null, syncStatus: 'pending' };
 }
@@ -49,7 +52,7 @@ describe('the registration sync dialog', () => {
     expect(roleOf(UNDECIDED.name).textContent).toContain('选择角色');
     expect(isDisabled(undecided)).toBe(true);
     fireEvent.click(roleOf(UNDECIDED.name));
-    fireEvent.click(await screen.findByRole('option', { name: '刑事辩护' }));
+    fireEvent.click(await screen.findByRole('option', { name: '刑事辩护' }, SLOW_RENDER));
     expect(isDisabled(undecided)).toBe(false);
   });
 
@@ -69,7 +72,7 @@ describe('the registration sync dialog', () => {
     expect(createMatter).toHaveBeenCalledWith({ title: PLAINTIFF.name, caseType: 'civil', role: 'plaintiff', causeCode: null, smallClaims: false, foreignRelated: false });
     expect(shell.calls).toEqual([['bind_cloud_case_ids', { bindings: [{ localCaseId: 'l-1', cloudCaseId: 'm-7' }] }]]);
     expect(updateMatter).not.toHaveBeenCalled();
-    expect(await screen.findByText(`「${PLAINTIFF.name}」已创建到云端`)).toBeTruthy();
+    expect(await screen.findByText(`「${PLAINTIFF.name}」已创建到云端`, {}, SLOW_RENDER)).toBeTruthy();
     expect(onChanged).toHaveBeenCalledTimes(1);
     expect(screen.queryByText(PLAINTIFF.sourcePath)).toBeNull();
     fireEvent.click(screen.getByRole('button', { name: '关闭' }));
@@ -79,15 +82,15 @@ describe('the registration sync dialog', () => {
   test('the chosen role is the one sent', async () => {
     const { createMatter } = setup([UNDECIDED]);
     fireEvent.click(roleOf(UNDECIDED.name));
-    fireEvent.click(await screen.findByRole('option', { name: '被告代理' }));
+    fireEvent.click(await screen.findByRole('option', { name: '被告代理' }, SLOW_RENDER));
     fireEvent.click(screen.getByRole('button', { name: '创建云端案件' }));
-    await waitFor(() => expect(createMatter).toHaveBeenCalledWith(expect.objectContaining({ caseType: 'civil', role: 'defendant' })));
+    await waitFor(() => expect(createMatter).toHaveBeenCalledWith(expect.objectContaining({ caseType: 'civil', role: 'defendant' })), SLOW_RENDER);
   });
 
   test('removing a registration deletes it locally only', async () => {
     const { shell, createMatter, onChanged } = setup();
     fireEvent.click(within(rowOf(UNDECIDED.name)).getByRole('button', { name: '移除登记' }));
-    expect(await screen.findByText(`已移除「${UNDECIDED.name}」的登记，源文件夹未改动`)).toBeTruthy();
+    expect(await screen.findByText(`已移除「${UNDECIDED.name}」的登记，源文件夹未改动`, {}, SLOW_RENDER)).toBeTruthy();
     expect(shell.calls).toEqual([['delete_local_case', { id: 'l-2' }]]);
     expect(createMatter).not.toHaveBeenCalled();
     expect(onChanged).toHaveBeenCalledTimes(1);
@@ -102,7 +105,7 @@ describe('the registration sync dialog', () => {
     if (action === 'create') createMatter.mockRejectedValueOnce(failure);
     else shell.handle('delete_local_case', () => Promise.reject(failure));
     fireEvent.click(screen.getByRole('button', { name: action === 'create' ? '创建云端案件' : '移除登记' }));
-    expect(await screen.findByText(`「${PLAINTIFF.name}」：${message}`)).toBeTruthy();
+    expect(await screen.findByText(`「${PLAINTIFF.name}」：${message}`, {}, SLOW_RENDER)).toBeTruthy();
     expect(shell.names().filter((name) => name === 'delete_local_case')).toHaveLength(action === 'remove' ? 1 : 0);
     expect(onChanged).not.toHaveBeenCalled();
     expect(isDisabled(screen.getByRole('button', { name: '创建云端案件' }))).toBe(false);

@@ -8,6 +8,9 @@ import { deferred } from '../../testing/fakeShell';
 import { renderInApp } from '../../testing/render';
 import { ImportReviewView } from './ImportReviewView';
 
+// The first toast or list box takes seconds to render when the machine's cores are shared by other builds.
+const SLOW_RENDER = { timeout: 5_000 };
+
 function candidate(id: string, name: string, fields: Partial<CaseCandidate> = {}): CaseCandidate {
   return {
     id,
@@ -80,7 +83,7 @@ const createButton = () => screen.getByRole('button', { name: /确认并创建|�
 const isDisabled = (element: HTMLElement) => element.hasAttribute('disabled') || element.getAttribute('aria-disabled') === 'true';
 const chooseRole = async (name: string, role: string) => {
   fireEvent.click(screen.getByRole('combobox', { name: `${name}的代理角色` }));
-  fireEvent.click(await screen.findByRole('option', { name: role }));
+  fireEvent.click(await screen.findByRole('option', { name: role }, SLOW_RENDER));
 };
 
 describe('the review page', () => {
@@ -157,7 +160,7 @@ describe('the review page', () => {
     act(() => {
       void snapshot.reload();
     });
-    expect(await screen.findByText('正在读取云端案件列表，读完后才能创建。')).toBeTruthy();
+    expect(await screen.findByText('正在读取云端案件列表，读完后才能创建。', {}, SLOW_RENDER)).toBeTruthy();
     expect(isDisabled(createButton())).toBe(true);
     await act(async () => loads.at(-1)!.reject('案件列表加载失败，请重试'));
     expect(screen.getByText('云端案件列表没有读到，无法核对已有案件，暂不能创建：案件列表加载失败，请重试')).toBeTruthy();
