@@ -5,6 +5,9 @@ import { demoAccount, expect, signInThroughPage, signedIn, test, type Page } fro
 
 const artifacts = join(dirname(fileURLToPath(import.meta.url)), 'artifacts');
 const LABELS = ['工作台', 'AI 问答', '案件', '工作区', '日程', '工具', '导入', '录音', '法规'];
+// A built page has its own heading; a placeholder shows the view's label.
+const HEADINGS: Record<string, string> = { 导入: '导入中心' };
+const headingOf = (label: string) => HEADINGS[label] ?? label;
 
 const current = (page: Page) => signedIn(page).locator('[aria-current="page"]');
 
@@ -22,7 +25,7 @@ test('the workbench is current after sign-in, and Ctrl+1 … Ctrl+9 move the cur
   for (const [index, label] of [...LABELS.entries()].reverse()) {
     await page.keyboard.press(`Control+${index + 1}`);
     await expect(current(page)).toHaveText(label);
-    await expect(page.getByRole('heading', { name: label })).toBeVisible();
+    await expect(page.getByRole('heading', { name: headingOf(label), exact: true })).toBeVisible();
   }
   await expect(current(page)).toHaveCount(1);
 });
