@@ -1,4 +1,5 @@
 import { describe, expect, test } from 'vitest';
+import { caseCandidate } from '../testing/builders';
 import { installFakeShell, type FakeShell } from '../testing/fakeShell';
 import type { CaseCandidate, LocalCase } from './bridgeRecords';
 import {
@@ -17,23 +18,7 @@ import {
   scanCaseRoot,
 } from './caseBridge';
 
-const candidate = (id: string, selected: boolean): CaseCandidate => ({
-  id,
-  sourcePath: `/案件/${id}`,
-  folderName: id,
-  suggestedName: id,
-  caseNumber: null,
-  role: '原告代理',
-  stage: '',
-  fileCount: 1,
-  totalBytes: 1,
-  latestModified: null,
-  confidence: 90,
-  status: 'ready',
-  selected,
-  sampleFiles: [],
-  reasons: [],
-});
+const candidate = (id: string, selected: boolean): CaseCandidate => caseCandidate(id, { selected, totalBytes: 1 });
 
 const registration = (id: string, sourcePath: string): LocalCase => ({
   id,

@@ -2,6 +2,7 @@ import { describe, expect, test, vi } from 'vitest';
 import { act, fireEvent, screen, waitFor, within } from '@testing-library/react';
 import { ApiError, type CloudApi } from '@vemo/norvane-api';
 import type { LocalCase } from '../../platform/bridgeRecords';
+import { localCase } from '../../testing/builders';
 import { deferred, installFakeShell } from '../../testing/fakeShell';
 import { renderInApp } from '../../testing/render';
 import { RegistrationSyncDialog } from './RegistrationSyncDialog';
@@ -10,7 +11,7 @@ import { RegistrationSyncDialog } from './RegistrationSyncDialog';
 const SLOW_RENDER = { timeout: 5_000 };
 
 function registration(id: string, name: string, role: string): LocalCase {
-  return { id, name, role, stage: '', sourcePath: `/home/me/案件/${name}`, fileCount: 3, latestModified: null, createdAt: 0, cloudCaseId: null, syncStatus: 'pending' };
+  return localCase(id, { name, role, sourcePath: `/home/me/案件/${name}`, fileCount: 3 });
 }
 
 const PLAINTIFF = registration('l-1', '甲公司诉乙合同纠纷', '原告代理');

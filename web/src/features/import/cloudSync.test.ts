@@ -1,43 +1,11 @@
 import { describe, expect, test } from 'vitest';
 import { ApiError, type CloudApi } from '@vemo/norvane-api';
-import type { CaseCandidate, LocalCase } from '../../platform/bridgeRecords';
+import type { LocalCase } from '../../platform/bridgeRecords';
+import { caseCandidate, localCase } from '../../testing/builders';
 import { createCloudCaseForLocal, ROLE_MISSING, syncImportedCases, type ImportSummary, type SyncContext, type SyncDeps } from './cloudSync';
 
-function registration(id: string, fields: Partial<LocalCase> = {}): LocalCase {
-  return {
-    id,
-    name: `案件${id}`,
-    role: '原告代理',
-    stage: '',
-    sourcePath: `/案件/${id}`,
-    fileCount: 1,
-    latestModified: null,
-    createdAt: 0,
-    cloudCaseId: null,
-    syncStatus: 'pending',
-    ...fields,
-  };
-}
-
-function candidate(id: string, caseNumber: string | null): CaseCandidate {
-  return {
-    id,
-    sourcePath: `/案件/${id}`,
-    folderName: id,
-    suggestedName: id,
-    caseNumber,
-    role: '原告代理',
-    stage: '',
-    fileCount: 1,
-    totalBytes: 0,
-    latestModified: null,
-    confidence: 90,
-    status: 'ready',
-    selected: true,
-    sampleFiles: [],
-    reasons: [],
-  };
-}
+const registration = (id: string, fields: Partial<LocalCase> = {}) => localCase(id, { name: `案件${id}`, ...fields });
+const candidate = (id: string, caseNumber: string | null) => caseCandidate(id, { caseNumber });
 
 const apiError = (status: number, message: string) => new ApiError({ message, status, code: `HTTP_${status}` });
 // Every fake call yields to the timer queue once, so that calls made in parallel would interleave in the log.

@@ -1,34 +1,12 @@
 import { describe, expect, test, vi } from 'vitest';
 import type { CaseCandidate, CreateCasesResult, LocalCase, ScanResult } from '../../platform/bridgeRecords';
+import { caseCandidate, localCase } from '../../testing/builders';
 import type { SyncDeps } from './cloudSync';
 import { createImportStore, type ImportDeps } from './importStore';
 
-function candidate(id: string, fields: Partial<CaseCandidate> = {}): CaseCandidate {
-  return {
-    id,
-    sourcePath: `/根/${id}`,
-    folderName: id,
-    suggestedName: `案件${id}`,
-    caseNumber: null,
-    role: '原告代理',
-    stage: '',
-    fileCount: 1,
-    totalBytes: 0,
-    latestModified: null,
-    confidence: 90,
-    status: 'ready',
-    selected: true,
-    sampleFiles: [],
-    reasons: [],
-    ...fields,
-  };
-}
-
+const candidate = (id: string, fields: Partial<CaseCandidate> = {}) => caseCandidate(id, { suggestedName: `案件${id}`, ...fields });
+const registered = (c: CaseCandidate): LocalCase => localCase(c.id, { name: c.suggestedName, role: c.role, sourcePath: c.sourcePath });
 const scanOf = (...candidates: CaseCandidate[]): ScanResult => ({ rootPath: '/根', scannedFolders: 2, scannedFiles: 9, elapsedMs: 100, candidates });
-
-function registered(c: CaseCandidate): LocalCase {
-  return { id: c.id, name: c.suggestedName, role: c.role, stage: '', sourcePath: c.sourcePath, fileCount: 1, latestModified: null, createdAt: 0, cloudCaseId: null, syncStatus: 'pending' };
-}
 
 /** A bridge that registers the selected candidates as the registry does, and a cloud that numbers new matters. */
 function fakeImport(scans: Array<ScanResult | null | string>) {

@@ -1,27 +1,7 @@
 import { describe, expect, test } from 'vitest';
-import type { CaseCandidate, ScanResult } from '../../platform/bridgeRecords';
+import type { ScanResult } from '../../platform/bridgeRecords';
+import { caseCandidate as candidate } from '../../testing/builders';
 import { linkOffers, offerFor, reviewCounts, scanFigures, selectAllState, sizeText, type CloudCase } from './reviewModel';
-
-function candidate(id: string, fields: Partial<CaseCandidate> = {}): CaseCandidate {
-  return {
-    id,
-    sourcePath: `/根/${id}`,
-    folderName: id,
-    suggestedName: id,
-    caseNumber: null,
-    role: '原告代理',
-    stage: '',
-    fileCount: 1,
-    totalBytes: 0,
-    latestModified: null,
-    confidence: 90,
-    status: 'ready',
-    selected: true,
-    sampleFiles: [],
-    reasons: [],
-    ...fields,
-  };
-}
 
 const cloud = (id: string, name: string, localId: string | null = null): CloudCase => ({ id, name, localId });
 

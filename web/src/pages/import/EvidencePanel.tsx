@@ -21,6 +21,20 @@ const useStyles = makeStyles({
   note: { color: tokens.colorNeutralForeground3 },
 });
 
+function EvidenceList({ title, items }: { title: string; items: readonly string[] }) {
+  const styles = useStyles();
+  return (
+    <div>
+      <h3 className={styles.heading}>{title}</h3>
+      <ul className={styles.list}>
+        {items.map((item, index) => (
+          <li key={index}>{item}</li>
+        ))}
+      </ul>
+    </div>
+  );
+}
+
 /** Why the scanner thinks the active folder is a case. */
 export function EvidencePanel({ candidate }: { candidate: CaseCandidate }) {
   const styles = useStyles();
@@ -37,22 +51,8 @@ export function EvidencePanel({ candidate }: { candidate: CaseCandidate }) {
         </div>
         <ProgressBar value={Math.min(1, Math.max(0, candidate.confidence / 100))} thickness="large" aria-label="识别可信度" />
       </div>
-      <div>
-        <h3 className={styles.heading}>判断理由</h3>
-        <ul className={styles.list}>
-          {candidate.reasons.map((reason, index) => (
-            <li key={index}>{reason}</li>
-          ))}
-        </ul>
-      </div>
-      <div>
-        <h3 className={styles.heading}>文件样本</h3>
-        <ul className={styles.list}>
-          {candidate.sampleFiles.map((file, index) => (
-            <li key={index}>{file}</li>
-          ))}
-        </ul>
-      </div>
+      <EvidenceList title="判断理由" items={candidate.reasons} />
+      <EvidenceList title="文件样本" items={candidate.sampleFiles} />
       <Text size={200} className={styles.note}>
         只建立案件索引，不修改这个文件夹。
       </Text>

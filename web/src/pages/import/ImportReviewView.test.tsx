@@ -4,6 +4,7 @@ import { createCaseSnapshotStore, EMPTY_SNAPSHOT, type CaseItem, type CaseListSn
 import type { SyncDeps } from '../../features/import/cloudSync';
 import { createImportStore } from '../../features/import/importStore';
 import type { CaseCandidate, ScanResult } from '../../platform/bridgeRecords';
+import { caseCandidate } from '../../testing/builders';
 import { deferred } from '../../testing/fakeShell';
 import { renderInApp } from '../../testing/render';
 import { ImportReviewView } from './ImportReviewView';
@@ -12,24 +13,7 @@ import { ImportReviewView } from './ImportReviewView';
 const SLOW_RENDER = { timeout: 5_000 };
 
 function candidate(id: string, name: string, fields: Partial<CaseCandidate> = {}): CaseCandidate {
-  return {
-    id,
-    sourcePath: `/home/me/在办案件/${name}`,
-    folderName: name,
-    suggestedName: name,
-    caseNumber: null,
-    role: '原告代理',
-    stage: '',
-    fileCount: 28,
-    totalBytes: 37_748_736,
-    latestModified: null,
-    confidence: 94,
-    status: 'ready',
-    selected: true,
-    sampleFiles: ['起诉状.docx'],
-    reasons: ['识别到起诉状与证据目录'],
-    ...fields,
-  };
+  return caseCandidate(id, { sourcePath: `/home/me/在办案件/${name}`, folderName: name, suggestedName: name, fileCount: 28, totalBytes: 37_748_736, confidence: 94, sampleFiles: ['起诉状.docx'], reasons: ['识别到起诉状与证据目录'], ...fields });
 }
 
 const SCAN: ScanResult = {
