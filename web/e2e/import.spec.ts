@@ -155,3 +155,22 @@ test('leaving the view while the cloud step runs does not stop it; the case list
   await page.keyboard.press('Control+7');
   await expect(page.getByRole('button', { name: '选择文件夹并扫描' })).toBeVisible();
 });
+
+test('the case list warns of a registration without cloud case, and the sync dialog creates its case', async ({ page, request }) => {
+  const account = await freshAccount(request);
+  const registered = '明川置业有限公司建设工程施工合同纠纷';
+  await page.goto('/');
+  await signInThroughPage(page, account.email, PASSWORD);
+  await expect(signedIn(page)).toBeVisible();
+  await page.keyboard.press('Control+3');
+  await expect(page.getByText('有 1 个旧版本登记的本机文件夹还没有云端案件，列表里不显示它们。')).toBeVisible();
+  await page.getByRole('button', { name: '去处理' }).click();
+  const dialog = page.getByRole('dialog', { name: '还没有云端案件的本机登记' });
+  await expect(dialog.getByRole('combobox', { name: `${registered}的代理角色` })).toHaveText('被告代理');
+  await dialog.getByRole('button', { name: '创建云端案件' }).click();
+  await expect(page.locator('.fui-ToastTitle').getByText(`「${registered}」已创建到云端`)).toBeVisible();
+  await expect(dialog).toBeHidden();
+  await expect(page.getByText(/旧版本登记的本机文件夹/)).toBeHidden();
+  await expect(page.getByRole('table', { name: '全部案件列表' })).toContainText(registered);
+  expect((await account.matters()).map((m) => [m.title, m.caseType, m.role])).toEqual([[registered, 'civil', 'defendant']]);
+});

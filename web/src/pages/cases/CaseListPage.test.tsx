@@ -147,6 +147,20 @@ describe('the list', () => {
     expect(screen.queryByText('案件列表加载失败，请重试')).toBeNull();
   });
 
+  test('"去处理" opens the sync dialog, which closes by itself when its last registration is handled', async () => {
+    const registration = { id: 'l-9', name: '旧登记', role: '待确认', stage: '', sourcePath: '/旧', fileCount: 1, latestModified: null, createdAt: 1, cloudCaseId: null, syncStatus: 'pending' };
+    const { load } = await showPage({ ...SNAPSHOT, pendingLocals: [registration] });
+    load.mockResolvedValue(SNAPSHOT);
+    fireEvent.click(screen.getByRole('button', { name: '去处理' }));
+    const dialog = await screen.findByRole('dialog', { name: '还没有云端案件的本机登记' });
+    expect(within(dialog).getByText('/旧')).toBeTruthy();
+    await act(async () => fireEvent.click(within(dialog).getByRole('button', { name: '移除登记' })));
+    expect(bridge.deleted).toEqual(['l-9']);
+    expect(load).toHaveBeenCalledTimes(1);
+    await waitFor(() => expect(screen.queryByRole('dialog')).toBeNull());
+    expect(screen.queryByText(/旧版本登记的本机文件夹/)).toBeNull();
+  });
+
   test('the frame segment signal selects its segment once', async () => {
     const { frame } = await showPage();
     act(() => frame.state.set((s) => ({ ...s, signals: { ...s.signals, segment: send(s.signals.segment, '已结案') } })));

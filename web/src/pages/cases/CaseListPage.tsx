@@ -18,6 +18,7 @@ import { ALL_ROLES, caseListRows, ROLE_FILTERS, SEGMENTS, segmentCounts, shownRo
 import { CaseTable } from '../../features/cases/CaseTable';
 import { DeleteCasesDialog } from '../../features/cases/DeleteCasesDialog';
 import { deleteCases, deletedText, DELETE_FAILED } from '../../features/cases/deleteCases';
+import { RegistrationSyncDialog } from '../../features/import/RegistrationSyncDialog';
 import { useSessionServices } from '../../features/session/sessionServices';
 import type { PageProps } from '../../frame/routes';
 import { deleteLocalCase } from '../../platform/caseBridge';
@@ -62,6 +63,7 @@ export function CaseListPage({ frame }: PageProps) {
   const [role, setRole] = useState<string>(ALL_ROLES);
   const [selected, setSelected] = useState<ReadonlySet<string>>(new Set());
   const [deleting, setDeleting] = useState<CaseItem[]>([]);
+  const [syncing, setSyncing] = useState(false);
 
   const rows = useMemo(() => caseListRows(snapshot), [snapshot]);
   const counts = useMemo(() => segmentCounts(rows), [rows]);
@@ -77,6 +79,12 @@ export function CaseListPage({ frame }: PageProps) {
     if (wanted) setSegment(wanted.key);
     frame.consumeSignal('segment');
   }, [frame, segmentSignal]);
+
+  // The sync dialog closes by itself with its last registration; it opens again only from the warning bar.
+  const noPending = snapshot.pendingLocals.length === 0;
+  useEffect(() => {
+    if (noPending) setSyncing(false);
+  }, [noPending]);
 
   const select = (ids: string[], on: boolean) =>
     setSelected((current) => {
@@ -126,7 +134,7 @@ export function CaseListPage({ frame }: PageProps) {
         <MessageBar intent="warning">
           <MessageBarBody>有 {snapshot.pendingLocals.length} 个旧版本登记的本机文件夹还没有云端案件，列表里不显示它们。</MessageBarBody>
           <MessageBarActions>
-            <Button size="small" onClick={() => frame.navigate('import')}>
+            <Button size="small" onClick={() => setSyncing(true)}>
               去处理
             </Button>
           </MessageBarActions>
@@ -174,6 +182,13 @@ export function CaseListPage({ frame }: PageProps) {
         onRetryDetails={reload}
       />
 
+      <RegistrationSyncDialog
+        main={api.main}
+        registrations={snapshot.pendingLocals}
+        open={syncing}
+        onClose={() => setSyncing(false)}
+        onChanged={reload}
+      />
       <DeleteCasesDialog items={deleting} onDelete={remove} describe={(failure) => userMessage(failure, DELETE_FAILED)} onClose={() => setDeleting([])} />
     </section>
   );
