@@ -289,10 +289,10 @@ test('a socket address other than the API origin\'s speech stream is refused wit
   assert.deepEqual(fixture.api.hits, []);
 });
 
-test('the page reads the version and the speech address of the deployment from the shell', async () => {
+test('the page reads the version from the shell, and its speech address follows the test origin', async () => {
   const outcome = await session.harness('return { version: await harness.appVersion(), speech: harness.speechStreamUrl() };');
   assert.equal(outcome.error, undefined, outcome.error);
-  // The test build swaps only the facilities' origins; the page keeps the deployment's.
+  // The test build aims the facilities and the page's cloud address at the fixture.
   const deploy = Object.fromEntries(
     readFileSync(new URL('../../deploy/deploy.env', import.meta.url), 'utf8')
       .split('\n')
@@ -301,6 +301,6 @@ test('the page reads the version and the speech address of the deployment from t
   );
   assert.deepEqual(outcome.value, {
     version: deploy.VEMO_VERSION,
-    speech: `${deploy.VEMO_API_ORIGIN.replace(/^http/, 'ws')}${SPEECH_PATH}`,
+    speech: `${fixture.api.origin.replace(/^http/, 'ws')}${SPEECH_PATH}`,
   });
 });

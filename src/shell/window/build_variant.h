@@ -22,6 +22,9 @@ void configure(int argc, char** argv);
 // and the update manifest at local fixtures).
 void adjust_context(AppContext& context);
 
+// A script added to the page at document start, beside the shell's own; empty in the shipped program.
+std::string page_script(const AppContext& context);
+
 // True when the web view must be created as controlled by automation.
 bool automation();
 

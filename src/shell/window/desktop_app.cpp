@@ -81,12 +81,16 @@ DesktopApp::DesktopApp(AppContext context, const ProcessInfo& process) : context
   webkit_user_content_manager_register_script_message_handler_with_reply(content_manager_.get(), "vemo", nullptr);
   g_signal_connect(content_manager_.get(), "script-message-with-reply-received::vemo",
                    G_CALLBACK(&DesktopApp::on_script_message), this);
-  const gchar* allow_list[] = {"vemo://app/*", nullptr};
-  const std::unique_ptr<WebKitUserScript, decltype(&webkit_user_script_unref)> script(
-      webkit_user_script_new(kInjectedScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow_list, nullptr),
-      &webkit_user_script_unref);
-  webkit_user_content_manager_add_script(content_manager_.get(), script.get());
+  const auto add_page_script = [this](const char* source) {
+    const gchar* allow_list[] = {"vemo://app/*", nullptr};
+    const std::unique_ptr<WebKitUserScript, decltype(&webkit_user_script_unref)> script(
+        webkit_user_script_new(source, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow_list, nullptr),
+        &webkit_user_script_unref);
+    webkit_user_content_manager_add_script(content_manager_.get(), script.get());
+  };
+  add_page_script(kInjectedScript);
+  if (const std::string extra = variant::page_script(context_); !extra.empty()) add_page_script(extra.c_str());
 
   const auto settings = adopt(webkit_settings_new());
   webkit_settings_set_enable_developer_extras(settings.get(), FALSE);

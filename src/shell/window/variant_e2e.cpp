@@ -1,7 +1,8 @@
 // The test build. Everything here is driven by the window tests through the environment:
 //   VEMO_E2E_DIALOG_ANSWER_FILE  the folder dialog answers this file's text (missing or empty: cancelled)
 //   VEMO_E2E_RECORD_FILE         opener and open-path requests are appended here as JSON lines
-//   VEMO_E2E_API_ORIGIN          the cloud API origin (HTTP scope, speech socket) instead of the deployment's
+//   VEMO_E2E_API_ORIGIN          the cloud API origin (HTTP scope, speech socket, the page's cloud client)
+//                                instead of the deployment's
 //   VEMO_E2E_OBJECT_STORE_ORIGIN the object store origin (HTTP scope, update manifest) likewise
 #include <cstdlib>
 #include <cstring>
@@ -61,7 +62,7 @@ void configure(int argc, char** argv) {
 }
 
 void adjust_context(AppContext& context) {
-  // The policy keeps the deployment origins: the page reaches the fixtures only through the facilities.
+  // The policy keeps the deployment origins: the page reaches the test servers only through the facilities.
   auto replace = [](const char* variable, Origin& origin) {
     const char* value = std::getenv(variable);
     if (!value || !*value) return;
@@ -71,6 +72,13 @@ void adjust_context(AppContext& context) {
   replace("VEMO_E2E_API_ORIGIN", context.api_origin);
   replace("VEMO_E2E_OBJECT_STORE_ORIGIN", context.object_store_origin);
   context.updater_endpoint = update_manifest_url(context.object_store_origin);
+}
+
+// The page's cloud client follows the facilities' API origin. Only the test bundle reads this value, so
+// the shipped bundle keeps the deployment's address whatever a page is given.
+std::string page_script(const AppContext& context) {
+  return "Object.defineProperty(window, '__VEMO_E2E_API_ORIGIN__', { value: " +
+         nlohmann::json(context.api_origin.text).dump() + " });";
 }
 
 bool automation() { return g_automation; }

@@ -8,6 +8,7 @@ namespace vemo::shell::variant {
 
 void configure(int, char**) {}
 void adjust_context(AppContext&) {}
+std::string page_script(const AppContext&) { return {}; }
 bool automation() { return false; }
 void prepare_settings(WebKitSettings*) {}
 void prepare_context(WebKitWebContext*, WebKitWebView*) {}

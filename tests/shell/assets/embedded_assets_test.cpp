@@ -101,5 +101,21 @@ TEST(EmbeddedAssets, TheShippedMapCarriesNoTestHarness) {
   EXPECT_EQ(served->key, "/index.html");
 }
 
+// Only the test build's bundle reads the test origin the test program gives the page: in the shipped
+// bundle that branch is gone, so no page can aim the shipped client elsewhere.
+TEST(EmbeddedAssets, TheShippedScriptsNeverReadTheTestOrigin) {
+  const AssetMap& map = embedded_assets();
+  std::size_t scripts = 0;
+  for (const auto& file : map.files) {
+    const std::string key(file.key);
+    if (!key.ends_with(".js")) continue;
+    ++scripts;
+    const auto served = serve_asset(map, key, "script-src 'self'");
+    ASSERT_TRUE(served.ok()) << key;
+    EXPECT_EQ(served->body.find("__VEMO_E2E_API_ORIGIN__"), std::string::npos) << key;
+  }
+  EXPECT_GT(scripts, 0u);
+}
+
 }  // namespace
 }  // namespace vemo

@@ -9,6 +9,21 @@ describe('cloudApi', () => {
     expect(apiBaseUrl()).toBe(VEMO_API_ORIGIN);
   });
 
+  test('only the window tests\' bundle follows the test origin the shell names', () => {
+    window.__VEMO_SHELL__ = { invoke: async () => null };
+    window.__VEMO_E2E_API_ORIGIN__ = 'http://127.0.0.1:40123';
+    try {
+      expect(apiBaseUrl()).toBe(VEMO_API_ORIGIN);
+      vi.stubEnv('MODE', 'e2e');
+      expect(apiBaseUrl()).toBe('http://127.0.0.1:40123');
+      delete window.__VEMO_E2E_API_ORIGIN__;
+      expect(apiBaseUrl()).toBe(VEMO_API_ORIGIN);
+    } finally {
+      vi.unstubAllEnvs();
+      delete window.__VEMO_E2E_API_ORIGIN__;
+    }
+  });
+
   test('token and tenant are read from the session at every call, and a 401 signs out', async () => {
     const fetchMock = vi.fn(async () => new Response('{"message":"令牌已失效"}', { status: 401 }));
     vi.stubGlobal('fetch', fetchMock);

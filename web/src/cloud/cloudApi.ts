@@ -1,5 +1,5 @@
 import { createApiClient, type CloudApi } from '@vemo/norvane-api';
-import { VEMO_API_ORIGIN } from '../deploy';
+import { apiOrigin } from '../deploy';
 import { isDesktopShell } from '../platform/shell';
 import { apiTransport } from './apiTransport';
 
@@ -14,7 +14,7 @@ export interface CloudSession {
 
 // Inside the shell the cloud's own address; in a plain browser the page's origin.
 export function apiBaseUrl(): string {
-  return isDesktopShell() ? VEMO_API_ORIGIN : '';
+  return isDesktopShell() ? apiOrigin() : '';
 }
 
 /** The page's cloud client on a session; baseUrl aims it elsewhere than the cloud's address. */
