@@ -339,12 +339,18 @@ Result<void> DesktopApp::open_url(const std::string& url) { return variant::open
 
 void DesktopApp::start_dragging() {
   if (!window_) return;
+  GdkDevice* pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(gtk_widget_get_display(window_)));
+  // The page asks after its press has been handled. When the button is up by then (a click, or the first
+  // click of a double click), a move would start anyway and the window manager would take the next press
+  // away from the page, so a double click could never reach it.
+  GdkModifierType buttons{};
+  gdk_device_get_state(pointer, gtk_widget_get_window(window_), nullptr, &buttons);
+  if ((buttons & GDK_BUTTON1_MASK) == 0) return;
   gint x = static_cast<gint>(press_x_);
   gint y = static_cast<gint>(press_y_);
   guint32 time = press_time_;
   if (press_button_ == 0) {
-    GdkSeat* seat = gdk_display_get_default_seat(gtk_widget_get_display(window_));
-    gdk_device_get_position(gdk_seat_get_pointer(seat), nullptr, &x, &y);
+    gdk_device_get_position(pointer, nullptr, &x, &y);
     time = GDK_CURRENT_TIME;
   }
   gtk_window_begin_move_drag(GTK_WINDOW(window_), GDK_BUTTON_PRIMARY, x, y, time);
