@@ -361,9 +361,27 @@ export class Session {
     );
   }
 
-  async find(css) {
-    const found = await this.cmd('POST', '/element', { using: 'css selector', value: css });
+  async find(css, using = 'css selector') {
+    const found = await this.cmd('POST', '/element', { using, value: css });
     return found[ELEMENT];
+  }
+
+  // The element once the page shows it (the page renders on its own time after a click or a load).
+  waitForElement(what, css, { using = 'css selector', timeoutMs } = {}) {
+    return waitFor(what, async () => {
+      const id = await this.find(css, using).catch(() => null);
+      return id && (await this.cmd('GET', `/element/${id}/displayed`)) ? id : null;
+    }, timeoutMs);
+  }
+
+  // Types into a field as the keyboard would.
+  async type(css, text) {
+    await this.cmd('POST', `/element/${await this.find(css)}/value`, { text });
+  }
+
+  // Waits until the page has painted what it has just rendered.
+  painted() {
+    return this.executeAsync('const done = arguments[0]; requestAnimationFrame(() => requestAnimationFrame(() => setTimeout(done, 100)));');
   }
 
   async click(css, { keys = [] } = {}) {
@@ -394,7 +412,10 @@ export class Session {
   // A real click of the X server on the centre of an element (WebDriver's synthesised non-primary
   // buttons reach the page as primary clicks).
   async xClick(css, button, { repeat = 1 } = {}) {
-    const [x, y] = await this.screenPoint(css);
+    this.xClickAt(await this.screenPoint(css), button, { repeat });
+  }
+
+  xClickAt([x, y], button, { repeat = 1 } = {}) {
     this.desktop.x('xdotool', 'mousemove', '--sync', String(x), String(y));
     this.desktop.x('xdotool', 'click', '--repeat', String(repeat), '--delay', '60', String(button));
   }
@@ -406,13 +427,18 @@ export class Session {
 
   // The screen position of an element's centre.
   async screenPoint(css) {
-    const rect = await this.execute(
+    const point = await this.execute(
       'const r = document.querySelector(arguments[0]).getBoundingClientRect(); return [r.left + r.width / 2, r.top + r.height / 2];',
       css,
     );
+    return this.toScreen(point);
+  }
+
+  // A point of the page (CSS pixels from the view's top left) on the screen.
+  toScreen([x, y]) {
     const [window] = this.desktop.windows();
     const { client } = this.desktop.frame(window.id);
-    return [Math.round(client.x + rect[0]), Math.round(client.y + rect[1])];
+    return [Math.round(client.x + x), Math.round(client.y + y)];
   }
 
   screenshot() {

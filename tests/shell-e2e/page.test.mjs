@@ -101,8 +101,7 @@ test('screenshot of the window once the first heading shows', async () => {
     return id && (await session.cmd('GET', `/element/${id}/displayed`)) ? id : null;
   });
   assert.ok(heading);
-  // Let the page paint what it has just rendered.
-  await session.executeAsync('const done = arguments[0]; requestAnimationFrame(() => requestAnimationFrame(() => setTimeout(done, 100)));');
+  await session.painted();
   const png = Buffer.from(await session.screenshot(), 'base64');
   assert.deepEqual([...png.subarray(1, 4)].map((b) => String.fromCharCode(b)).join(''), 'PNG');
   assert.deepEqual([png.readUInt32BE(16), png.readUInt32BE(20)], [1440, 920]);
