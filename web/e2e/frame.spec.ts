@@ -1,7 +1,7 @@
 import { mkdirSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { demoAccount, expect, signInThroughPage, signedIn, test, type Page } from './support';
+import { demoAccount, expect, registerThroughApi, signInThroughPage, signedIn, test, uniqueEmail, type Page } from './support';
 
 const artifacts = join(dirname(fileURLToPath(import.meta.url)), 'artifacts');
 const LABELS = ['工作台', 'AI 问答', '案件', '工作区', '日程', '工具', '导入', '录音', '法规'];
@@ -122,22 +122,33 @@ test('Ctrl+K, "import", Enter opens 导入; Escape closes the palette and forget
   await expect(palette).toBeHidden();
 });
 
-test('typing 合 then 同 sends one cloud search, whose matter shows under 云端 · 案件', async ({ page }) => {
+test('typing 合 then 同 sends one cloud search, whose matter shows under 云端 · 案件', async ({ page, request }) => {
+  // A fresh account whose only matter is the one the search must find.
+  const email = uniqueEmail('palette');
+  const password = 'Vemo-palette-2026';
+  await registerThroughApi(request, email, password);
+  const signIn = await request.post('/api/iam/sessions', { data: { email, method: 'password', password } });
+  expect(signIn.ok(), await signIn.text()).toBe(true);
+  const { token } = (await signIn.json()) as { token: string };
+  const headers = { Authorization: `Bearer ${token}` };
+  const [tenant] = (await (await request.get('/api/iam/users/me/tenants', { headers })).json()) as { id: string }[];
+  const created = await request.post(`/api/main/tenants/${tenant.id}/matters`, { headers, data: { title: '买卖合同纠纷', caseType: 'civil' } });
+  expect(created.ok(), await created.text()).toBe(true);
+
   const asked: string[] = [];
-  await page.route(
-    (url) => /\/api\/main\/tenants\/[^/]+\/search$/.test(url.pathname),
-    (route) => {
-      asked.push(new URL(route.request().url()).searchParams.get('q') ?? '');
-      return route.fulfill({ json: { groups: { matter: [{ id: 'm-9', title: '买卖合同纠纷', snippet: '## 案由\n买卖合同', matchedBy: 'keyword' }] } } });
-    },
-  );
-  await signInAsDemo(page);
+  page.on('request', (sent) => {
+    const url = new URL(sent.url());
+    if (/\/api\/main\/tenants\/[^/]+\/search$/.test(url.pathname)) asked.push(url.searchParams.get('q') ?? '');
+  });
+  await page.goto('/');
+  await signInThroughPage(page, email, password);
+  await expect(signedIn(page)).toBeVisible();
   await page.keyboard.press('Control+K');
   const palette = page.getByRole('dialog', { name: '命令面板' });
   const field = palette.getByRole('combobox');
   await field.pressSequentially('合');
   await field.pressSequentially('同');
   const cloud = palette.getByRole('group', { name: '云端 · 案件' });
-  await expect(cloud.getByRole('option')).toHaveText('买卖合同纠纷案由 买卖合同');
+  await expect(cloud.getByRole('option')).toHaveText('买卖合同纠纷买卖合同纠纷');
   expect(asked).toEqual(['合同']);
 });
