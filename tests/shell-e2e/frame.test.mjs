@@ -2,10 +2,8 @@
 // window, the update offered at start, and screenshots at the window's two sizes.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { mkdirSync } from 'node:fs';
-import { join } from 'node:path';
-import { Desktop, Session, BUILD_DIR, waitFor, sleep } from './harness.mjs';
-import { StandIn } from './stand-in.mjs';
+import { Desktop, Session, waitFor, sleep } from './harness.mjs';
+import { StandIn, signInThroughWindow } from './stand-in.mjs';
 
 const EMAIL = 'frame-e2e@example.cn';
 const PASSWORD = 'Vemo-frame-2026';
@@ -66,31 +64,8 @@ function windowId() {
   return windows[0].id;
 }
 
-// The window's frame once it differs from `from` and two looks 250 ms apart agree (the window manager has
-// finished a resize).
-function restingFrame(id, from) {
-  return waitFor('the window to change and come to rest', async () => {
-    const first = JSON.stringify(desktop.frame(id));
-    if (first === JSON.stringify(from)) return null;
-    await sleep(250);
-    return first === JSON.stringify(desktop.frame(id)) ? desktop.frame(id) : null;
-  });
-}
-
-async function screenshot(name) {
-  await session.painted();
-  const dir = join(BUILD_DIR, 'artifacts');
-  mkdirSync(dir, { recursive: true });
-  return desktop.screenshotWindow(windowId(), join(dir, name));
-}
-
 test('signs in with an account that exists only on the stand-in', async () => {
-  await session.waitForElement('the sign-in form', 'input[type="email"]');
-  await session.type('input[type="email"]', EMAIL);
-  await session.type('input[type="password"]', PASSWORD);
-  await session.cmd('POST', `/element/${await session.find('//button[normalize-space()="登录"]', 'xpath')}/click`, {});
-  // Signing in hashes the password on the stand-in, which takes seconds on a loaded machine.
-  await session.waitForElement('the rail', RAIL, { timeoutMs: 60000 });
+  await signInThroughWindow(session, EMAIL, PASSWORD);
   const current = await session.execute(`return document.querySelector('${RAIL} [aria-current="page"]').textContent`);
   assert.equal(current, '工作台');
 });
@@ -117,30 +92,30 @@ test('a double click on an empty part of the rail maximises the window, the next
   const before = desktop.frame(id);
   session.xClickAt(session.toScreen(point), 1, { repeat: 2 });
   const area = desktop.workArea();
-  const grown = await restingFrame(id, before);
+  const grown = await desktop.restingFrame(id, before);
   assert.ok(grown.client.width > before.client.width && grown.client.height > before.client.height, JSON.stringify({ before, grown }));
   assert.deepEqual([grown.outer.width, grown.outer.height], [area.width, area.height]);
   assert.match(desktop.x('xprop', '-id', id, '_NET_WM_STATE'), /_NET_WM_STATE_MAXIMIZED_VERT/);
-  await screenshot('frame-window-maximised.png');
+  await session.saveWindowScreenshot('frame-window-maximised.png');
 
   await sleep(PAST_DOUBLE_CLICK_MS);
   session.xClickAt(session.toScreen(point), 1, { repeat: 2 });
-  const restored = await restingFrame(id, grown);
+  const restored = await desktop.restingFrame(id, grown);
   assert.deepEqual([restored.client.width, restored.client.height], [1440, 920]);
 });
 
 test('screenshots of the signed-in window at 1440×920 and 960×680', async () => {
   const id = windowId();
   assert.deepEqual([desktop.frame(id).client.width, desktop.frame(id).client.height], [1440, 920]);
-  const large = await screenshot('frame-window-1440x920.png');
+  const large = await session.saveWindowScreenshot('frame-window-1440x920.png');
   assert.deepEqual(large, { width: desktop.frame(id).outer.width, height: desktop.frame(id).outer.height });
 
   const before = desktop.frame(id);
   desktop.x('xdotool', 'windowsize', id, '960', '680');
-  const { client } = await restingFrame(id, before);
+  const { client } = await desktop.restingFrame(id, before);
   assert.deepEqual([client.width, client.height], [960, 680]);
   await waitFor('the page to lay out at 960×680', () => session.execute('return innerWidth === 960 && innerHeight === 680'));
   // Nothing of the frame is cut off at the smallest size.
   assert.deepEqual(await session.execute('return [document.documentElement.scrollWidth, document.documentElement.scrollHeight]'), [960, 680]);
-  await screenshot('frame-window-960x680.png');
+  await session.saveWindowScreenshot('frame-window-960x680.png');
 });

@@ -139,6 +139,17 @@ export class Desktop {
     return { client: { x, y, width, height }, outer: { x: x - left, y: y - top, width: width + left + right, height: height + top + bottom } };
   }
 
+  // The window's frame once it differs from `from` and two looks 250 ms apart agree (the window manager has
+  // finished a move or resize).
+  restingFrame(id, from) {
+    return waitFor('the window to change and come to rest', async () => {
+      const first = JSON.stringify(this.frame(id));
+      if (first === JSON.stringify(from)) return null;
+      await sleep(250);
+      return first === JSON.stringify(this.frame(id)) ? this.frame(id) : null;
+    });
+  }
+
   workArea() {
     const m = /=\s*(\d+), (\d+), (\d+), (\d+)/.exec(this.x('xprop', '-root', '_NET_WORKAREA'));
     const [x, y, width, height] = m.slice(1).map(Number);
@@ -374,6 +385,11 @@ export class Session {
     }, timeoutMs);
   }
 
+  // WebDriver's element click (scrolls the element into view, fails when something covers it).
+  async clickElement(selector, using = 'css selector') {
+    await this.cmd('POST', `/element/${await this.find(selector, using)}/click`, {});
+  }
+
   // Types into a field as the keyboard would.
   async type(css, text) {
     await this.cmd('POST', `/element/${await this.find(css)}/value`, { text });
@@ -443,6 +459,15 @@ export class Session {
 
   screenshot() {
     return this.cmd('GET', '/screenshot');
+  }
+
+  // The whole window with its frame, once painted, as build/artifacts/<name>; answers its size.
+  async saveWindowScreenshot(name) {
+    await this.painted();
+    const dir = join(BUILD_DIR, 'artifacts');
+    mkdirSync(dir, { recursive: true });
+    const [window] = this.desktop.windows();
+    return this.desktop.screenshotWindow(window.id, join(dir, name));
   }
 
   async stop() {

@@ -104,3 +104,13 @@ export class StandIn {
     rmSync(this.dataDir, { recursive: true, force: true });
   }
 }
+
+// Signs in through the window's sign-in card and waits for the working frame's rail.
+export async function signInThroughWindow(session, email, password) {
+  await session.waitForElement('the sign-in form', 'input[type="email"]');
+  await session.type('input[type="email"]', email);
+  await session.type('input[type="password"]', password);
+  await session.clickElement('//button[normalize-space()="登录"]', 'xpath');
+  // Signing in hashes the password on the stand-in, which takes seconds on a loaded machine.
+  await session.waitForElement('the rail', 'nav[aria-label="主导航"]', { timeoutMs: 60000 });
+}

@@ -30,17 +30,6 @@ async function holdsThroughout(what, probe, ms) {
   assert.ok(probe(), what);
 }
 
-// The window's frame once it differs from `from` and two looks 250 ms apart agree (the window manager has
-// finished a move or resize).
-function restingFrame(id, from) {
-  return waitFor('the window to change and come to rest', async () => {
-    const first = JSON.stringify(desktop.frame(id));
-    if (first === JSON.stringify(from)) return null;
-    await sleep(250);
-    return first === JSON.stringify(desktop.frame(id)) ? desktop.frame(id) : null;
-  });
-}
-
 function only(windows) {
   assert.equal(windows.length, 1, `expected one window, found ${JSON.stringify(windows)}`);
   return windows[0];
@@ -117,7 +106,7 @@ test('pressing on a drag region and moving the pointer moves the window; elsewhe
   const unmoved = await drag('#plain-strip');
   await holdsThroughout('the window stays where it was', () => JSON.stringify(desktop.frame(id).outer) === JSON.stringify(unmoved.outer), 300);
   const start = await drag('#drag-strip');
-  const end = await restingFrame(id, start);
+  const end = await desktop.restingFrame(id, start);
   const [dx, dy] = [end.outer.x - start.outer.x, end.outer.y - start.outer.y];
   assert.ok(dx >= 90 && dx <= 120 && dy >= 40 && dy <= 60, `moved by ${dx},${dy}`);
 });
@@ -126,7 +115,7 @@ test('the window cannot be made smaller than 960×680', async () => {
   const { id } = only(desktop.windows());
   const original = desktop.frame(id);
   desktop.x('xdotool', 'windowsize', id, '500', '400');
-  const { client } = await restingFrame(id, original);
+  const { client } = await desktop.restingFrame(id, original);
   assert.deepEqual([client.width, client.height], [960, 680]);
 });
 
