@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform_linux.h"
+#include "shell/platform_linux.h"
 #include "store/registry.h"
 #include "vemo_deploy.h"
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "core/server.h"
-#include "temp_env.h"
+#include "support/temp_env.h"
 
 namespace vemo::cloud::testing {
 

@@ -9,7 +9,7 @@
 #include "lib/dispatcher.h"
 #include "lib/records.h"
 #include "lib/shell_texts.h"
-#include "platform_linux.h"
+#include "shell/platform_linux.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {

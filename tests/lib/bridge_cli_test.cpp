@@ -8,8 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include "bridge_process.h"
-#include "temp_env.h"
+#include "support/bridge_process.h"
+#include "support/temp_env.h"
 
 namespace {
 

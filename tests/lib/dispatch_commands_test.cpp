@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "fake_platform.h"
 #include "store/registry.h"
-#include "temp_env.h"
+#include "support/fake_platform.h"
+#include "support/temp_env.h"
 
 namespace vemo {
 namespace {

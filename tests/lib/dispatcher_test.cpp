@@ -6,11 +6,11 @@
 
 #include <gtest/gtest.h>
 
-#include "fake_platform.h"
 #include "lib/command_args.h"
 #include "lib/dispatcher.h"
 #include "lib/shell_texts.h"
-#include "temp_env.h"
+#include "support/fake_platform.h"
+#include "support/temp_env.h"
 
 namespace {
 

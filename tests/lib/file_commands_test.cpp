@@ -17,9 +17,9 @@
 #include <cerrno>
 #include <climits>
 
-#include "fake_platform.h"
 #include "lib/text/base64.h"
-#include "temp_env.h"
+#include "support/fake_platform.h"
+#include "support/temp_env.h"
 
 namespace vemo {
 namespace {

@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include "fake_platform.h"
 #include "lib/create_cases.h"
 #include "store/registry.h"
-#include "temp_env.h"
+#include "support/fake_platform.h"
+#include "support/temp_env.h"
 
 namespace vemo {
 namespace {

@@ -1,9 +1,9 @@
 // The registry's commands as build/vemo-bridge runs them: arguments on stdin, reply on stdout,
 // exit 0 / 1 / 2, with HOME and XDG_DATA_HOME pointing at temporary folders.
 
-#include "bridge_process.h"
 #include "store/registry.h"
-#include "store_fixture.h"
+#include "store/store_fixture.h"
+#include "support/bridge_process.h"
 
 namespace vemo::testing {
 namespace {

@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include "temp_env.h"
+#include "support/temp_env.h"
 
 namespace vemo::testing {
 

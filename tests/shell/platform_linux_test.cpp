@@ -12,7 +12,7 @@
 #include <mutex>
 #include <thread>
 
-#include "temp_env.h"
+#include "support/temp_env.h"
 #include "vemo_deploy.h"
 
 namespace fs = std::filesystem;

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "platform_linux.h"
 #include "lib/records.h"
-#include "temp_env.h"
+#include "shell/platform_linux.h"
+#include "support/temp_env.h"
 #include "vemo_deploy.h"
 
 namespace vemo::testing {

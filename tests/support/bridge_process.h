@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "temp_env.h"
+#include "support/temp_env.h"
 
 extern char** environ;
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "temp_env.h"
+#include "support/temp_env.h"
 
 extern char** environ;
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "temp_env.h"
+#include "support/temp_env.h"
 
 namespace vemo::shell {
 namespace {

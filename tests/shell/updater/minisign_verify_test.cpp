@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "lib/text/base64.h"
-#include "minisign_fixture.h"
-#include "temp_env.h"
+#include "support/minisign_fixture.h"
+#include "support/temp_env.h"
 
 namespace vemo::shell {
 namespace {

@@ -12,12 +12,12 @@
 #include <vector>
 
 #include "lib/text/base64.h"
-#include "shell/updater/body_fetch.h"
 #include "shell/glib_handle.h"
-#include "shell/updater/updater_facility.h"
-#include "minisign_fixture.h"
 #include "shell/net_test_support.h"
-#include "temp_env.h"
+#include "shell/updater/body_fetch.h"
+#include "shell/updater/updater_facility.h"
+#include "support/minisign_fixture.h"
+#include "support/temp_env.h"
 
 namespace vemo::shell {
 namespace {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "shell/window/process_facility.h"
-#include "temp_env.h"
+#include "support/temp_env.h"
 
 namespace vemo::shell {
 namespace {
