@@ -1,8 +1,8 @@
 import { mkdirSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import type { APIRequestContext, Route } from '@playwright/test';
-import { expect, registerThroughApi, signInThroughPage, signedIn, test, uniqueEmail, type Page } from './support';
+import type { Route } from '@playwright/test';
+import { expect, freshAccount, signInThroughPage, signedIn, test, type Page } from './support';
 
 // The import center in a plain browser: the demonstration scan of the bridge client, the real stand-in cloud.
 
@@ -13,39 +13,6 @@ const PROPERTY = '青禾物业服务有限公司诉李某物业服务合同纠�
 const FRAUD = '赵某涉嫌合同诈骗案';
 const LABOUR = '周某与远帆网络科技有限公司劳动争议';
 const TAIL = '。案件名、类型与角色已在云端，待办、期限与问答即刻可用；源文件仍保留在原位置，不会上传。';
-
-interface CloudMatter {
-  id: string;
-  title: string;
-  caseType: string;
-  role: string;
-  caseNo?: string | null;
-}
-
-/** A fresh account (its own personal tenant, so tests never see each other's cases) and its API access. */
-async function freshAccount(request: APIRequestContext) {
-  const email = uniqueEmail('import');
-  await registerThroughApi(request, email, PASSWORD);
-  const session = await request.post('/api/iam/sessions', { data: { email, method: 'password', password: PASSWORD } });
-  expect(session.ok()).toBe(true);
-  const { token } = (await session.json()) as { token: string };
-  const headers = { Authorization: `Bearer ${token}` };
-  const me = await request.get('/api/iam/users/me', { headers });
-  const { personalTenantId } = (await me.json()) as { personalTenantId: string };
-  const matters = `/api/main/tenants/${personalTenantId}/matters`;
-  return {
-    email,
-    async matters(): Promise<CloudMatter[]> {
-      const answer = await request.get(`${matters}?current=1&pageSize=100`, { headers });
-      expect(answer.ok()).toBe(true);
-      return ((await answer.json()) as { records: CloudMatter[] }).records;
-    },
-    async createMatter(title: string, caseType: string, role: string): Promise<void> {
-      const answer = await request.post(matters, { headers, data: { title, caseType, role } });
-      expect(answer.ok(), await answer.text()).toBe(true);
-    },
-  };
-}
 
 async function openImport(page: Page, email: string): Promise<void> {
   await page.goto('/');
@@ -81,7 +48,7 @@ async function screenshots(page: Page, name: string): Promise<void> {
 }
 
 test('a cloud case of the same name and without folder is offered for linking instead of a new case', async ({ page, request }) => {
-  const account = await freshAccount(request);
+  const account = await freshAccount(request, 'import', PASSWORD);
   await account.createMatter(LABOUR, 'civil', 'plaintiff');
   await openImport(page, account.email);
   await scan(page);
@@ -97,7 +64,7 @@ test('a cloud case of the same name and without folder is offered for linking in
 });
 
 test('a case the cloud refuses is listed and not registered, so the same import retries it', async ({ page, request }) => {
-  const account = await freshAccount(request);
+  const account = await freshAccount(request, 'import', PASSWORD);
   await openImport(page, account.email);
   const refuseFraud = async (route: Route) => {
     const request = route.request();
@@ -127,7 +94,7 @@ test('a case the cloud refuses is listed and not registered, so the same import 
 });
 
 test('leaving the view while the cloud step runs does not stop it; the case list reloads when it ends', async ({ page, request }) => {
-  const account = await freshAccount(request);
+  const account = await freshAccount(request, 'import', PASSWORD);
   await openImport(page, account.email);
   let release = () => {};
   const held = new Promise<void>((resolve) => (release = resolve));
@@ -157,7 +124,7 @@ test('leaving the view while the cloud step runs does not stop it; the case list
 });
 
 test('the case list warns of a registration without cloud case, and the sync dialog creates its case', async ({ page, request }) => {
-  const account = await freshAccount(request);
+  const account = await freshAccount(request, 'import', PASSWORD);
   const registered = '明川置业有限公司建设工程施工合同纠纷';
   await page.goto('/');
   await signInThroughPage(page, account.email, PASSWORD);
