@@ -1,7 +1,7 @@
 import { describe, expect, test, vi } from 'vitest';
 import { act, fireEvent, render, screen } from '@testing-library/react';
 import { FluentProvider, webLightTheme } from '@fluentui/react-components';
-import { useRef } from 'react';
+import { useRef, useState } from 'react';
 import { OptionSelect } from './OptionSelect';
 import { SegmentedChoice } from './SegmentedChoice';
 import { useFocusOnOpen } from './useFocusOnOpen';
@@ -26,6 +26,46 @@ test('segmented choice: a named radio group that marks the current option and re
   fireEvent.click(screen.getByRole('radio', { name: '深色' }));
   fireEvent.click(screen.getByRole('radio', { name: '浅色' }));
   expect(onChange.mock.calls).toEqual([['dark']]);
+});
+
+describe('segmented choice keys', () => {
+  function Chips({ initial }: { initial: 'system' | 'light' | 'dark' | null }) {
+    const [value, setValue] = useState(initial);
+    return <SegmentedChoice options={themes} value={value} onChange={setValue} ariaLabel="主题" />;
+  }
+  const checked = () => screen.getAllByRole('radio').map((r) => r.getAttribute('aria-checked') === 'true');
+  const tabStops = () => screen.getAllByRole('radio').map((r) => r.tabIndex === 0);
+
+  test.each([
+    ['ArrowRight', 'light', 'dark'],
+    ['ArrowDown', 'light', 'dark'],
+    ['ArrowLeft', 'light', 'system'],
+    ['ArrowUp', 'light', 'system'],
+    ['ArrowRight', 'dark', 'system'],
+    ['ArrowLeft', 'system', 'dark'],
+  ] as const)('%s from %s chooses %s, focuses it and makes it the one tab stop', (key, from, to) => {
+    render(<Chips initial={from} />);
+    fireEvent.keyDown(screen.getByRole('radio', { name: themes.find((t) => t.key === from)!.label }), { key });
+    const target = screen.getByRole('radio', { name: themes.find((t) => t.key === to)!.label });
+    expect(target.getAttribute('aria-checked')).toBe('true');
+    expect(document.activeElement).toBe(target);
+    expect(tabStops()).toEqual(themes.map((t) => t.key === to));
+  });
+
+  test('with nothing chosen only the first option is a tab stop, and an arrow moves on from it', () => {
+    render(<Chips initial={null} />);
+    expect(checked()).toEqual([false, false, false]);
+    expect(tabStops()).toEqual([true, false, false]);
+    fireEvent.keyDown(screen.getByRole('radio', { name: '跟随系统' }), { key: 'ArrowRight' });
+    expect(checked()).toEqual([false, true, false]);
+  });
+
+  test('other keys leave the choice alone', () => {
+    render(<Chips initial="light" />);
+    fireEvent.keyDown(screen.getByRole('radio', { name: '浅色' }), { key: 'Home' });
+    fireEvent.keyDown(screen.getByRole('radio', { name: '浅色' }), { key: 'a' });
+    expect(checked()).toEqual([false, true, false]);
+  });
 });
 
 describe('select', () => {
