@@ -153,5 +153,7 @@ test('the first paint loads only the main chunk; the signed-in page arrives as a
   await expect(signedIn(page)).toBeVisible();
   // The frame and then its lazy page arrive as chunks of their own (pages are named …Page.tsx).
   await expect.poll(() => scripts.slice(firstPaint).some((path) => /^\/assets\/[A-Z]\w*Page-[\w-]+\.js$/.test(path)), { message: 'no page chunk loaded after sign-in' }).toBe(true);
-  for (const path of scripts.slice(firstPaint)) expect(path).toMatch(/^\/assets\/(DesktopFrame|[A-Z]\w*Page)-[\w-]+\.js$/);
+  // Besides them come only modules that several lazy chunks share (a control of the frame that a page uses too),
+  // in chunks of their own; the main chunk is never loaded again.
+  for (const path of scripts.slice(firstPaint)) expect(path).toMatch(/^\/assets\/(?!index-)[\w-]+-[\w-]+\.js$/);
 });

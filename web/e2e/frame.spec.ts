@@ -1,7 +1,7 @@
 import { mkdirSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { demoAccount, expect, registerThroughApi, signInThroughPage, signedIn, test, uniqueEmail, type Page } from './support';
+import { expect, overflowing, registerThroughApi, signInAsDemo, signInThroughPage, signedIn, test, uniqueEmail, type Page } from './support';
 
 const artifacts = join(dirname(fileURLToPath(import.meta.url)), 'artifacts');
 const LABELS = ['工作台', 'AI 问答', '案件', '工作区', '日程', '工具', '导入', '录音', '法规'];
@@ -10,13 +10,6 @@ const HEADINGS: Record<string, string> = { 案件: '全部案件', 导入: '导�
 const headingOf = (label: string) => HEADINGS[label] ?? label;
 
 const current = (page: Page) => signedIn(page).locator('[aria-current="page"]');
-
-async function signInAsDemo(page: Page): Promise<void> {
-  const demo = demoAccount();
-  await page.goto('/');
-  await signInThroughPage(page, demo.email, demo.password);
-  await expect(signedIn(page)).toBeVisible();
-}
 
 test('the workbench is current after sign-in, and Ctrl+1 … Ctrl+9 move the current view', async ({ page }) => {
   await signInAsDemo(page);
@@ -46,25 +39,6 @@ test('Ctrl+Shift+S folds the side pane of 工作区 away and the expand button b
   await page.keyboard.press('Control+5');
   await expect(page.locator('.desktop-app')).toHaveAttribute('data-collapsed', 'false');
 });
-
-async function overflowing(page: Page): Promise<string[]> {
-  return page.locator('.desktop-app').evaluate((root: Element) => {
-    const found: string[] = [];
-    const width = document.documentElement.clientWidth;
-    const height = document.documentElement.clientHeight;
-    if (document.documentElement.scrollWidth > width) found.push(`page ${document.documentElement.scrollWidth}>${width}`);
-    if (document.documentElement.scrollHeight > height) found.push(`page ${document.documentElement.scrollHeight}>${height}`);
-    for (const el of [root, ...root.querySelectorAll('*')]) {
-      if (el instanceof SVGElement) continue;
-      const box = el.getBoundingClientRect();
-      if (box.width > 0 && box.right > width + 0.5) found.push(`${el.tagName.toLowerCase()}.${el.className} right ${box.right}>${width}`);
-      if (el.scrollWidth > el.clientWidth && getComputedStyle(el).overflowX === 'visible') {
-        found.push(`${el.tagName.toLowerCase()}.${el.className} "${(el.textContent ?? '').slice(0, 20)}" ${el.scrollWidth}>${el.clientWidth}`);
-      }
-    }
-    return found;
-  });
-}
 
 for (const size of [
   { width: 960, height: 680 },

@@ -73,6 +73,33 @@ export async function signInThroughPage(page: Page, email: string, password: str
 
 export const signedIn = (page: Page) => page.getByRole('navigation', { name: '主导航' });
 
+export async function signInAsDemo(page: Page): Promise<void> {
+  const demo = demoAccount();
+  await page.goto('/');
+  await signInThroughPage(page, demo.email, demo.password);
+  await expect(signedIn(page)).toBeVisible();
+}
+
+/** What sticks out of the window or scrolls sideways inside the frame; empty when nothing does. */
+export async function overflowing(page: Page): Promise<string[]> {
+  return page.locator('.desktop-app').evaluate((root: Element) => {
+    const found: string[] = [];
+    const width = document.documentElement.clientWidth;
+    const height = document.documentElement.clientHeight;
+    if (document.documentElement.scrollWidth > width) found.push(`page ${document.documentElement.scrollWidth}>${width}`);
+    if (document.documentElement.scrollHeight > height) found.push(`page ${document.documentElement.scrollHeight}>${height}`);
+    for (const el of [root, ...root.querySelectorAll('*')]) {
+      if (el instanceof SVGElement) continue;
+      const box = el.getBoundingClientRect();
+      if (box.width > 0 && box.right > width + 0.5) found.push(`${el.tagName.toLowerCase()}.${el.className} right ${box.right}>${width}`);
+      if (el.scrollWidth > el.clientWidth && getComputedStyle(el).overflowX === 'visible') {
+        found.push(`${el.tagName.toLowerCase()}.${el.className} "${(el.textContent ?? '').slice(0, 20)}" ${el.scrollWidth}>${el.clientWidth}`);
+      }
+    }
+    return found;
+  });
+}
+
 /** Settings hold who and where until their own page arrives. */
 export async function openSettings(page: Page): Promise<void> {
   await page.getByRole('button', { name: '账号菜单' }).click();

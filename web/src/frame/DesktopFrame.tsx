@@ -25,6 +25,8 @@ import { useShortcuts } from './useShortcuts';
 import './frame.css';
 
 const SettingsPage = lazy(() => import('../pages/settings/SettingsPage').then((m) => ({ default: m.SettingsPage })));
+// The tools come with their drawer, loaded when a tool is first opened from the palette.
+const ToolDrawer = lazy(() => import('../features/tools/ToolDrawer').then((m) => ({ default: m.ToolDrawer })));
 
 function PageColumn({ frame }: { frame: FrameController }) {
   const navigation = useStore(frame.navigation, (s) => s);
@@ -82,6 +84,7 @@ export function DesktopFrame({ update, notifications }: { update: UpdateStore; n
   });
   const [paletteSearch] = useState(() => createPaletteSearch((text) => cloudSearch(api, text)));
   const [signingOut, setSigningOut] = useState(false);
+  const [drawerUsed, setDrawerUsed] = useState(false);
   const navigation = useStore(frame.navigation, (s) => s);
   const state = useStore(frame.state, (s) => s);
   const cases = useStore(frame.snapshot.state, (s) => s.snapshot.cases);
@@ -104,6 +107,7 @@ export function DesktopFrame({ update, notifications }: { update: UpdateStore; n
   }, [frame]);
   useShortcuts(frame);
 
+  if (state.toolDrawer.open && !drawerUsed) setDrawerUsed(true);
   const hasPane = PANE_VIEWS.has(navigation.view) && !navigation.openCase;
   const signOut = () => {
     setSigningOut(true);
@@ -138,6 +142,11 @@ export function DesktopFrame({ update, notifications }: { update: UpdateStore; n
       {state.settingsOpen && (
         <Suspense fallback={null}>
           <SettingsPage signingOut={signingOut} onSignOut={signOut} onClose={() => frame.setSettings(false)} />
+        </Suspense>
+      )}
+      {drawerUsed && (
+        <Suspense fallback={null}>
+          <ToolDrawer open={state.toolDrawer.open} tool={state.toolDrawer.tool} onClose={frame.closeToolDrawer} />
         </Suspense>
       )}
     </div>

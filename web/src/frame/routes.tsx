@@ -17,6 +17,7 @@ const placeholder: Page = lazy(() => import('../pages/placeholder/PlaceholderPag
 const routes: Partial<Record<ViewName, Page>> = {
   cases: lazy(() => import('../pages/cases/CaseListPage').then((m) => ({ default: m.CaseListPage }))),
   import: lazy(() => import('../pages/import/ImportPage').then((m) => ({ default: m.ImportPage }))),
+  tools: lazy(() => import('../pages/tools/ToolsPage').then((m) => ({ default: m.ToolsPage }))),
 };
 
 export function pageOf(name: ViewName): Page {
