@@ -17,10 +17,7 @@ export interface ServerCalculatorToolProps {
   place: ToolPlace;
 }
 
-/**
- * A server calculator's form from its schema. Give it a `key` of the calculator's id, so that choosing
- * another calculator starts from fresh values.
- */
+/** A server calculator's form from its schema; choosing another calculator starts from fresh values. */
 export function ServerCalculatorTool({ calculator, run, place }: ServerCalculatorToolProps) {
   const styles = useStyles();
   const fields = useMemo(() => buildSchemaFields(calculator.inputSchema), [calculator.inputSchema]);
@@ -28,13 +25,22 @@ export function ServerCalculatorTool({ calculator, run, place }: ServerCalculato
   const [answer, setAnswer] = useState<ServerResult | null>(null);
   const [error, setError] = useState<string | null>(null);
   const [running, setRunning] = useState(false);
-  // Only the latest run of the calculator on show may show its answer.
+  const [shownId, setShownId] = useState(calculator.id);
+  if (shownId !== calculator.id) {
+    setShownId(calculator.id);
+    setValues(initialValues(fields));
+    setAnswer(null);
+    setError(null);
+    setRunning(false);
+  }
+  // Only the latest run of the calculator on show may show its answer: another calculator, or leaving,
+  // makes every run under way stale.
   const latestRun = useRef(0);
   useEffect(
     () => () => {
       latestRun.current += 1;
     },
-    [],
+    [calculator.id],
   );
 
   const calculate = async () => {

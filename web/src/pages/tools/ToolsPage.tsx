@@ -55,7 +55,7 @@ export function ToolsPage({ title }: PageProps) {
         ) : server ? (
           <>
             <ToolHeading kicker={SERVER_KICKER} title={server.label} />
-            <ServerCalculatorTool key={server.id} calculator={server} run={calculators.run} place="page" />
+            <ServerCalculatorTool calculator={server} run={calculators.run} place="page" />
           </>
         ) : (
           <>
