@@ -1,6 +1,7 @@
 import { useState } from 'react';
 import { describe, expect, test, vi } from 'vitest';
 import { act, fireEvent, screen, within } from '@testing-library/react';
+import { deferred } from '../../testing/fakeShell';
 import { renderInApp } from '../../testing/render';
 import { ServerCalculatorTool } from './ServerCalculatorTool';
 import { ToolsDirectory } from './ToolsDirectory';
@@ -30,16 +31,6 @@ const INTEREST: ServerCalculator = {
 };
 const OTHER: ServerCalculator = { id: 'other', label: '另一个计算器', basis: '', inputSchema: { type: 'object', properties: {} } };
 const ANSWER: ServerResult = { result: 3008.2191, steps: ['本金 ¥100,000', '366 天'], breakdown: [{ label: '利息', note: '固定', amount: 3008.22 }] };
-
-function deferred<T>() {
-  let resolve!: (value: T) => void;
-  let reject!: (error: unknown) => void;
-  const promise = new Promise<T>((res, rej) => {
-    resolve = res;
-    reject = rej;
-  });
-  return { promise, resolve, reject };
-}
 
 const card = (label: string) => screen.getByRole('region', { name: label });
 const button = () => screen.getByRole('button', { name: /^计算/ });
