@@ -28,8 +28,7 @@ async function scan(page: Page): Promise<void> {
 }
 
 async function chooseRole(page: Page, name: string, role: string): Promise<void> {
-  await page.getByRole('combobox', { name: `${name}的代理角色` }).click();
-  await page.getByRole('option', { name: role }).click();
+  await page.getByRole('combobox', { name: `${name}的代理角色` }).selectOption(role);
 }
 
 const createButton = (page: Page) => page.getByRole('button', { name: /^确认并创建 \d+ 个案件$/ });

@@ -1,21 +1,67 @@
 import { memo } from 'react';
-import { Checkbox, Input, Link, TableCell, TableRow, Text, Tooltip, makeStyles, mergeClasses, tokens } from '@fluentui/react-components';
+import { makeStyles, mergeClasses, shorthands, tokens } from '@fluentui/react-components';
 import type { ImportStore } from '../../features/import/importStore';
 import { LOCAL_ROLES, matterRoleOf, ROLE_PLACEHOLDER } from '../../features/import/localRoles';
 import { sizeText, STATUS_CHIPS, type CloudCase } from '../../features/import/reviewModel';
 import type { CaseCandidate } from '../../platform/bridgeRecords';
-import { OptionSelect } from '../../shared/controls/OptionSelect';
-import { StatusBadge } from '../../shared/controls/StatusBadge';
 
+// A review may list thousands of folders: each row is plain elements styled here, not a tree of controls.
 const useStyles = makeStyles({
-  row: { verticalAlign: 'top' },
+  row: {
+    borderBottom: `1px solid ${tokens.colorNeutralStroke2}`,
+    ':hover': { backgroundColor: tokens.colorNeutralBackground1Hover },
+  },
   active: { backgroundColor: tokens.colorBrandBackground2, ':hover': { backgroundColor: tokens.colorBrandBackground2Hover } },
-  nameCell: { display: 'flex', flexDirection: 'column', alignItems: 'flex-start', gap: tokens.spacingVerticalXS, padding: `${tokens.spacingVerticalS} 0` },
-  name: { width: '100%' },
-  folder: { maxWidth: '100%', overflow: 'hidden', textOverflow: 'ellipsis', whiteSpace: 'nowrap', fontSize: tokens.fontSizeBase200 },
-  cell: { paddingTop: tokens.spacingVerticalS, paddingBottom: tokens.spacingVerticalS },
-  role: { minWidth: 0, width: '100%' },
-  files: { display: 'flex', flexDirection: 'column' },
+  cell: { padding: `${tokens.spacingVerticalS} ${tokens.spacingHorizontalS}`, verticalAlign: 'middle', minWidth: 0 },
+  nameCell: { display: 'flex', flexDirection: 'column', alignItems: 'flex-start', gap: tokens.spacingVerticalXS },
+  // Lined up with the select-all box of the head.
+  selectCheck: { marginLeft: tokens.spacingHorizontalS },
+  check: { width: '16px', height: '16px', margin: 0, accentColor: tokens.colorCompoundBrandBackground, cursor: 'pointer' },
+  field: {
+    boxSizing: 'border-box',
+    width: '100%',
+    minHeight: '32px',
+    padding: `0 ${tokens.spacingHorizontalS}`,
+    border: `1px solid ${tokens.colorNeutralStroke1}`,
+    borderBottomColor: tokens.colorNeutralStrokeAccessible,
+    borderRadius: tokens.borderRadiusMedium,
+    backgroundColor: tokens.colorNeutralBackground1,
+    color: tokens.colorNeutralForeground1,
+    fontFamily: tokens.fontFamilyBase,
+    fontSize: tokens.fontSizeBase300,
+    ':focus': { outline: 'none', borderBottomColor: tokens.colorCompoundBrandStroke, boxShadow: `inset 0 -1px 0 ${tokens.colorCompoundBrandStroke}` },
+    ':disabled': { color: tokens.colorNeutralForegroundDisabled, ...shorthands.borderColor(tokens.colorNeutralStrokeDisabled), cursor: 'not-allowed' },
+  },
+  placeholder: { color: tokens.colorNeutralForeground4 },
+  folder: {
+    maxWidth: '100%',
+    padding: 0,
+    border: 'none',
+    background: 'none',
+    overflow: 'hidden',
+    textOverflow: 'ellipsis',
+    whiteSpace: 'nowrap',
+    color: tokens.colorBrandForegroundLink,
+    fontFamily: tokens.fontFamilyBase,
+    fontSize: tokens.fontSizeBase200,
+    cursor: 'pointer',
+    ':hover': { textDecoration: 'underline' },
+  },
+  link: { display: 'flex', alignItems: 'flex-start', gap: tokens.spacingHorizontalS, fontSize: tokens.fontSizeBase200, cursor: 'pointer' },
+  files: { display: 'flex', flexDirection: 'column', fontSize: tokens.fontSizeBase300 },
+  size: { fontSize: tokens.fontSizeBase200, color: tokens.colorNeutralForeground3 },
+  chip: {
+    display: 'inline-block',
+    padding: `1px ${tokens.spacingHorizontalS}`,
+    borderRadius: tokens.borderRadiusMedium,
+    border: '1px solid transparent',
+    fontSize: tokens.fontSizeBase200,
+    fontWeight: tokens.fontWeightSemibold,
+    whiteSpace: 'nowrap',
+  },
+  good: { backgroundColor: tokens.colorPaletteGreenBackground1, color: tokens.colorPaletteGreenForeground1, ...shorthands.borderColor(tokens.colorPaletteGreenBorder1) },
+  warn: { backgroundColor: tokens.colorPaletteYellowBackground1, color: tokens.colorPaletteYellowForeground2, ...shorthands.borderColor(tokens.colorPaletteYellowBorder1) },
+  ghost: { color: tokens.colorNeutralForeground2, ...shorthands.borderColor(tokens.colorNeutralStroke1) },
 });
 
 export interface CandidateRowProps {
@@ -33,60 +79,72 @@ export const CandidateRow = memo(function CandidateRow({ candidate, offer, linke
   const styles = useStyles();
   const { id, suggestedName } = candidate;
   const chip = STATUS_CHIPS[candidate.status] ?? STATUS_CHIPS.review;
+  const role = matterRoleOf(candidate.role) ? candidate.role : '';
   return (
-    <TableRow className={mergeClasses(styles.row, active && styles.active)} aria-selected={active} onFocus={() => store.setActive(id)}>
-      <TableCell className={styles.cell}>
-        <Checkbox
+    <tr className={mergeClasses(styles.row, active && styles.active)} aria-selected={active} onFocus={() => store.setActive(id)}>
+      <td className={styles.cell}>
+        <input
+          type="checkbox"
+          className={mergeClasses(styles.check, styles.selectCheck)}
           aria-label={`选择 ${suggestedName}`}
           checked={candidate.selected}
           disabled={locked}
-          onChange={(_event, data) => store.editCandidate(id, { selected: data.checked === true })}
+          onChange={(event) => store.editCandidate(id, { selected: event.target.checked })}
         />
-      </TableCell>
-      <TableCell>
+      </td>
+      <td className={styles.cell}>
         <div className={styles.nameCell}>
-          <Input
-            className={styles.name}
+          <input
+            className={styles.field}
             aria-label="案件名称"
             value={suggestedName}
             disabled={locked}
-            onChange={(_event, data) => store.editCandidate(id, { suggestedName: data.value })}
+            onChange={(event) => store.editCandidate(id, { suggestedName: event.target.value })}
           />
-          <Tooltip content={candidate.sourcePath} relationship="description">
-            <Link as="button" className={styles.folder} onClick={() => store.setActive(id)}>
-              {candidate.folderName}
-            </Link>
-          </Tooltip>
+          <button type="button" className={styles.folder} title={candidate.sourcePath} onClick={() => store.setActive(id)}>
+            {candidate.folderName}
+          </button>
           {offer && (
-            <Checkbox
-              label={`关联到云端已有的「${offer.name}」，不新建`}
-              checked={linked}
-              disabled={locked}
-              onChange={(_event, data) => store.setLinkChoice(id, data.checked === true)}
-            />
+            <label className={styles.link}>
+              <input
+                type="checkbox"
+                className={styles.check}
+                checked={linked}
+                disabled={locked}
+                onChange={(event) => store.setLinkChoice(id, event.target.checked)}
+              />
+              关联到云端已有的「{offer.name}」，不新建
+            </label>
           )}
         </div>
-      </TableCell>
-      <TableCell className={styles.cell}>
-        <OptionSelect
-          className={styles.role}
-          ariaLabel={`${suggestedName}的代理角色`}
-          placeholder={ROLE_PLACEHOLDER}
-          value={matterRoleOf(candidate.role) ? candidate.role : ''}
-          options={LOCAL_ROLES}
+      </td>
+      <td className={styles.cell}>
+        <select
+          className={mergeClasses(styles.field, role === '' && styles.placeholder)}
+          aria-label={`${suggestedName}的代理角色`}
+          value={role}
           disabled={linked || locked}
-          onChange={(role) => store.editCandidate(id, { role })}
-        />
-      </TableCell>
-      <TableCell className={styles.cell}>
+          onChange={(event) => store.editCandidate(id, { role: event.target.value })}
+        >
+          <option value="" disabled hidden>
+            {ROLE_PLACEHOLDER}
+          </option>
+          {LOCAL_ROLES.map((choice) => (
+            <option key={choice} value={choice}>
+              {choice}
+            </option>
+          ))}
+        </select>
+      </td>
+      <td className={styles.cell}>
         <span className={styles.files}>
-          <Text>{candidate.fileCount} 份</Text>
-          <Text size={200}>{sizeText(candidate.totalBytes)}</Text>
+          <span>{candidate.fileCount} 份</span>
+          <span className={styles.size}>{sizeText(candidate.totalBytes)}</span>
         </span>
-      </TableCell>
-      <TableCell className={styles.cell}>
-        <StatusBadge variant={chip.tone}>{`${chip.label} · ${candidate.confidence}%`}</StatusBadge>
-      </TableCell>
-    </TableRow>
+      </td>
+      <td className={styles.cell}>
+        <span className={mergeClasses(styles.chip, styles[chip.tone])}>{`${chip.label} · ${candidate.confidence}%`}</span>
+      </td>
+    </tr>
   );
 });

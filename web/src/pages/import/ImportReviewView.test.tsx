@@ -65,10 +65,8 @@ async function setup(cases: CaseItem[] = []) {
 const row = (name: string) => screen.getAllByRole('row').find((r) => within(r).queryByText(name, { selector: 'button' })) as HTMLElement;
 const createButton = () => screen.getByRole('button', { name: /确认并创建|正在创建/ });
 const isDisabled = (element: HTMLElement) => element.hasAttribute('disabled') || element.getAttribute('aria-disabled') === 'true';
-const chooseRole = async (name: string, role: string) => {
-  fireEvent.click(screen.getByRole('combobox', { name: `${name}的代理角色` }));
-  fireEvent.click(await screen.findByRole('option', { name: role }, SLOW_RENDER));
-};
+const chooseRole = (name: string, role: string) =>
+  fireEvent.change(screen.getByRole('combobox', { name: `${name}的代理角色` }), { target: { value: role } });
 
 describe('the review page', () => {
   test('header, figures, rows and the evidence of the active candidate', async () => {
@@ -98,7 +96,7 @@ describe('the review page', () => {
     expect(screen.getByText('将创建 2 个案件')).toBeTruthy();
     expect(screen.getByText('1 个案件还没选代理角色')).toBeTruthy();
     expect(isDisabled(createButton())).toBe(true);
-    await chooseRole('周某劳动争议', '被告代理');
+    chooseRole('周某劳动争议', '被告代理');
     expect(screen.getByText('案件名、类型与角色会创建到云端；文件留在本机，不上传。')).toBeTruthy();
     expect(createButton().textContent).toBe('确认并创建 2 个案件');
     expect(isDisabled(createButton())).toBe(false);
@@ -140,7 +138,7 @@ describe('the review page', () => {
 
   test('create waits for a complete case list: disabled while it loads, and after a failed load until a retry succeeds', async () => {
     const { snapshot, loads, createCases } = await setup();
-    await chooseRole('周某劳动争议', '原告代理');
+    chooseRole('周某劳动争议', '原告代理');
     act(() => {
       void snapshot.reload();
     });
