@@ -1,5 +1,6 @@
 // Registry speed: importing 1,000 selected candidates in one transaction, and listing 10,000
-// registrations. Each run works on a registry file in a temporary XDG_DATA_HOME.
+// registrations, as records and as the bridge's reply text. Each run works on a registry file in a
+// temporary XDG_DATA_HOME.
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -8,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "lib/dispatcher.h"
 #include "shell/platform_linux.h"
 #include "store/registry.h"
 #include "vemo_deploy.h"
@@ -78,10 +80,15 @@ void BM_Import1000Into10000(benchmark::State& state) {
 }
 BENCHMARK(BM_Import1000Into10000)->Unit(benchmark::kMillisecond);
 
+// A fresh registry of 10,000 registrations for a listing benchmark.
+bool seed_listing(const vemo::Platform& platform) {
+  fresh_registry(platform);
+  return vemo::import_case_candidates(platform, make_candidates(10000, "listed")).ok();
+}
+
 void BM_List10000(benchmark::State& state) {
   vemo::LinuxPlatform platform;
-  fresh_registry(platform);
-  if (!vemo::import_case_candidates(platform, make_candidates(10000, "listed")).ok()) {
+  if (!seed_listing(platform)) {
     state.SkipWithError("seeding failed");
     return;
   }
@@ -92,6 +99,23 @@ void BM_List10000(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_List10000)->Unit(benchmark::kMillisecond);
+
+// What the window and build/vemo-bridge do for list_local_cases: the listing written as the reply's JSON text.
+void BM_ListReply10000(benchmark::State& state) {
+  vemo::LinuxPlatform platform;
+  if (!seed_listing(platform)) {
+    state.SkipWithError("seeding failed");
+    return;
+  }
+  const auto args = nlohmann::json::object();
+  for (auto _ : state) {
+    auto reply = vemo::dispatch_command("list_local_cases", args, platform);
+    if (!reply || reply->kind != vemo::ReplyKind::ok) state.SkipWithError("listing failed");
+    std::string text = vemo::to_json_text(reply->value);
+    benchmark::DoNotOptimize(text);
+  }
+}
+BENCHMARK(BM_ListReply10000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,6 +1,8 @@
 // The registry's commands as build/vemo-bridge runs them: arguments on stdin, reply on stdout,
 // exit 0 / 1 / 2, with HOME and XDG_DATA_HOME pointing at temporary folders.
 
+#include <regex>
+
 #include "store/registry.h"
 #include "store/store_fixture.h"
 #include "support/bridge_process.h"
@@ -98,6 +100,50 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{"BindNull", "bind_cloud_case_ids", R"({"bindings": null})", 2,
                     "命令 bind_cloud_case_ids 的参数 bindings 无效：", kUnchanged}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The replies' JSON text, byte for byte as golden/ holds it: texts that need escaping or repair, nulls,
+// negative and extreme figures. The golden files were written before the reply writers were rewritten,
+// so these tests keep what callers receive unchanged.
+TEST_F(StoreTest, ListingReplyMatchesGolden) {
+  ASSERT_TRUE(load_local_cases(platform_).ok());
+  RawDb(db_file()).exec(read_file(VEMO_GOLDEN_DIR "/list_local_cases.sql"));
+  const BridgeRun run = run_bridge(tmp_.path(), {"list_local_cases"}, "{}");
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.out, read_file(VEMO_GOLDEN_DIR "/list_local_cases.json"));
+}
+
+// The import's reply carries its registrations: the temporary folder reads "<tmp>", the creation time 0.
+TEST_F(StoreTest, ImportReplyMatchesGolden) {
+  const std::string tmp = tmp_.path().string();
+  const fs::path quoted = tmp_ / "案件" / "\"甲\"\\乙";
+  const fs::path controls = tmp_ / "案件" / "制表\t换行\n";
+  fs::create_directories(quoted);
+  fs::create_directories(controls);
+  nlohmann::json first = nlohmann::json::parse(R"({"id":"imp-1","folderName":"x","suggestedName":"",)"
+                                               R"("caseNumber":null,"role":"原告代理","stage":"一审","fileCount":2,)"
+                                               R"("totalBytes":10,"latestModified":1700000002,"confidence":90,)"
+                                               R"("status":"ready","selected":true,"sampleFiles":[],"reasons":[]})");
+  nlohmann::json second = first;
+  first["sourcePath"] = quoted.string();
+  first["suggestedName"] = "张三\"诉\"李四\\\x01\x1f\x7f\u2028😀";
+  second["id"] = "imp-2";
+  second["sourcePath"] = controls.string();
+  second["suggestedName"] = "\b\f\r尾";
+  second["stage"] = "";
+  second["latestModified"] = nullptr;
+  nlohmann::json skipped = first;
+  skipped["id"] = "imp-3";
+  skipped["selected"] = false;
+  const nlohmann::json input{{"candidates", {first, second, skipped}}};
+
+  const BridgeRun run = run_bridge(tmp_.path(), {"create_cases"}, input.dump());
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  std::string out = std::regex_replace(run.out, std::regex("\"createdAt\":[0-9]+"), "\"createdAt\":0");
+  for (std::size_t at = out.find(tmp); at != std::string::npos; at = out.find(tmp, at)) out.replace(at, tmp.size(), "<tmp>");
+  EXPECT_EQ(out, read_file(VEMO_GOLDEN_DIR "/create_cases.json"));
+}
 
 TEST_F(StoreTest, RegistryFailuresAreMessagesOnStdout) {
   ASSERT_TRUE(load_local_cases(platform_).ok());
