@@ -111,8 +111,7 @@ void BM_ListReply10000(benchmark::State& state) {
   for (auto _ : state) {
     auto reply = vemo::dispatch_command("list_local_cases", args, platform);
     if (!reply || reply->kind != vemo::ReplyKind::ok) state.SkipWithError("listing failed");
-    std::string text = vemo::to_json_text(reply->value);
-    benchmark::DoNotOptimize(text);
+    benchmark::DoNotOptimize(reply);
   }
 }
 BENCHMARK(BM_ListReply10000)->Unit(benchmark::kMillisecond);

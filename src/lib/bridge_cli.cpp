@@ -35,13 +35,13 @@ int main(int argc, char** argv) {
   }
   switch (reply->kind) {
     case vemo::ReplyKind::ok:
-      std::cout << vemo::to_json_text(reply->value) << "\n";
+      std::cout << reply->text << "\n";
       return 0;
     case vemo::ReplyKind::failed:
-      std::cout << vemo::to_json_text(reply->value) << "\n";
+      std::cout << vemo::to_json_text(nlohmann::ordered_json(reply->text)) << "\n";
       return 1;
     case vemo::ReplyKind::bad_argument:
-      std::cerr << reply->value.get<std::string>() << "\n";
+      std::cerr << reply->text << "\n";
       return 2;
   }
   return 2;

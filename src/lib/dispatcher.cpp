@@ -6,6 +6,7 @@
 #include "lib/command_args.h"
 #include "lib/create_cases.h"
 #include "lib/file_commands.h"
+#include "lib/json_text.h"
 #include "lib/path_policy.h"
 #include "lib/records.h"
 #include "scanner/scanner.h"
@@ -16,16 +17,37 @@ namespace {
 
 CommandReply refused(const CommandArgs& in) { return {ReplyKind::bad_argument, in.failure()}; }
 
+// The reply's text. Registrations and plain texts (a file's Base64 can be 140 MB) are written
+// directly; the other records through their JSON tree.
+std::string written(const CreateCasesResult& result) { return to_json_text(result); }
+std::string written(const std::string& text) {
+  std::string out;
+  // Room for the quotes and for an envelope a caller may wrap around it without copying it again.
+  out.reserve(text.size() + 16);
+  append_json_string(out, text);
+  return out;
+}
+template <class T>
+std::string written(const T& value) {
+  return to_json_text(nlohmann::ordered_json(value));
+}
+
 template <class T>
 CommandReply reply(Result<T>&& r) {
   if (!r) return {ReplyKind::failed, r.error()};
-  return {ReplyKind::ok, nlohmann::ordered_json(std::move(r).value())};
+  return {ReplyKind::ok, written(r.value())};
+}
+
+// A reply the body wrote as JSON text itself.
+CommandReply reply_written(Result<std::string>&& r) {
+  if (!r) return {ReplyKind::failed, r.error()};
+  return {ReplyKind::ok, std::move(r).value()};
 }
 
 // Commands without a result answer null.
 CommandReply reply(Result<void>&& r) {
   if (!r) return {ReplyKind::failed, r.error()};
-  return {ReplyKind::ok, nullptr};
+  return {ReplyKind::ok, "null"};
 }
 
 // The file commands reach only what the path policy allows.
@@ -54,7 +76,8 @@ constexpr std::array kCommands{
               if (!in) return refused(in);
               return reply(scanner::list_case_files(source_path));
             }},
-    Command{"list_local_cases", [](CommandArgs&, const Platform& app) { return reply(load_local_cases(app)); }},
+    Command{"list_local_cases",
+            [](CommandArgs&, const Platform& app) { return reply_written(load_local_cases_json(app)); }},
     Command{"bind_cloud_case_ids",
             [](CommandArgs& in, const Platform& app) {
               auto bindings = in.bindings("bindings");

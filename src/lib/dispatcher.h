@@ -4,6 +4,7 @@
 // one message. It keeps nothing between calls.
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include <nlohmann/json.hpp>
@@ -14,10 +15,11 @@ namespace vemo {
 
 enum class ReplyKind { ok, failed, bad_argument };
 
-// failed / bad_argument: value is the message as a JSON string.
 struct CommandReply {
   ReplyKind kind;
-  nlohmann::ordered_json value;
+  // ok: the reply as compact JSON text, written once so that callers pass it on as it is;
+  // failed / bad_argument: the message itself.
+  std::string text;
 };
 
 // std::nullopt = not one of the bridge's command names (not handled): the caller answers

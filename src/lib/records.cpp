@@ -3,6 +3,7 @@
 #include <array>
 #include <limits>
 
+#include "lib/json_text.h"
 #include "lib/text/utf8.h"
 
 namespace vemo {
@@ -44,6 +45,33 @@ ordered_json text_list(const std::vector<std::string>& items) {
   return a;
 }
 
+// ---- LocalCase, written as text ----
+
+void append_optional_string(std::string& out, const std::optional<std::string>& v) {
+  if (v) {
+    append_json_string(out, *v);
+  } else {
+    out.append("null");
+  }
+}
+
+void append_optional_number(std::string& out, const std::optional<std::uint64_t>& v) {
+  if (v) {
+    append_json_number(out, *v);
+  } else {
+    out.append("null");
+  }
+}
+
+void append_local_cases(std::string& out, const std::vector<LocalCase>& cases) {
+  out.push_back('[');
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    if (i > 0) out.push_back(',');
+    append_json(out, cases[i]);
+  }
+  out.push_back(']');
+}
+
 }  // namespace
 
 void to_json(ordered_json& j, const CandidateStatus& status) { j = std::string(status_text(status)); }
@@ -74,17 +102,9 @@ void to_json(ordered_json& j, const CloudCaseBinding& b) {
 }
 
 void to_json(ordered_json& j, const LocalCase& c) {
-  j = ordered_json::object();
-  j["id"] = text(c.id);
-  j["name"] = text(c.name);
-  j["role"] = text(c.role);
-  j["stage"] = text(c.stage);
-  j["sourcePath"] = text(c.sourcePath);
-  j["fileCount"] = c.fileCount;
-  j["latestModified"] = optional_number(c.latestModified);
-  j["createdAt"] = c.createdAt;
-  j["cloudCaseId"] = optional_text(c.cloudCaseId);
-  j["syncStatus"] = text(c.syncStatus);
+  std::string written;
+  append_json(written, c);
+  j = ordered_json::parse(written);
 }
 
 void to_json(ordered_json& j, const CaseFile& f) {
@@ -107,17 +127,47 @@ void to_json(ordered_json& j, const ScanResult& r) {
   for (const auto& c : r.candidates) j["candidates"].push_back(c);
 }
 
-void to_json(ordered_json& j, const CreateCasesResult& r) {
-  j = ordered_json::object();
-  j["created"] = r.created;
-  j["updated"] = r.updated;
-  j["skipped"] = r.skipped;
-  j["cases"] = ordered_json::array();
-  for (const auto& c : r.cases) j["cases"].push_back(c);
-}
+void to_json(ordered_json& j, const CreateCasesResult& r) { j = ordered_json::parse(to_json_text(r)); }
 
 std::string to_json_text(const ordered_json& value) {
   return value.dump(-1, ' ', false, ordered_json::error_handler_t::replace);
+}
+
+void append_json(std::string& out, const LocalCase& c) {
+  out.append("{\"id\":");
+  append_json_string(out, c.id);
+  out.append(",\"name\":");
+  append_json_string(out, c.name);
+  out.append(",\"role\":");
+  append_json_string(out, c.role);
+  out.append(",\"stage\":");
+  append_json_string(out, c.stage);
+  out.append(",\"sourcePath\":");
+  append_json_string(out, c.sourcePath);
+  out.append(",\"fileCount\":");
+  append_json_number(out, c.fileCount);
+  out.append(",\"latestModified\":");
+  append_optional_number(out, c.latestModified);
+  out.append(",\"createdAt\":");
+  append_json_number(out, c.createdAt);
+  out.append(",\"cloudCaseId\":");
+  append_optional_string(out, c.cloudCaseId);
+  out.append(",\"syncStatus\":");
+  append_json_string(out, c.syncStatus);
+  out.push_back('}');
+}
+
+std::string to_json_text(const CreateCasesResult& r) {
+  std::string out("{\"created\":");
+  append_json_number(out, r.created);
+  out.append(",\"updated\":");
+  append_json_number(out, r.updated);
+  out.append(",\"skipped\":");
+  append_json_number(out, r.skipped);
+  out.append(",\"cases\":");
+  append_local_cases(out, r.cases);
+  out.push_back('}');
+  return out;
 }
 
 // ---- Reading ---------------------------------------------------------------------------------

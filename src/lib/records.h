@@ -92,6 +92,11 @@ void to_json(nlohmann::ordered_json& j, const CreateCasesResult& r);
 // Compact text of a reply value: no spaces or line breaks, UTF-8 unescaped, invalid bytes replaced.
 std::string to_json_text(const nlohmann::ordered_json& value);
 
+// Registrations written straight as that text, with no tree in between: a listing of ten thousand
+// registrations is mostly writing. Their tree forms above are read back from these writers.
+void append_json(std::string& out, const LocalCase& c);
+std::string to_json_text(const CreateCasesResult& result);
+
 // "类型无效：{the value described}，应为{expected}": the wording every argument reader uses.
 std::string wrong_json_type(const nlohmann::json& value, std::string_view expected);
 

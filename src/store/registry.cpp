@@ -1,6 +1,8 @@
 #include "store/registry.h"
 
+#include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <limits>
 #include <unordered_set>
 
@@ -89,6 +91,37 @@ Result<void> bind_upsert(sql::Statement& upsert, const CaseCandidate& c, std::in
   return {};
 }
 
+// The listing's reply is written into one buffer reserved up front. Growing it by doubling copied it
+// each time and, worse, touched fresh pages each time: a third of the listing's time. Reserved pages that
+// are never written cost nothing, so the reservation is generous: twice the registry file, which holds
+// every text once in the table and the ids and paths again in their indexes.
+std::size_t reply_reservation(sql::Connection& db) {
+  constexpr std::size_t kMinimum = 4096;
+  const char* file = sqlite3_db_filename(db.handle(), "main");
+  std::error_code ec;
+  const auto size = file ? std::filesystem::file_size(file, ec) : 0;
+  return ec ? kMinimum : std::max<std::size_t>(kMinimum, 2 * size);
+}
+
+// Runs the list statement and hands each converted row to `visit`, in the statement's order. The first
+// failure ends the listing: no partial list is ever answered.
+template <class Visit>
+Result<void> for_each_local_case(sql::Connection& db, Visit&& visit) {
+  auto stmt = db.prepare(kListSql);
+  if (!stmt) return fail("读取案件列表失败：" + stmt.error());
+  if (int n = stmt->parameter_count(); n != 0) {
+    return fail("查询案件列表失败：语句需要 " + std::to_string(n) + " 个参数");
+  }
+  for (;;) {
+    auto row = stmt->step();
+    if (!row) return fail("解析案件列表失败：" + row.error());
+    if (!*row) return {};
+    auto c = read_local_case_row(*stmt);
+    if (!c) return fail("解析案件列表失败：" + c.error());
+    visit(std::move(*c));
+  }
+}
+
 }  // namespace
 
 Result<LocalCase> read_local_case_row(const sql::Statement& row) {
@@ -118,20 +151,9 @@ Result<LocalCase> read_local_case_row(const sql::Statement& row) {
 }
 
 Result<std::vector<LocalCase>> query_local_cases(sql::Connection& db) {
-  auto stmt = db.prepare(kListSql);
-  if (!stmt) return fail("读取案件列表失败：" + stmt.error());
-  if (int n = stmt->parameter_count(); n != 0) {
-    return fail("查询案件列表失败：语句需要 " + std::to_string(n) + " 个参数");
-  }
   std::vector<LocalCase> cases;
-  for (;;) {
-    auto row = stmt->step();
-    if (!row) return fail("解析案件列表失败：" + row.error());
-    if (!*row) break;
-    auto c = read_local_case_row(*stmt);
-    if (!c) return fail("解析案件列表失败：" + c.error());
-    cases.push_back(std::move(*c));
-  }
+  auto listed = for_each_local_case(db, [&cases](LocalCase&& c) { cases.push_back(std::move(c)); });
+  if (!listed) return listed.failure();
   return cases;
 }
 
@@ -163,6 +185,20 @@ Result<std::vector<LocalCase>> load_local_cases(const Platform& platform) {
   auto db = open_migrated_case_db(platform);
   if (!db) return db.failure();
   return query_local_cases(*db);
+}
+
+Result<std::string> load_local_cases_json(const Platform& platform) {
+  auto db = open_migrated_case_db(platform);
+  if (!db) return db.failure();
+  std::string text = "[";
+  text.reserve(reply_reservation(*db));
+  auto listed = for_each_local_case(*db, [&text](LocalCase&& c) {
+    if (text.size() > 1) text.push_back(',');
+    append_json(text, c);
+  });
+  if (!listed) return listed.failure();
+  text.push_back(']');
+  return text;
 }
 
 Result<CreateCasesResult> import_case_candidates(const Platform& platform,

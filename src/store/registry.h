@@ -16,6 +16,10 @@ namespace vemo {
 // Every registration, newest first (by latest_modified, or created_at where that is NULL).
 Result<std::vector<LocalCase>> load_local_cases(const Platform& platform);
 
+// The same listing as the bridge's reply text (a JSON array of LocalCase), written row by row as it is
+// read, with no list in between: ten thousand registrations are mostly copying.
+Result<std::string> load_local_cases_json(const Platform& platform);
+
 // Creates or refreshes one registration per selected candidate in one transaction. A registered folder
 // (same source_path byte for byte) only gets its file count and newest time refreshed.
 Result<CreateCasesResult> import_case_candidates(const Platform& platform,

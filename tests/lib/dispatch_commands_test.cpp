@@ -63,18 +63,17 @@ TEST_P(Dispatch, AnswersAsTheShellExpects) {
   }
   ASSERT_TRUE(reply.has_value());
   if (expected == "ok") {
-    ASSERT_EQ(reply->kind, ReplyKind::ok) << reply->value.dump();
-    EXPECT_EQ(to_json_text(reply->value), expand(c.value));
+    ASSERT_EQ(reply->kind, ReplyKind::ok) << reply->text;
+    EXPECT_EQ(reply->text, expand(c.value));
   } else if (expected == "failed") {
-    ASSERT_EQ(reply->kind, ReplyKind::failed) << reply->value.dump();
-    EXPECT_EQ(reply->value, expand(c.value));
+    ASSERT_EQ(reply->kind, ReplyKind::failed) << reply->text;
+    EXPECT_EQ(reply->text, expand(c.value));
   } else {
-    ASSERT_EQ(reply->kind, ReplyKind::bad_argument) << reply->value.dump();
-    ASSERT_TRUE(reply->value.is_string());
+    ASSERT_EQ(reply->kind, ReplyKind::bad_argument) << reply->text;
     const std::string key = expected.substr(4);
     const std::string lead = "命令 " + std::string(c.command) + " 的参数 " + key + " 无效：";
-    EXPECT_TRUE(reply->value.get<std::string>().starts_with(lead)) << reply->value.get<std::string>();
-    EXPECT_GT(reply->value.get<std::string>().size(), lead.size()) << "the reason follows";
+    EXPECT_TRUE(reply->text.starts_with(lead)) << reply->text;
+    EXPECT_GT(reply->text.size(), lead.size()) << "the reason follows";
     // No body ran: nothing was opened, nothing saved, nothing registered.
     EXPECT_TRUE(app.calls.empty());
     EXPECT_TRUE(entries(app.downloads_).empty());
@@ -148,16 +147,17 @@ TEST(DispatchRecords, ListAndCreateReplyWithRecords) {
 
   const auto created = dispatch_command("create_cases", json::parse(R"({"candidates":[)" + candidate + "]}"), app);
   ASSERT_TRUE(created.has_value());
-  ASSERT_EQ(created->kind, ReplyKind::ok) << created->value.dump();
-  EXPECT_EQ(created->value["created"], 1);
-  ASSERT_EQ(created->value["cases"].size(), 1u);
-  EXPECT_EQ(created->value["cases"][0]["id"], "c-2");
-  EXPECT_EQ(created->value["cases"][0]["sourcePath"], folder.string());
+  ASSERT_EQ(created->kind, ReplyKind::ok) << created->text;
+  const json created_value = json::parse(created->text);
+  EXPECT_EQ(created_value["created"], 1);
+  ASSERT_EQ(created_value["cases"].size(), 1u);
+  EXPECT_EQ(created_value["cases"][0]["id"], "c-2");
+  EXPECT_EQ(created_value["cases"][0]["sourcePath"], folder.string());
 
   const auto listed = dispatch_command("list_local_cases", json::parse(R"({"anything":[1,2]})"), app);
   ASSERT_TRUE(listed.has_value());
-  ASSERT_EQ(listed->kind, ReplyKind::ok) << listed->value.dump();
-  EXPECT_EQ(listed->value, created->value["cases"]);
+  ASSERT_EQ(listed->kind, ReplyKind::ok) << listed->text;
+  EXPECT_EQ(json::parse(listed->text), created_value["cases"]);
 }
 
 }  // namespace

@@ -154,8 +154,8 @@ TEST_P(Dispatch, AnswersByNameArgumentsAndBody) {
   const auto& c = GetParam();
   const auto reply = vemo::dispatch_command(c.command, c.args(root_), app_);
   ASSERT_TRUE(reply.has_value());
-  EXPECT_EQ(reply->kind, c.kind) << vemo::to_json_text(reply->value);
-  c.check(reply->value, root_);
+  EXPECT_EQ(reply->kind, c.kind) << reply->text;
+  c.check(c.kind == vemo::ReplyKind::ok ? ordered_json::parse(reply->text) : ordered_json(reply->text), root_);
 }
 
 void is_text(const ordered_json& v, const std::string& expected) {

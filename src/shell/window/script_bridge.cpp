@@ -104,20 +104,6 @@ const std::vector<std::string>& allowed_operations() {
 
 std::string reply_envelope(const Reply& reply) {
   if (reply.envelope) return *reply.envelope;
-  // File contents come back as Base64: text that needs no escaping, written without the
-  // serialiser's per-character work.
-  if (reply.ok && reply.value.is_string()) {
-    const auto& text = reply.value.get_ref<const std::string&>();
-    const bool plain = std::all_of(text.begin(), text.end(), [](unsigned char c) {
-      return c >= 0x20 && c < 0x7f && c != '"' && c != '\\';
-    });
-    if (plain) {
-      std::string out;
-      out.reserve(text.size() + 10);
-      out.append("{\"ok\":\"").append(text).append("\"}");
-      return out;
-    }
-  }
   nlohmann::ordered_json envelope = nlohmann::ordered_json::object();
   if (reply.ok) {
     envelope["ok"] = reply.value;
@@ -133,10 +119,16 @@ std::shared_ptr<const std::string> shared_envelope(const Reply& reply) {
 }
 
 Reply run_bridge_command(std::string_view name, const json& args, const Platform& platform) {
-  const auto reply = dispatch_command(name, args, platform);
+  auto reply = dispatch_command(name, args, platform);
   if (!reply) return Reply::failure(unknown_command_text(name));
-  if (reply->kind == ReplyKind::ok) return Reply::success(reply->value);
-  return Reply::failure(reply->value.is_string() ? reply->value.get<std::string>() : reply->value.dump());
+  if (reply->kind != ReplyKind::ok) return Reply::failure(std::move(reply->text));
+  // The command's JSON text goes into the envelope as it is, never parsed and written again.
+  std::string envelope = std::move(reply->text);
+  envelope.insert(0, "{\"ok\":");
+  envelope.push_back('}');
+  Reply written = Reply::success(nullptr);
+  written.envelope = std::make_shared<const std::string>(std::move(envelope));
+  return written;
 }
 
 void handle_message(std::string_view message, Facilities& facilities, std::function<void(Reply)> reply) {

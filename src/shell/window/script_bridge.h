@@ -47,7 +47,8 @@ class Facilities {
 // Handles one message of the page; reply is called exactly once.
 void handle_message(std::string_view message, Facilities& facilities, std::function<void(Reply)> reply);
 
-// A bridge command on the current thread, with the shell's own texts for an unknown name.
+// A bridge command on the current thread, with the shell's own texts for an unknown name. A success comes
+// with its envelope already written around the command's JSON text.
 Reply run_bridge_command(std::string_view name, const nlohmann::json& args, const Platform& platform);
 
 // Every facility operation the page may call ("dialog.open", "http.fetch", …): the union of the names
