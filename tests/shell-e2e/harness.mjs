@@ -377,11 +377,21 @@ export class Session {
     return found[ELEMENT];
   }
 
-  // The element once the page shows it (the page renders on its own time after a click or a load).
+  // The element once the page shows it with nothing over its centre (the page renders on its own time after
+  // a click or a load). WebKit's own "displayed" answers false for some plainly visible controls.
   waitForElement(what, css, { using = 'css selector', timeoutMs } = {}) {
     return waitFor(what, async () => {
       const id = await this.find(css, using).catch(() => null);
-      return id && (await this.cmd('GET', `/element/${id}/displayed`)) ? id : null;
+      if (!id) return null;
+      const shown = await this.execute(
+        `const el = arguments[0];
+         const r = el.getBoundingClientRect();
+         if (r.width === 0 || r.height === 0) return false;
+         const hit = document.elementFromPoint(r.left + r.width / 2, r.top + r.height / 2);
+         return !!hit && (hit === el || el.contains(hit));`,
+        { [ELEMENT]: id },
+      );
+      return shown ? id : null;
     }, timeoutMs);
   }
 
