@@ -48,6 +48,7 @@ export class Desktop {
     desktop.home = join(desktop.dir, 'home');
     desktop.recordFile = join(desktop.dir, 'requests.jsonl');
     desktop.dialogFile = join(desktop.dir, 'dialog-answer.txt');
+    desktop.openerFailureFile = join(desktop.dir, 'opener-failure.txt');
     desktop.children = [];
     try {
       await desktop.launch();
@@ -84,6 +85,7 @@ export class Desktop {
       XDG_CACHE_HOME: join(desktop.dir, 'cache'),
       VEMO_E2E_RECORD_FILE: desktop.recordFile,
       VEMO_E2E_DIALOG_ANSWER_FILE: desktop.dialogFile,
+      VEMO_E2E_OPENER_FAILURE_FILE: desktop.openerFailureFile,
       ...desktop.extraEnv,
     };
     delete desktop.env.WAYLAND_DISPLAY;
@@ -172,6 +174,11 @@ export class Desktop {
 
   answerDialog(path) {
     writeFileSync(this.dialogFile, path ?? '');
+  }
+
+  // The opener fails with this message until it is called again with '' (no browser on the system).
+  failOpener(message) {
+    writeFileSync(this.openerFailureFile, message);
   }
 
   spawnProgram(binary) {

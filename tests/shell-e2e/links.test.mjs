@@ -90,3 +90,17 @@ for (const c of cases) {
     assert.equal(desktop.windows().length, 1);
   });
 }
+
+test('an outside link the system cannot open shows the failure in a toast and the page stays', async () => {
+  const message = '打开链接失败：没有找到可用的浏览器';
+  desktop.clearRequests();
+  desktop.failOpener(message);
+  try {
+    await session.click('#plain-https');
+    await waitFor('the toast with the failure', () => session.execute('return document.body.innerText.includes(arguments[0])', message));
+  } finally {
+    desktop.failOpener('');
+  }
+  assert.deepEqual(desktop.requests().map((r) => `${r.kind} ${r.url}`), ['open_url https://www.court.gov.cn/b']);
+  assert.equal(await session.execute('return location.href'), 'vemo://app/index.html');
+});

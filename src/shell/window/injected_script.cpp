@@ -88,7 +88,10 @@ const char kInjectedScript[] = R"js((() => {
     }
     if (!outsideSchemes.has(url.protocol)) return;
     event.preventDefault();
-    invoke('opener.open_url', { url: url.href }).catch((e) => console.error(e));
+    // A link the system cannot open (no browser) is reported to the page, which shows it in a toast.
+    invoke('opener.open_url', { url: url.href }).catch((error) => {
+      window.dispatchEvent(new CustomEvent('vemo:open-url-failed', { detail: { error } }));
+    });
   });
 
   // Drag regions: a press on a marked element starts moving the window once the pointer moves (so

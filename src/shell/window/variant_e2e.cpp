@@ -1,6 +1,8 @@
 // The test build. Everything here is driven by the window tests through the environment:
 //   VEMO_E2E_DIALOG_ANSWER_FILE  the folder dialog answers this file's text (missing or empty: cancelled)
 //   VEMO_E2E_RECORD_FILE         opener and open-path requests are appended here as JSON lines
+//   VEMO_E2E_OPENER_FAILURE_FILE the opener fails with this file's text, as on a system without a browser
+//                                (missing or empty: it succeeds)
 //   VEMO_E2E_API_ORIGIN          the cloud API origin (HTTP scope, speech socket, the page's cloud client)
 //                                instead of the deployment's
 //   VEMO_E2E_OBJECT_STORE_ORIGIN the object store origin (HTTP scope, update manifest) likewise
@@ -9,6 +11,8 @@
 #include <fstream>
 #include <iterator>
 #include <mutex>
+#include <string>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -27,6 +31,16 @@ void record(const nlohmann::json& line) {
   std::lock_guard lock(g_record_mutex);
   std::ofstream out(file, std::ios::app);
   out << line.dump() << "\n";
+}
+
+// The text of the file the variable names, without its line end; empty when there is none.
+std::string text_of_file_named_by(const char* variable) {
+  const char* file = std::getenv(variable);
+  if (!file || !*file) return {};
+  std::ifstream in(file, std::ios::binary);
+  std::string text{std::istreambuf_iterator<char>(in), {}};
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+  return text;
 }
 
 class RecordingPlatform : public Platform {
@@ -91,17 +105,12 @@ void prepare_context(WebKitWebContext* context, WebKitWebView* view) {
   g_signal_connect(context, "automation-started", G_CALLBACK(on_automation_started), view);
 }
 
-std::optional<std::string> scripted_dialog_answer() {
-  const char* file = std::getenv("VEMO_E2E_DIALOG_ANSWER_FILE");
-  if (!file || !*file) return std::string();
-  std::ifstream in(file, std::ios::binary);
-  std::string text{std::istreambuf_iterator<char>(in), {}};
-  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
-  return text;
-}
+std::optional<std::string> scripted_dialog_answer() { return text_of_file_named_by("VEMO_E2E_DIALOG_ANSWER_FILE"); }
 
 Result<void> open_url(const std::string& url) {
   record({{"kind", "open_url"}, {"url", url}});
+  std::string failure = text_of_file_named_by("VEMO_E2E_OPENER_FAILURE_FILE");
+  if (!failure.empty()) return fail(std::move(failure));
   return {};
 }
 

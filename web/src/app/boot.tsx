@@ -1,5 +1,6 @@
 import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
+import { installOpenFailureToasts } from '../features/session/LegalLinks';
 import { isDesktopShell } from '../platform/shell';
 import { App } from './App';
 import { installFatalErrorBanner } from './fatalErrorBanner';
@@ -20,6 +21,7 @@ export function boot(): void {
   }
 
   installWindowDrag();
+  installOpenFailureToasts();
 
   const services = createAppServices();
   scheduleUpdateChecks(services.update);

@@ -1,7 +1,9 @@
 import { expect, test, vi } from 'vitest';
 import { fireEvent, render, screen } from '@testing-library/react';
-import { LegalLinks, OPEN_FAILED, PRIVACY_URL, TERMS_URL } from './LegalLinks';
+import { installOpenFailureToasts, LegalLinks, OPEN_FAILED, PRIVACY_URL, TERMS_URL } from './LegalLinks';
 import { VEMO_WEB_ORIGIN } from '../../deploy';
+import { OPEN_URL_FAILED_EVENT } from '../../platform/opener';
+import { toast } from '../../shared/toast';
 import { renderInApp } from '../../testing/render';
 
 test.each([
@@ -34,4 +36,30 @@ test.each([
   renderInApp(<LegalLinks />);
   fireEvent.click(screen.getByRole('link', { name: '《用户协议》' }));
   expect(await screen.findByText(shown)).toBeTruthy();
+});
+
+// The shell's own handling of outside links (its injected script) reports a failure as an event.
+test.each([
+  ['the shell reports why', { error: '打开链接失败：没有找到可用的浏览器' }, '打开链接失败：没有找到可用的浏览器'],
+  ['the failure says nothing readable', { error: new Error('spawn failed') }, OPEN_FAILED],
+  ['the event carries nothing', null, OPEN_FAILED],
+])('an outside link the shell could not open shows a toast when %s', async (_name, detail, shown) => {
+  const stop = installOpenFailureToasts();
+  try {
+    renderInApp(<p>页面</p>);
+    window.dispatchEvent(new CustomEvent(OPEN_URL_FAILED_EVENT, { detail }));
+    expect(await screen.findByText(shown)).toBeTruthy();
+  } finally {
+    stop();
+  }
+});
+
+test('once stopped, a failure event shows nothing', async () => {
+  installOpenFailureToasts()();
+  renderInApp(<p>页面</p>);
+  window.dispatchEvent(new CustomEvent(OPEN_URL_FAILED_EVENT, { detail: { error: '打开链接失败：已停止' } }));
+  // A toast shown after the event: once it is on the page, any toast of the event would be too.
+  toast.info('对照消息');
+  await screen.findByText('对照消息');
+  expect(screen.queryByText('打开链接失败：已停止')).toBeNull();
 });
