@@ -184,7 +184,7 @@ Result<std::string> read_case_file(const PathCheck& authorize, std::string_view 
   struct stat info {};
   if (::stat(c_path, &info) != 0) return fail("读取文件信息失败：" + errno_text(errno));
   if (!S_ISREG(info.st_mode)) return fail("路径不是文件");
-  if (static_cast<std::uint64_t>(info.st_size) > READ_LIMIT_BYTES) return fail("文件超过 100MB，暂不支持上传");
+  if (static_cast<std::uint64_t>(info.st_size) > kReadLimitBytes) return fail("文件超过 100MB，暂不支持上传");
 
   // O_NONBLOCK: an item swapped for a FIFO after the check above must not hang the open.
   Fd fd(::open(c_path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
@@ -194,12 +194,12 @@ Result<std::string> read_case_file(const PathCheck& authorize, std::string_view 
 
   // The file may grow after the size check: read at most one byte past the limit.
   std::vector<std::uint8_t> bytes;
-  bytes.resize(std::min<std::uint64_t>(static_cast<std::uint64_t>(info.st_size), READ_LIMIT_BYTES) + 1);
+  bytes.resize(std::min<std::uint64_t>(static_cast<std::uint64_t>(info.st_size), kReadLimitBytes) + 1);
   std::size_t filled = 0;
   for (;;) {
     if (filled == bytes.size()) {
-      if (bytes.size() > READ_LIMIT_BYTES) break;
-      bytes.resize(std::min<std::size_t>(bytes.size() * 2, READ_LIMIT_BYTES + 1));
+      if (bytes.size() > kReadLimitBytes) break;
+      bytes.resize(std::min<std::size_t>(bytes.size() * 2, kReadLimitBytes + 1));
     }
     const ssize_t n = ::read(fd.get(), bytes.data() + filled, bytes.size() - filled);
     if (n < 0) {
@@ -209,7 +209,7 @@ Result<std::string> read_case_file(const PathCheck& authorize, std::string_view 
     if (n == 0) break;
     filled += static_cast<std::size_t>(n);
   }
-  if (filled > READ_LIMIT_BYTES) return fail("文件超过 100MB，暂不支持上传");
+  if (filled > kReadLimitBytes) return fail("文件超过 100MB，暂不支持上传");
   bytes.resize(filled);
   return encode_base64(bytes);
 }
@@ -263,7 +263,7 @@ Result<std::string> save_case_file(const Platform& app, const PathCheck& authori
   std::string chosen;
   bool moved = false;
   for (unsigned n = 0;; ++n) {
-    if (n > MAX_NAME_SUFFIX) {
+    if (n > kMaxNameSuffix) {
       ::unlinkat(dir.get(), temp.name.c_str(), 0);
       return fail("同名文件过多，无法生成不重名的文件");
     }

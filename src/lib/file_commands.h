@@ -16,8 +16,8 @@
 
 namespace vemo {
 
-inline constexpr std::uint64_t READ_LIMIT_BYTES = 104857600;  // 100 MiB
-inline constexpr unsigned MAX_NAME_SUFFIX = 10000;
+inline constexpr std::uint64_t kReadLimitBytes = 104857600;  // 100 MiB
+inline constexpr unsigned kMaxNameSuffix = 10000;
 
 // Takes a path text and answers its canonical path, or the message that refuses it.
 using PathCheck = std::function<Result<std::filesystem::path>(std::string_view path)>;

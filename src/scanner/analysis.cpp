@@ -26,13 +26,13 @@ bool group_matches(std::string_view text, const WordGroup& group) {
 }
 
 // Tried in order; the first group that matches decides.
-constexpr std::array<WordGroup, 3> ROLE_KEYWORDS{{
+constexpr std::array<WordGroup, 3> kRoleKeywords{{
     {"刑事辩护", {"刑事", "辩护", "看守所", "起诉书", "拘留", "会见笔录"}},
     {"被告代理", {"答辩状", "被告", "应诉", "反诉"}},
     {"原告代理", {"起诉状", "原告", "诉讼请求"}},
 }};
 
-constexpr std::array<WordGroup, 9> STAGE_KEYWORDS{{
+constexpr std::array<WordGroup, 9> kStageKeywords{{
     {"执行", {"执行", "财产线索", "终本"}},
     {"再审", {"再审", "审判监督"}},
     {"二审", {"二审", "上诉状", "上诉人"}},
@@ -44,8 +44,8 @@ constexpr std::array<WordGroup, 9> STAGE_KEYWORDS{{
     {"立案", {"立案", "受理通知"}},
 }};
 
-constexpr std::array<std::string_view, 7> CASE_FEATURE_WORDS{"案", "纠纷", "诉", "仲裁", "执行", "辩护", "法律援助"};
-constexpr std::array<std::string_view, 8> LEGAL_DOCUMENT_WORDS{"起诉状", "答辩状", "代理词",   "判决书",
+constexpr std::array<std::string_view, 7> kCaseFeatureWords{"案", "纠纷", "诉", "仲裁", "执行", "辩护", "法律援助"};
+constexpr std::array<std::string_view, 8> kLegalDocumentWords{"起诉状", "答辩状", "代理词",   "判决书",
                                                                "裁定书", "证据目录", "受理通知", "会见笔录"};
 
 // Splits valid UTF-8 into its characters (each as its bytes).
@@ -77,7 +77,7 @@ std::string folder_name_of(const std::string& path) {
 
 std::string suggested_name(std::string_view folder_name) {
   const auto name = trim_white_space(folder_name);
-  if (contains_any(name, COURT_CASE_MARKERS)) return std::string(name);
+  if (contains_any(name, kCourtCaseMarkers)) return std::string(name);
   const auto chars = characters(name);
   std::size_t begin = 0, end = chars.size();
   while (begin < end && (is_ascii_digit(chars[begin]) || one_of(chars[begin], {" ", "(", "-", ".", "_", "（", "、"}))) {
@@ -102,28 +102,28 @@ std::optional<std::string> case_number(std::string_view folder_name) {
     if (close == chars.size()) continue;
     std::string candidate;
     for (std::size_t k = i; k <= close; ++k) candidate.append(chars[k]);
-    if (contains_any(candidate, COURT_CASE_MARKERS)) return candidate;
+    if (contains_any(candidate, kCourtCaseMarkers)) return candidate;
   }
   return std::nullopt;
 }
 
 std::string_view infer_role(std::string_view search_text) {
-  for (const auto& g : ROLE_KEYWORDS) {
+  for (const auto& g : kRoleKeywords) {
     if (group_matches(search_text, g)) return g.label;
   }
   return kUnknownRole;
 }
 
 std::string_view infer_stage(std::string_view search_text) {
-  for (const auto& g : STAGE_KEYWORDS) {
+  for (const auto& g : kStageKeywords) {
     if (group_matches(search_text, g)) return g.label;
   }
   return kNoStage;
 }
 
 std::string new_candidate_id() {
-  static const bool ready = sodium_init() >= 0;
-  (void)ready;
+  static const bool kSodiumReady = sodium_init() >= 0;
+  (void)kSodiumReady;
   std::array<unsigned char, 16> b{};
   randombytes_buf(b.data(), b.size());
   b[6] = static_cast<unsigned char>((b[6] & 0x0F) | 0x40);
@@ -163,15 +163,15 @@ std::optional<CaseCandidate> analyze_case_folder(const std::string& path, const 
 
   unsigned score = 28;
   std::vector<std::string> analysis;
-  if (contains_any(c.folderName, COURT_CASE_MARKERS)) {
+  if (contains_any(c.folderName, kCourtCaseMarkers)) {
     score = 46;
     analysis.push_back("目录名包含法院案号");
   }
-  if (contains_any(c.folderName, CASE_FEATURE_WORDS)) {
+  if (contains_any(c.folderName, kCaseFeatureWords)) {
     score += 14;
     analysis.push_back("目录名包含常见案件特征");
   }
-  if (contains_any(search_text, LEGAL_DOCUMENT_WORDS)) {
+  if (contains_any(search_text, kLegalDocumentWords)) {
     score += 22;
     analysis.push_back("识别到典型法律文书");
   }

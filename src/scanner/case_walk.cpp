@@ -19,7 +19,7 @@ std::optional<std::string_view> file_extension(std::string_view name) {
 }
 
 std::optional<std::string_view> accepted_extension(std::string_view extension) {
-  for (const auto e : CASE_FILE_EXTENSIONS) {
+  for (const auto e : kCaseFileExtensions) {
     if (ascii_iequals(extension, e)) return media_type_of_extension(e);
   }
   return std::nullopt;

@@ -12,7 +12,7 @@
 namespace vemo::scanner {
 
 // Case files by extension (lower case); their media types come from the one media-type table.
-inline constexpr std::array<std::string_view, 14> CASE_FILE_EXTENSIONS{
+inline constexpr std::array<std::string_view, 14> kCaseFileExtensions{
     "pdf", "doc", "docx", "xls", "xlsx", "ppt", "pptx", "txt", "md", "jpg", "jpeg", "png", "heic", "zip"};
 
 // The text after the last "." of a file name; none when there is no "." or the only one leads.

@@ -42,7 +42,7 @@ bool is_year_folder(std::string_view name) {
 }
 
 bool looks_like_case_name(std::string_view name) {
-  if (contains_any(name, COURT_CASE_MARKERS)) return true;
+  if (contains_any(name, kCourtCaseMarkers)) return true;
   if (is_year_folder(name)) return false;
   if (contains(name, "纠纷")) return true;
   if (contains(name, "涉嫌")) return true;
@@ -53,13 +53,13 @@ bool looks_like_case_name(std::string_view name) {
 }
 
 bool is_group_name(std::string_view name) {
-  return utf8_char_count(name) <= 8 && contains_any(name, GROUP_FOLDER_KEYWORDS);
+  return utf8_char_count(name) <= 8 && contains_any(name, kGroupFolderKeywords);
 }
 
 bool is_ignored_folder(std::string_view name) {
   if (name.empty()) return false;
   if (name.front() == '.') return true;
-  for (auto ignored : IGNORED_FOLDER_NAMES) {
+  for (auto ignored : kIgnoredFolderNames) {
     if (ascii_iequals(name, ignored)) return true;
   }
   return false;

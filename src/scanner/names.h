@@ -9,14 +9,14 @@
 
 namespace vemo::scanner {
 
-inline constexpr std::array<std::string_view, 11> COURT_CASE_MARKERS{
+inline constexpr std::array<std::string_view, 11> kCourtCaseMarkers{
     "民初", "民终", "刑初", "刑终", "行初", "行终", "民申", "执字", "执恢", "仲字", "破字"};
 
-inline constexpr std::array<std::string_view, 14> GROUP_FOLDER_KEYWORDS{
+inline constexpr std::array<std::string_view, 14> kGroupFolderKeywords{
     "案件", "在办案件", "已结案件", "代理案件", "结案",     "归档",     "档案",
     "案卷", "客户",     "客户资料", "顾问单位", "常年顾问", "工作文件", "项目资料"};
 
-inline constexpr std::array<std::string_view, 8> IGNORED_FOLDER_NAMES{
+inline constexpr std::array<std::string_view, 8> kIgnoredFolderNames{
     ".git", ".svn", ".idea", ".vscode", "node_modules", "__macosx", "临时文件", "缓存"};
 
 bool contains(std::string_view text, std::string_view word);

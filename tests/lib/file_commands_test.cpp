@@ -225,7 +225,7 @@ TEST_F(FileCommands, WithoutTargetFolderSavesIntoDownloadsAndCreatesIt) {
 
 TEST_F(FileCommands, TheLastFreeNumberIsUsedAndThenTheNamesRunOut) {
   write_file(case_dir / "r.txt", "");
-  for (unsigned n = 1; n < MAX_NAME_SUFFIX; ++n) write_file(case_dir / ("r（" + std::to_string(n) + "）.txt"), "");
+  for (unsigned n = 1; n < kMaxNameSuffix; ++n) write_file(case_dir / ("r（" + std::to_string(n) + "）.txt"), "");
   auto last = save_case_file(app, check, case_dir.string(), "r.txt", "");
   ASSERT_TRUE(last.ok()) << last.error();
   EXPECT_EQ(*last, (case_dir / "r（10000）.txt").string());
@@ -381,8 +381,8 @@ TEST_P(ReadLimits, AnswersAsExpected) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ReadLimits,
-                         ::testing::Values(ReadCase{"ExactlyTheLimit", READ_LIMIT_BYTES, ""},
-                                           ReadCase{"OneByteMore", READ_LIMIT_BYTES + 1, "文件超过 100MB，暂不支持上传"},
+                         ::testing::Values(ReadCase{"ExactlyTheLimit", kReadLimitBytes, ""},
+                                           ReadCase{"OneByteMore", kReadLimitBytes + 1, "文件超过 100MB，暂不支持上传"},
                                            ReadCase{"Folder", 0, "路径不是文件"},
                                            ReadCase{"Fifo", 0, "路径不是文件"}),
                          [](const auto& info) { return std::string(info.param.label); });

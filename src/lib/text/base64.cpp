@@ -19,8 +19,8 @@ std::string describe_char(unsigned char c) {
   if (c == ' ') return "空格";
   if (c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v') return "空白字符";
   if (c >= 0x21 && c < 0x7f) return std::string("“") + static_cast<char>(c) + "”";
-  static const char hex[] = "0123456789ABCDEF";
-  return std::string("字节 0x") + hex[c >> 4] + hex[c & 15];
+  static constexpr char kHexDigits[] = "0123456789ABCDEF";
+  return std::string("字节 0x") + kHexDigits[c >> 4] + kHexDigits[c & 15];
 }
 
 }  // namespace

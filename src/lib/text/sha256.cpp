@@ -7,8 +7,8 @@
 namespace vemo {
 
 std::string sha256_hex(std::string_view bytes) {
-  static const bool ready = sodium_init() >= 0;
-  (void)ready;
+  static const bool kSodiumReady = sodium_init() >= 0;
+  (void)kSodiumReady;
   std::array<unsigned char, crypto_hash_sha256_BYTES> digest{};
   crypto_hash_sha256(digest.data(), reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
   static constexpr char kHex[] = "0123456789abcdef";

@@ -91,7 +91,7 @@ bool is_allowed(std::string_view name) {
 }  // namespace
 
 const std::vector<std::string>& allowed_operations() {
-  static const std::vector<std::string> names = [] {
+  static const std::vector<std::string> kNames = [] {
     std::vector<std::string> all;
     for (const auto& own : kOwnOperations) all.push_back(dotted(own.group, own.operation));
     for (const auto& lent : kLentOperations) {
@@ -99,7 +99,7 @@ const std::vector<std::string>& allowed_operations() {
     }
     return all;
   }();
-  return names;
+  return kNames;
 }
 
 std::string reply_envelope(const Reply& reply) {
