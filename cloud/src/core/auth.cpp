@@ -22,8 +22,8 @@ bool verify_password(const std::string& hash, const std::string& password) {
 }
 
 const std::string& decoy_hash() {
-  static const std::string hash = hash_password(random_token(24));
-  return hash;
+  static const std::string kHash = hash_password(random_token(24));
+  return kHash;
 }
 
 std::string token_digest(const std::string& token) { return sha256_hex(token); }

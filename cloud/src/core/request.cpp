@@ -10,9 +10,9 @@ std::string Request::header(const char* name) const {
 }
 
 const std::string& Request::param(const std::string& name) const {
-  static const std::string none;
+  static const std::string kNone;
   auto it = params.find(name);
-  return it == params.end() ? none : it->second;
+  return it == params.end() ? kNone : it->second;
 }
 
 std::optional<std::string> Request::query_value(const std::string& name) const {
