@@ -1,5 +1,7 @@
 #include "core/body.h"
 
+#include <algorithm>
+
 #include "core/errors.h"
 #include "core/util.h"
 #include "lib/text/utf8.h"
@@ -165,6 +167,69 @@ std::optional<std::string> Fields::date(const char* key, bool required) {
 std::optional<std::string> Fields::instant(const char* key, bool required) {
   return shaped(key, required, 24, [](std::string_view s) { return parse_iso_instant(s).has_value(); },
                 "Expected ISO datetime");
+}
+
+namespace {
+// The array at `v` when its length fits, else the problem to report.
+std::optional<std::string> list_problem(const json& v, size_t max_count, bool allow_empty) {
+  if (!v.is_array()) return "Expected array";
+  if (v.empty() && !allow_empty) return "Too small: expected at least 1 item";
+  if (v.size() > max_count) return "Too big: expected at most " + std::to_string(max_count) + " items";
+  return std::nullopt;
+}
+}  // namespace
+
+std::optional<std::vector<std::string>> Fields::texts(const char* key, bool required, size_t max_count,
+                                                      size_t max_chars, bool allow_empty) {
+  const json* v = get(key, required);
+  if (!v) return std::nullopt;
+  if (auto problem = list_problem(*v, max_count, allow_empty)) {
+    add(name(key), *problem);
+    return std::nullopt;
+  }
+  std::vector<std::string> out;
+  for (size_t i = 0; i < v->size(); ++i) {
+    const json& item = (*v)[i];
+    std::string at = name(key) + "." + std::to_string(i);
+    if (!item.is_string() || item.get_ref<const std::string&>().empty()) {
+      add(at, item.is_string() ? "Required" : "Expected string");
+      return std::nullopt;
+    }
+    const auto& s = item.get_ref<const std::string&>();
+    if (utf8_char_count(s) > max_chars) {
+      add(at, "Too big: expected at most " + std::to_string(max_chars) + " characters");
+      return std::nullopt;
+    }
+    if (std::find(out.begin(), out.end(), s) == out.end()) out.push_back(s);
+  }
+  return out;
+}
+
+std::optional<std::vector<int64_t>> Fields::integers(const char* key, bool required, size_t max_count, int64_t min,
+                                                     int64_t max, bool allow_empty) {
+  const json* v = get(key, required);
+  if (!v) return std::nullopt;
+  if (auto problem = list_problem(*v, max_count, allow_empty)) {
+    add(name(key), *problem);
+    return std::nullopt;
+  }
+  std::vector<int64_t> out;
+  for (size_t i = 0; i < v->size(); ++i) {
+    const json& item = (*v)[i];
+    std::string at = name(key) + "." + std::to_string(i);
+    if (!item.is_number_integer() || (item.is_number_unsigned() && item.get<uint64_t>() > static_cast<uint64_t>(max))) {
+      add(at, item.is_number_integer() ? "Too big: expected at most " + std::to_string(max) : "Expected integer");
+      return std::nullopt;
+    }
+    int64_t n = item.get<int64_t>();
+    if (n < min || n > max) {
+      add(at, n < min ? "Too small: expected at least " + std::to_string(min)
+                      : "Too big: expected at most " + std::to_string(max));
+      return std::nullopt;
+    }
+    if (std::find(out.begin(), out.end(), n) == out.end()) out.push_back(n);
+  }
+  return out;
 }
 
 void Fields::check() const {

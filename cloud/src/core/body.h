@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/http.h"
 
@@ -26,6 +27,11 @@ class Fields {
   std::optional<bool> boolean(const char* key, bool required);
   std::optional<std::string> date(const char* key, bool required);     // YYYY-MM-DD
   std::optional<std::string> instant(const char* key, bool required);  // fixed-width UTC text
+  // Lists of 1..max_count (0..max_count when `allow_empty`) items; a repeated item is kept once.
+  std::optional<std::vector<std::string>> texts(const char* key, bool required, size_t max_count, size_t max_chars,
+                                                bool allow_empty = false);
+  std::optional<std::vector<int64_t>> integers(const char* key, bool required, size_t max_count, int64_t min,
+                                               int64_t max, bool allow_empty = false);
 
   void add(const std::string& key, const std::string& message);
   bool ok() const { return issues_.empty(); }

@@ -8,9 +8,22 @@ namespace vemo::cloud::main {
 // Matters (matter_handlers.cpp).
 Response list_matters(Request& r);
 Response create_matter(Request& r);
+Response get_matter(Request& r);
+Response update_matter(Request& r);
+Response delete_matter(Request& r);
+Response batch_delete_matters(Request& r);
+Response matter_plan(Request& r);
 
-// Tasks across the tenant (task_handlers.cpp).
+// Tasks: a matter's manual ones, and the list across the tenant (task_handlers.cpp).
+Response create_matter_task(Request& r);
 Response list_tasks(Request& r);
+
+// Procedure tracks and cause dictionaries, the same for every tenant (catalogue_handlers.cpp).
+Response list_tracks(Request& r);
+Response get_track(Request& r);
+Response list_case_causes(Request& r);
+Response get_case_cause(Request& r);
+Response list_case_cause_children(Request& r);
 
 // Search over what the tenant holds (search_handlers.cpp).
 Response search(Request& r);

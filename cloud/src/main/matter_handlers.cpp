@@ -1,8 +1,37 @@
 #include "core/body.h"
+#include "core/errors.h"
 #include "main/handlers.h"
 #include "main/matters.h"
+#include "main/tracks.h"
 
 namespace vemo::cloud::main {
+
+namespace {
+const size_t kMaxBatch = 500;  // the case list reads at most 500 matters
+
+// A text key of a PATCH body: absent → nothing; null or blank → null (cleared); else the trimmed line.
+void clearable_line(Fields& f, const json& body, const char* key, size_t max_chars, json& changes) {
+  if (!body.contains(key)) return;
+  if (body[key].is_null()) {
+    changes[key] = nullptr;
+    return;
+  }
+  if (auto v = f.line(key, false, max_chars)) changes[key] = v->empty() ? json(nullptr) : json(*v);
+}
+
+// A text key of the matter's data; "" when absent or cleared.
+std::string text_of(const Record& m, const char* key) {
+  auto it = m.data.find(key);
+  return it != m.data.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+std::string no_model_reason(const Record& m) {
+  std::string type = case_type_label(text_of(m, "caseType"));
+  std::string role = role_label(text_of(m, "role"));
+  if (type.empty() || role.empty()) return "案件类型或代理角色还没确定，暂不能套用程序线，期限需手动添加。";
+  return type + "案件" + role + "方的程序线尚未建模，期限暂不自动生成，可手动添加任务。";
+}
+}  // namespace
 
 Response list_matters(Request& r) { return Response::of(matter_page(r.ctx, r.tenant_id, page_of(r)).to_json()); }
 
@@ -21,6 +50,58 @@ Response create_matter(Request& r) {
   m.small_claims = small_claims.value_or(false);
   m.foreign_related = foreign_related.value_or(false);
   return Response::of({{"matter", create_matter(r.ctx, r.tenant_id, m).to_json()}}, 201);
+}
+
+Response get_matter(Request& r) {
+  Record m = get_matter(r.ctx, r.tenant_id, r.param("matterId"));
+  return Response::of({{"matter", m.to_json()}, {"proceedings", json::array()}});
+}
+
+Response update_matter(Request& r) {
+  const std::string& id = r.param("matterId");
+  Record current = get_matter(r.ctx, r.tenant_id, id);
+  const json& body = r.body_json();
+  Fields f(body);
+  json changes = json::object();
+  if (body.contains("title")) {
+    if (auto title = f.line("title", true, 200)) changes["title"] = *title;
+  }
+  if (body.contains("role")) {
+    if (body["role"].is_null()) {
+      changes["role"] = nullptr;
+    } else if (auto role = f.one_of("role", {"plaintiff", "defendant"}, false)) {
+      changes["role"] = *role;
+    }
+  }
+  clearable_line(f, body, "causeCode", 64, changes);
+  clearable_line(f, body, "ourParty", 200, changes);
+  clearable_line(f, body, "counterparty", 200, changes);
+  clearable_line(f, body, "court", 100, changes);
+  clearable_line(f, body, "caseNo", 64, changes);
+  f.check();
+  if (changes.empty()) return Response::of({{"matter", current.to_json()}});
+  return Response::of({{"matter", update_matter(r.ctx, r.tenant_id, id, changes).to_json()}});
+}
+
+Response delete_matter(Request& r) {
+  delete_matters(r.ctx, r.tenant_id, {r.param("matterId")});
+  return Response::empty();
+}
+
+Response batch_delete_matters(Request& r) {
+  Fields f(r.body_json());
+  auto ids = f.texts("ids", true, kMaxBatch, 64);
+  f.check();
+  delete_matters(r.ctx, r.tenant_id, *ids);
+  return Response::empty();
+}
+
+Response matter_plan(Request& r) {
+  Record m = get_matter(r.ctx, r.tenant_id, r.param("matterId"));
+  if (find_track(text_of(m, "caseType"), text_of(m, "role"))) {
+    return Response::of({{"applicable", true}, {"reason", nullptr}});
+  }
+  return Response::of({{"applicable", false}, {"reason", no_model_reason(m)}});
 }
 
 }  // namespace vemo::cloud::main

@@ -1,5 +1,8 @@
 #include "main/matters.h"
 
+#include "core/errors.h"
+#include "main/tasks.h"
+
 namespace vemo::cloud::main {
 
 namespace {
@@ -15,6 +18,26 @@ Record create_matter(Context& ctx, const std::string& tenant_id, const NewMatter
   if (matter.case_type) data["caseType"] = *matter.case_type;
   if (matter.role) data["role"] = *matter.role;
   return ctx.records->create(tenant_id, kKind, "", std::move(data));
+}
+
+Record get_matter(Context& ctx, const std::string& tenant_id, const std::string& id) {
+  return ctx.records->get(tenant_id, kKind, id);
+}
+
+Record update_matter(Context& ctx, const std::string& tenant_id, const std::string& id, const json& changes) {
+  return ctx.records->update(tenant_id, kKind, id, changes);
+}
+
+void delete_matters(Context& ctx, const std::string& tenant_id, const std::vector<std::string>& ids) {
+  Tx tx(ctx.db.conn());
+  for (const auto& id : ids) {
+    if (!ctx.records->find(tenant_id, kKind, id)) throw errors::not_found();
+  }
+  for (const auto& id : ids) {
+    ctx.records->remove(tenant_id, kKind, id);
+    remove_matter_tasks(ctx, tenant_id, id);
+  }
+  tx.commit();
 }
 
 Listing matter_page(Context& ctx, const std::string& tenant_id, const Page& page) {

@@ -8,11 +8,22 @@ namespace {
 const RouteEntry kTable[] = {
     {"GET", "/tenants/{tenantId}/matters", Access::member, list_matters},
     {"POST", "/tenants/{tenantId}/matters", Access::member, create_matter},
+    {"POST", "/tenants/{tenantId}/matters/batch-delete", Access::member, batch_delete_matters},
+    {"GET", "/tenants/{tenantId}/matters/{matterId}", Access::member, get_matter},
+    {"PATCH", "/tenants/{tenantId}/matters/{matterId}", Access::member, update_matter},
+    {"DELETE", "/tenants/{tenantId}/matters/{matterId}", Access::member, delete_matter},
+    {"GET", "/tenants/{tenantId}/matters/{matterId}/plan", Access::member, matter_plan},
+    {"POST", "/tenants/{tenantId}/matters/{matterId}/tasks", Access::member, create_matter_task},
     {"GET", "/tenants/{tenantId}/tasks", Access::member, list_tasks},
     {"GET", "/tenants/{tenantId}/search", Access::member, search},
     {"GET", "/tenants/{tenantId}/notifications", Access::member, list_notifications},
     {"POST", "/tenants/{tenantId}/notifications/read-all", Access::member, read_all_notifications},
     {"POST", "/tenants/{tenantId}/notifications/{notificationId}/read", Access::member, read_notification},
+    {"GET", "/tracks", Access::user, list_tracks},
+    {"GET", "/tracks/{caseType}/{role}", Access::user, get_track},
+    {"GET", "/case-causes/{caseType}", Access::user, list_case_causes},
+    {"GET", "/case-causes/{caseType}/{code}", Access::user, get_case_cause},
+    {"GET", "/case-causes/{caseType}/{code}/children", Access::user, list_case_cause_children},
 };
 }  // namespace
 

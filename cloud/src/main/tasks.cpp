@@ -40,6 +40,11 @@ json add_task(Context& ctx, const std::string& tenant_id, const NewTask& task) {
   return read(st);
 }
 
+void remove_matter_tasks(Context& ctx, const std::string& tenant_id, const std::string& matter_id) {
+  ctx.db.conn().run("UPDATE tasks SET deleted_at = ? WHERE tenant_id = ? AND matter_id = ? AND deleted_at IS NULL",
+                    ctx.clock.now_ms(), tenant_id, matter_id);
+}
+
 Listing task_page(Context& ctx, const std::string& tenant_id, const TaskFilter& filter, const Page& page) {
   Db& db = ctx.db.conn();
   Listing out;

@@ -26,6 +26,7 @@ struct TaskFilter {
 };
 
 json add_task(Context& ctx, const std::string& tenant_id, const NewTask& task);  // the task as listed
+void remove_matter_tasks(Context& ctx, const std::string& tenant_id, const std::string& matter_id);  // soft
 // Earliest due first, undated last, then in the order they were made.
 Listing task_page(Context& ctx, const std::string& tenant_id, const TaskFilter& filter, const Page& page);
 

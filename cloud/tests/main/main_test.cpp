@@ -7,33 +7,13 @@
 
 #include "core/records.h"
 #include "harness.h"
+#include "main_calls.h"
 #include "iam/tenants.h"
 #include "main/notifications.h"
 #include "main/tasks.h"
 
 namespace vemo::cloud::testing {
 namespace {
-
-std::string tenant_path(const std::string& tenant, const std::string& path) {
-  return "/api/main/tenants/" + tenant + path;
-}
-
-Reply main_call(Stand& s, const Account& a, const std::string& method, const std::string& path,
-                const json& body = nullptr) {
-  return s.call(method, tenant_path(a.personal_tenant, path), body, a.token);
-}
-
-std::vector<std::string> strings_of(const json& records, const char* key) {
-  std::vector<std::string> out;
-  for (const auto& r : records) out.push_back(r.value(key, ""));
-  return out;
-}
-
-std::string make_matter(Stand& s, const Account& a, const std::string& title) {
-  Reply r = main_call(s, a, "POST", "/matters", {{"title", title}, {"caseType", "civil"}, {"role", "plaintiff"}});
-  EXPECT_EQ(r.status, 201) << r.body;
-  return r.data()["matter"].value("id", "");
-}
 
 json notify(Stand& s, const std::string& tenant, const Account& to, const std::string& title) {
   return main::add_notification(s.ctx(), tenant, to.id, {"system", title, std::nullopt, std::nullopt, std::nullopt});
@@ -177,7 +157,8 @@ TEST_P(TaskList, FiltersAndOrdersByDueDate) {
   Reply r = main_call(s, a, "GET", std::string("/tasks") + GetParam().query);
   ASSERT_EQ(r.status, 200) << r.body;
   EXPECT_EQ(strings_of(r.data()["records"], "title"), GetParam().titles);
-  for (const auto& task : r.data()["records"]) EXPECT_EQ(task["matterId"], matter);
+  json records = r.data()["records"];
+  for (const auto& task : records) EXPECT_EQ(task["matterId"], matter);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,0 +1,37 @@
+#pragma once
+// Calls of the main service's tenant routes, shared by its contract tests.
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "harness.h"
+
+namespace vemo::cloud::testing {
+
+inline std::string tenant_path(const std::string& tenant, const std::string& path) {
+  return "/api/main/tenants/" + tenant + path;
+}
+
+// A call in the account's personal tenant.
+inline Reply main_call(Stand& s, const Account& a, const std::string& method, const std::string& path,
+                       const json& body = nullptr) {
+  return s.call(method, tenant_path(a.personal_tenant, path), body, a.token);
+}
+
+inline std::vector<std::string> strings_of(const json& records, const char* key) {
+  std::vector<std::string> out;
+  for (const auto& r : records) out.push_back(r.value(key, ""));
+  return out;
+}
+
+// A new civil matter of the account's personal tenant; its id.
+inline std::string make_matter(Stand& s, const Account& a, const std::string& title, const json& more = json::object()) {
+  json body = {{"title", title}, {"caseType", "civil"}, {"role", "plaintiff"}};
+  body.update(more);
+  Reply r = main_call(s, a, "POST", "/matters", body);
+  if (r.status != 201) throw std::runtime_error("matter not created: " + r.body);
+  return r.data()["matter"].value("id", "");
+}
+
+}  // namespace vemo::cloud::testing
