@@ -52,6 +52,39 @@ bool is_iso_date(std::string_view text) {
   return text.size() == 10 && date_parts(text, y, m, d);
 }
 
+namespace {
+// Howard Hinnant's days-from-civil and civil-from-days, proleptic Gregorian.
+int64_t days_from_civil(int64_t y, int m, int d) {
+  y -= m <= 2;
+  const int64_t era = (y >= 0 ? y : y - 399) / 400;
+  const int64_t yoe = y - era * 400;
+  const int64_t doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
+  const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + doe - 719468;
+}
+}  // namespace
+
+std::optional<int64_t> day_number(std::string_view text) {
+  int y, m, d;
+  if (text.size() != 10 || !date_parts(text, y, m, d)) return std::nullopt;
+  return days_from_civil(y, m, d);
+}
+
+std::string iso_date_of(int64_t z) {
+  z += 719468;
+  const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+  const int64_t doe = z - era * 146097;
+  const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const int64_t mp = (5 * doy + 2) / 153;
+  const int d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
+  const int m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+  const int64_t y = yoe + era * 400 + (m <= 2);
+  char buf[32];
+  snprintf(buf, sizeof buf, "%04lld-%02d-%02d", static_cast<long long>(y), m, d);
+  return buf;
+}
+
 std::optional<int64_t> parse_iso_instant(std::string_view s) {
   int y, mo, d, h, mi, se, ms = 0;
   if (!date_parts(s, y, mo, d) || s.size() < 20 || s[10] != 'T' || s[13] != ':' || s[16] != ':') return std::nullopt;

@@ -25,6 +25,9 @@ class Clock {
 std::string iso_instant(int64_t ms);
 std::optional<int64_t> parse_iso_instant(std::string_view text);
 bool is_iso_date(std::string_view text);  // YYYY-MM-DD, a real calendar date
+// Days since 1970-01-01 of a YYYY-MM-DD date (nullopt when it is not one), and back.
+std::optional<int64_t> day_number(std::string_view iso_date);
+std::string iso_date_of(int64_t day_number);
 
 std::string new_uuid();
 bool is_uuid(std::string_view text);

@@ -25,6 +25,10 @@ Response list_case_causes(Request& r);
 Response get_case_cause(Request& r);
 Response list_case_cause_children(Request& r);
 
+// The service's calculators (calculator_handlers.cpp).
+Response list_calculators(Request& r);
+Response run_calculator(Request& r);
+
 // Search over what the tenant holds (search_handlers.cpp).
 Response search(Request& r);
 

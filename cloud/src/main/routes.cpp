@@ -19,6 +19,8 @@ const RouteEntry kTable[] = {
     {"GET", "/tenants/{tenantId}/notifications", Access::member, list_notifications},
     {"POST", "/tenants/{tenantId}/notifications/read-all", Access::member, read_all_notifications},
     {"POST", "/tenants/{tenantId}/notifications/{notificationId}/read", Access::member, read_notification},
+    {"GET", "/tenants/{tenantId}/calculators", Access::member, list_calculators},
+    {"POST", "/tenants/{tenantId}/calculators/{calculatorId}", Access::member, run_calculator},
     {"GET", "/tracks", Access::user, list_tracks},
     {"GET", "/tracks/{caseType}/{role}", Access::user, get_track},
     {"GET", "/case-causes/{caseType}", Access::user, list_case_causes},
