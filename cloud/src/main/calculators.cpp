@@ -33,8 +33,8 @@ json CalculatorResult::to_json() const {
 }
 
 const json& calculator_entries() {
-  static const json entries = shipped_json("calculators.json").at("entries");
-  return entries;
+  static const json kEntries = shipped_json("calculators.json").at("entries");
+  return kEntries;
 }
 
 bool has_calculator(std::string_view id) {

@@ -31,7 +31,7 @@ void flatten(const json& nodes, const json& ancestors, const json& parent, Dicti
 }
 
 const Dictionary* dictionary(std::string_view case_type) {
-  static const std::map<std::string, Dictionary, std::less<>> loaded = [] {
+  static const std::map<std::string, Dictionary, std::less<>> kLoaded = [] {
     std::map<std::string, Dictionary, std::less<>> out;
     for (const char* type : kDictionaries) {
       flatten(shipped_json(std::string("case-causes/") + type + ".json").at("causes"), json::array(), nullptr,
@@ -39,8 +39,8 @@ const Dictionary* dictionary(std::string_view case_type) {
     }
     return out;
   }();
-  auto it = loaded.find(case_type);
-  return it == loaded.end() ? nullptr : &it->second;
+  auto it = kLoaded.find(case_type);
+  return it == kLoaded.end() ? nullptr : &it->second;
 }
 
 std::vector<std::string> terms_of(std::string_view keyword) {

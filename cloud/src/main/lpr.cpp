@@ -16,7 +16,7 @@ int64_t rate_of(const json& percent) {
 }  // namespace
 
 const std::vector<LprQuote>& lpr_quotes() {
-  static const std::vector<LprQuote> quotes = [] {
+  static const std::vector<LprQuote> kQuotes = [] {
     std::vector<LprQuote> out;
     const json table = shipped_json("lpr.json");
     for (const json& row : table.at("quotes")) {
@@ -27,7 +27,7 @@ const std::vector<LprQuote>& lpr_quotes() {
     }
     return out;
   }();
-  return quotes;
+  return kQuotes;
 }
 
 const LprQuote* lpr_in_force(int64_t day) {

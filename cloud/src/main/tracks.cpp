@@ -30,7 +30,7 @@ std::string label_of(std::span<const Label> labels, std::string_view value) {
 using TrackMap = std::map<std::pair<std::string, std::string>, json, std::less<>>;
 
 const TrackMap& tracks() {
-  static const TrackMap loaded = [] {
+  static const TrackMap kLoaded = [] {
     TrackMap out;
     for (const Label& type : kCaseTypes) {
       for (const Label& role : kRoles) {
@@ -40,7 +40,7 @@ const TrackMap& tracks() {
     }
     return out;
   }();
-  return loaded;
+  return kLoaded;
 }
 }  // namespace
 
