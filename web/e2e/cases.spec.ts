@@ -118,3 +118,26 @@ for (const size of [
     await expect(page.getByRole('heading', { name: FRAUD })).toBeVisible();
   });
 }
+test('bulk delete: two of three cases go to the recycle bin', async ({ page, request }) => {
+  const account = await freshAccount(request, 'cases-delete', PASSWORD);
+  for (const title of [PROPERTY, FRAUD, LABOUR]) await account.createMatter(title, 'civil', 'plaintiff');
+  await page.emulateMedia({ reducedMotion: 'reduce' });
+  await openCases(page, account.email);
+  await expect(table(page).getByRole('row')).toHaveCount(4);
+
+  await row(page, PROPERTY).getByRole('checkbox', { name: '选择此案件' }).check();
+  await row(page, LABOUR).getByRole('checkbox', { name: '选择此案件' }).check();
+  const bulk = page.getByRole('toolbar', { name: '批量操作' });
+  await expect(bulk).toContainText('已选 2 个案件');
+  await bulk.getByRole('button', { name: '删除所选' }).click();
+  const dialog = page.getByRole('alertdialog', { name: '删除选中的 2 个案件？' });
+  await expect(dialog).toBeVisible();
+  await dialog.getByRole('button', { name: '删除', exact: true }).click();
+
+  await expect(page.locator('.fui-ToastTitle').getByText('已删除 2 个案件')).toBeVisible();
+  await expect(dialog).toBeHidden();
+  await expect(bulk).toBeHidden();
+  await expect(table(page).getByRole('row')).toHaveCount(2);
+  await expect(row(page, FRAUD)).toBeVisible();
+  expect((await account.matters()).map((matter) => matter.title)).toEqual([FRAUD]);
+});
