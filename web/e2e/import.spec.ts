@@ -46,6 +46,46 @@ async function screenshots(page: Page, name: string): Promise<void> {
   await page.setViewportSize({ width: 1440, height: 920 });
 }
 
+test('the demonstration import creates three cases, and importing it again keeps them', async ({ page, request }) => {
+  const account = await freshAccount(request, 'import', PASSWORD);
+  await openImport(page, account.email);
+  await scan(page);
+  for (const [label, value] of [
+    ['识别案件', '4'],
+    ['可直接创建', '2'],
+    ['需要确认', '1'],
+    ['建议排除', '1'],
+  ]) {
+    await expect(page.getByRole('group', { name: label })).toContainText(value);
+  }
+  await expect(page.getByText('共扫描 156 份文件 · 耗时 0.6 秒')).toBeVisible();
+  await expect(page.getByText('将创建 3 个案件')).toBeVisible();
+  await expect(page.getByText('1 个案件还没选代理角色')).toBeVisible();
+  await expect(createButton(page)).toBeDisabled();
+
+  await chooseRole(page, LABOUR, '被告代理');
+  await expect(page.getByText('案件名、类型与角色会创建到云端；文件留在本机，不上传。')).toBeVisible();
+  await createButton(page).click();
+  await expect(result(page)).toHaveText(`新建 3 个云端案件，跳过 1 个目录${TAIL}`);
+
+  const created = await account.matters();
+  expect(created.map((m) => [m.title, m.caseType, m.role]).sort()).toEqual(
+    [
+      [PROPERTY, 'civil', 'plaintiff'],
+      [FRAUD, 'criminal', 'defendant'],
+      [LABOUR, 'civil', 'defendant'],
+    ].sort(),
+  );
+  expect(created.find((m) => m.title === FRAUD)?.caseNo).toBe('（2025）京0105刑初88号');
+
+  await page.getByRole('button', { name: '继续导入' }).click();
+  await scan(page);
+  await chooseRole(page, LABOUR, '原告代理');
+  await createButton(page).click();
+  await expect(result(page)).toHaveText(`3 个此前已关联，跳过 1 个目录${TAIL}`);
+  expect((await account.matters()).map((m) => m.id).sort()).toEqual(created.map((m) => m.id).sort());
+});
+
 test('a cloud case of the same name and without folder is offered for linking instead of a new case', async ({ page, request }) => {
   const account = await freshAccount(request, 'import', PASSWORD);
   await account.createMatter(LABOUR, 'civil', 'plaintiff');
