@@ -132,7 +132,6 @@ for (const size of [
       const shot = (name: string) => page.screenshot({ path: join(artifacts, `tools-${name}-${size.width}-${scheme}.png`) });
       await page.setViewportSize(size);
       await page.emulateMedia({ colorScheme: scheme, reducedMotion: 'reduce' });
-      await serveCatalogue(page, []);
       await signInAsDemo(page);
       await page.keyboard.press('Control+6');
       await expect(page.getByRole('heading', { level: 1, name: '工具' })).toBeVisible();
@@ -171,63 +170,6 @@ for (const size of [
   }
 }
 
-// The service's catalogue as the stand-in serves it, until its calculator routes are on main.
-const CATALOGUE = {
-  entries: [
-    {
-      id: 'interest',
-      label: '借款利息（固定利率 / LPR）',
-      basis: '按单利计息：本金 × 年利率 × 天数 ÷ 365，计头不计尾。',
-      inputSchema: {
-        type: 'object',
-        properties: {
-          principal: { type: 'number', description: '本金（元）' },
-          startDate: { type: 'string', format: 'date', description: '起息日' },
-          endDate: { type: 'string', format: 'date', description: '止息日' },
-          rate: {
-            oneOf: [
-              { type: 'object', properties: { kind: { const: 'fixed' }, annualRate: { type: 'number', description: '年利率（%）' } }, required: ['kind', 'annualRate'] },
-              { type: 'object', properties: { kind: { const: 'lpr' }, multiple: { type: 'number', description: 'LPR 倍数' } }, required: ['kind', 'multiple'] },
-            ],
-          },
-          capAtFourTimesLpr: { type: 'boolean', description: '超过 4 倍 LPR 的部分不计', default: true },
-        },
-        required: ['principal', 'startDate', 'endDate', 'rate'],
-      },
-    },
-    {
-      id: 'loans-total',
-      label: '多笔借款利息合计',
-      basis: '各笔借款按各自约定的年利率单利计息至同一止息日。',
-      inputSchema: {
-        type: 'object',
-        properties: {
-          endDate: { type: 'string', format: 'date', description: '止息日' },
-          loans: {
-            type: 'array',
-            description: '借款',
-            items: {
-              type: 'object',
-              properties: { principal: { type: 'number', description: '本金（元）' }, startDate: { type: 'string', format: 'date', description: '起息日' } },
-              required: ['principal', 'startDate'],
-            },
-          },
-        },
-        required: ['endDate', 'loans'],
-      },
-    },
-  ],
-};
-
-async function serveCatalogue(page: Page, sent: unknown[]): Promise<void> {
-  await page.route(/\/api\/main\/tenants\/[^/]+\/calculators$/, (route) => route.fulfill({ json: CATALOGUE }));
-  await page.route(/\/api\/main\/tenants\/[^/]+\/calculators\/interest$/, (route) => {
-    sent.push(route.request().postDataJSON());
-    // 100000 × 3 % × 366 ÷ 365
-    return route.fulfill({ json: { result: 3008.22, steps: ['本金 ¥100,000，固定年利率 3%', '2024-01-01 至 2025-01-01 共 366 天'] } });
-  });
-}
-
 /** Picks a day in a date field's calendar, moving back month by month from today's. */
 async function pickDate(page: Page, label: string, year: number, month: number, day: number): Promise<void> {
   await page.getByRole('combobox', { name: label }).click();
@@ -240,8 +182,11 @@ async function pickDate(page: Page, label: string, year: number, month: number, 
 }
 
 test('server calculator: interest at a fixed 3 % on 100000 through 2024; an empty required list of loans stops the run', async ({ page }) => {
+  // What the page sends to the stand-in's calculators, read off the requests themselves.
   const sent: unknown[] = [];
-  await serveCatalogue(page, sent);
+  page.on('request', (request) => {
+    if (request.method() === 'POST' && /\/calculators\/[^/]+$/.test(new URL(request.url()).pathname)) sent.push(request.postDataJSON());
+  });
   await signInAsDemo(page);
   await page.keyboard.press('Control+6');
   await toolsNav(page).getByRole('button', { name: /^借款利息/ }).click();
@@ -253,7 +198,9 @@ test('server calculator: interest at a fixed 3 % on 100000 through 2024; an empt
   await page.getByRole('button', { name: '计算', exact: true }).click();
   await expect(value(page)).toHaveText('¥3,008.22');
   await expect(chip(page)).toHaveText('服务端计算');
-  await expect(hint(page)).toHaveText('本金 ¥100,000，固定年利率 3%；2024-01-01 至 2025-01-01 共 366 天');
+  // 100000 × 3 % × 366 ÷ 365, the days counting the first and not the last; the steps joined by "；".
+  await expect(hint(page)).toContainText('；');
+  await expect(hint(page)).toContainText('计头不计尾共 366 天');
   expect(sent).toEqual([{ inputs: { principal: 100000, startDate: '2024-01-01', endDate: '2025-01-01', rate: { kind: 'fixed', annualRate: 3 }, capAtFourTimesLpr: true } }]);
 
   await toolsNav(page).getByRole('button', { name: /^多笔借款利息合计/ }).click();
