@@ -19,3 +19,13 @@ export function daysUntilDue(task: Task, today: Date = new Date()): number | nul
   const due = parseDay(task.dueAt);
   return due ? daysBetween(due, today) : null;
 }
+
+/** Due date ascending in text order, undated tasks last; equal dates keep their order (sort is stable). */
+export function byDueDate(a: Task, b: Task): number {
+  const left = typeof a.dueAt === 'string' ? a.dueAt : '';
+  const right = typeof b.dueAt === 'string' ? b.dueAt : '';
+  if (left === right) return 0;
+  if (!left) return 1;
+  if (!right) return -1;
+  return left < right ? -1 : 1;
+}

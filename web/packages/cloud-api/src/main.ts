@@ -343,7 +343,7 @@ export function createMainService(client: ApiClient) {
     listEvents: (matterId: string, query?: PageQuery) => t<Page>('GET', `${matter(matterId)}/events`, { query }),
     recordEvent: (matterId: string, body: RecordEventBody) => t<EventOutcome>('POST', `${matter(matterId)}/events`, { body }),
     revokeEvent: (matterId: string, eventId: string) =>
-      t<void>('POST', `${matter(matterId)}/events/${seg(eventId)}/revoke`),
+      t<{ summary?: unknown }>('POST', `${matter(matterId)}/events/${seg(eventId)}/revoke`),
     listMatterTasks: (matterId: string, query?: PageQuery) => t<Page>('GET', `${matter(matterId)}/tasks`, { query }),
     listReminders: (matterId: string, query?: PageQuery) => t<Page>('GET', `${matter(matterId)}/reminders`, { query }),
     listTasks: (query?: TaskListQuery) => t<Page>('GET', '/tasks', { query }),

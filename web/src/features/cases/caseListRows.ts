@@ -2,7 +2,7 @@ import { countdownLabel } from '../../shared/dates';
 import type { PreservationAlert } from '../../shared/preservation';
 import { daysUntilDue, type Task } from '../../shared/tasks';
 import { stageName, trackKey } from '../../shared/tracks';
-import type { CaseItem, CaseListSnapshot, Proceeding } from './caseListSnapshot';
+import type { CaseItem, CaseListSnapshot, MatterDetail, Proceeding } from './caseListSnapshot';
 
 /** One case as the list shows it. */
 export interface CaseListRow {
@@ -39,15 +39,25 @@ export const SEGMENTS: ReadonlyArray<{ key: SegmentKey; label: string; test: (ro
 export const ALL_ROLES = '全部角色';
 export const ROLE_FILTERS = [ALL_ROLES, '原告代理', '被告代理'] as const;
 
-const STATUS_LABELS: Record<string, string> = { active: '办理中', closed: '已结案' };
+export const STATUS_LABELS: Record<string, string> = { active: '办理中', closed: '已结案' };
 const NO_CASE_NUMBER = '案号待分配';
 const DUE_SOON_DAYS = 3;
 
 /** The highest sequence; the first of equal ones. */
-function latestProceeding(proceedings: Proceeding[]): Proceeding | null {
+export function latestProceeding(proceedings: Proceeding[]): Proceeding | null {
   let latest: Proceeding | null = null;
   for (const proceeding of proceedings) if (!latest || proceeding.sequence > latest.sequence) latest = proceeding;
   return latest;
+}
+
+/** The matter's case number, else the latest proceeding's, else "案号待分配". */
+export function caseNumberOf(detail: MatterDetail): string {
+  return detail.matter?.caseNo || latestProceeding(detail.proceedings ?? [])?.caseNumber || NO_CASE_NUMBER;
+}
+
+/** The matter's court, else the latest proceeding's; null when neither is known. */
+export function courtNameOf(detail: MatterDetail): string | null {
+  return detail.matter?.court || latestProceeding(detail.proceedings ?? [])?.courtName || null;
 }
 
 export function caseListRow(item: CaseItem, snapshot: CaseListSnapshot, today: Date): CaseListRow {
@@ -64,9 +74,9 @@ export function caseListRow(item: CaseItem, snapshot: CaseListSnapshot, today: D
     roleLabel: item.roleLabel,
     status: item.status,
     statusLabel: STATUS_LABELS[item.status] ?? item.status,
-    caseNumber: detail ? detail.matter?.caseNo || latest?.caseNumber || NO_CASE_NUMBER : null,
+    caseNumber: detail ? caseNumberOf(detail) : null,
     detailFailed: detail === null,
-    courtName: detail?.matter?.court || latest?.courtName || null,
+    courtName: detail ? courtNameOf(detail) : null,
     stageName: key in snapshot.tracks ? stageName(track, latest?.stage || track?.initialStage) : null,
     nextTask,
     nextTitle: nextTask?.title ?? '暂无待办',

@@ -3,7 +3,7 @@ import type { LocalCase } from '../../platform/bridgeRecords';
 import { mapBounded } from '../../shared/mapBounded';
 import { preservationByMatter, type PreservationAlert } from '../../shared/preservation';
 import { createStore } from '../../shared/store';
-import type { Task } from '../../shared/tasks';
+import { byDueDate, type Task } from '../../shared/tasks';
 import type { TrackMap } from '../../shared/tracks';
 
 /** One cloud matter as the pages list it, with the local folder bound to it. */
@@ -85,19 +85,9 @@ function caseItemOf(matter: ApiRecord & { id: string }, registration: LocalCase 
   };
 }
 
-// Undated tasks come last; equal dates keep their order (Array.prototype.sort is stable).
-function byDue(a: Task, b: Task): number {
-  const left = text(a.dueAt);
-  const right = text(b.dueAt);
-  if (left === right) return 0;
-  if (!left) return 1;
-  if (!right) return -1;
-  return left < right ? -1 : 1;
-}
-
 export function nextTasksByMatter(tasks: Task[]): Record<string, Task> {
   const next: Record<string, Task> = {};
-  for (const task of [...tasks].sort(byDue)) {
+  for (const task of [...tasks].sort(byDueDate)) {
     const matterId = task.matterId;
     if (task.status === 'pending' && matterId && !(matterId in next)) next[matterId] = task;
   }
