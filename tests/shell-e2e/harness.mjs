@@ -100,7 +100,11 @@ export class Desktop {
       if (openbox.exitCode !== null || openbox.signalCode !== null) return 'ended';
       return desktop.x('xprop', '-root', '_NET_SUPPORTING_WM_CHECK').includes('window id');
     });
-    if (wmUp === 'ended') throw new Error(`openbox ended (${openbox.exitCode ?? openbox.signalCode}): ${openboxSaid.trim()}`);
+    if (wmUp === 'ended') {
+      // Its last words may still be in the pipe when the exit is seen.
+      if (!openbox.stderr.closed) await Promise.race([new Promise((r) => openbox.stderr.once('close', r)), sleep(2000)]);
+      throw new Error(`openbox ended (${openbox.exitCode ?? openbox.signalCode}): ${openboxSaid.trim()}`);
+    }
   }
 
   x(tool, ...args) {

@@ -1,4 +1,4 @@
-import { beforeEach, expect, test } from 'vitest';
+import { beforeAll, beforeEach, expect, test } from 'vitest';
 import { act, fireEvent, screen } from '@testing-library/react';
 import { installFakeCloud, ok } from '../testing/cloud/fakeCloud';
 import { renderInApp } from '../testing/render';
@@ -6,6 +6,12 @@ import { createSessionServices, type SessionServices } from '../features/session
 import { AuthGate } from './AuthGate';
 import { createNotificationStore } from '../features/notifications/notificationStore';
 import { createUpdateStore } from '../features/update/updateStore';
+
+// The frame and the settings page are lazy chunks whose first import transforms a large module tree,
+// which can take longer than a test's limit on a busy machine. Paying it here keeps the tests about behaviour.
+beforeAll(async () => {
+  await Promise.all([import('../frame/DesktopFrame'), import('../pages/settings/SettingsPage')]);
+}, 120_000);
 
 let services: SessionServices;
 let sessionStore: SessionServices['session'];
@@ -42,12 +48,10 @@ test('a session with a tenant shows the frame on the workbench; its settings sho
   });
   sessionStore.commit({ token: 'tok-gate', tenantId: 't-a', email: 'zhang@example.cn' });
   renderGate();
-  // The frame is a lazy chunk: its first import compiles it, which may take seconds on a busy machine.
-  const rail = await screen.findByRole('navigation', { name: '主导航' }, { timeout: 15_000 });
+  const rail = await screen.findByRole('navigation', { name: '主导航' }, { timeout: 10_000 });
   expect(rail.querySelector('[aria-current="page"]')?.textContent).toBe('工作台');
   fireEvent.keyDown(window, { key: ',', ctrlKey: true });
-  // The page is a lazy chunk: its first import compiles it, which may take seconds on a busy machine.
-  expect(await screen.findByRole('heading', { name: '你好，张明' }, { timeout: 15_000 })).toBeTruthy();
+  expect(await screen.findByRole('heading', { name: '你好，张明' }, { timeout: 10_000 })).toBeTruthy();
   expect((await screen.findByTestId('tenant-name')).textContent).toBe('明理律师事务所');
   expect(await screen.findByText('张明（个人空间）')).toBeTruthy();
   expect(cloud.calls()).toEqual(expect.arrayContaining(['GET /api/iam/users/me', 'GET /api/iam/users/me/tenants']));
