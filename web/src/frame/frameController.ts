@@ -112,6 +112,18 @@ export function createFrameController({ snapshot, warn, info }: FrameDeps) {
       navigation.set({ view: 'cases', openCase: null });
     },
 
+    /** The open case's item as the case page changed it (edit, folder link); another case is left alone. */
+    caseUpdated(item: CaseItem): void {
+      const current = navigation.get();
+      if (current.openCase?.item.id === item.id) navigation.set({ ...current, openCase: { ...current.openCase, item } });
+    },
+
+    /** The open case was deleted: back to the list, loaded afresh. */
+    caseRemoved(): void {
+      navigation.set({ view: 'cases', openCase: null });
+      void snapshot.reload();
+    },
+
     newCase(): void {
       navigate('cases');
       signal((s) => ({ ...s, createCase: s.createCase + 1 }));

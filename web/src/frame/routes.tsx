@@ -18,6 +18,7 @@ const routes: Partial<Record<ViewName, Page>> = {
   cases: lazy(() => import('../pages/cases/CaseListPage').then((m) => ({ default: m.CaseListPage }))),
   import: lazy(() => import('../pages/import/ImportPage').then((m) => ({ default: m.ImportPage }))),
   tools: lazy(() => import('../pages/tools/ToolsPage').then((m) => ({ default: m.ToolsPage }))),
+  case: lazy(() => import('../pages/case/CasePage').then((m) => ({ default: m.CasePage }))),
 };
 
 export function pageOf(name: ViewName): Page {

@@ -2,7 +2,7 @@ import { describe, expect, test } from 'vitest';
 import type { Task } from '../../shared/tasks';
 import { caseFile, caseItem, civilPlaintiff, matterDetail } from '../../testing/caseFakes';
 import type { CaseBundle } from './caseBundle';
-import { deriveCase } from './caseDerived';
+import { deriveCase, headerLine } from './caseDerived';
 
 const bundle = (fields: Partial<CaseBundle> = {}): CaseBundle => ({
   detail: matterDetail(),
@@ -60,5 +60,20 @@ describe('deriveCase', () => {
     expect(linked.hasSourceFolder).toBe(true);
     const bare = deriveCase({ item: caseItem(), tracks: {}, bundle: null, diskFiles: [] });
     expect(bare).toMatchObject({ recentFiles: [], hasSourceFolder: false, nextTask: null, proceeding: null });
+  });
+});
+
+describe('headerLine', () => {
+  const ready = (matter: Record<string, unknown>, proceedings: Array<{ sequence: number; caseNumber?: string; courtName?: string }> = []) =>
+    headerLine('ready', bundle({ detail: matterDetail(matter, proceedings) }));
+
+  test.each([
+    ['the matter\'s number and court', ready({ caseNo: '(2026)京0105民初1号', court: '朝阳法院' }), '(2026)京0105民初1号 · 朝阳法院'],
+    ['the latest proceeding\'s', ready({}, [{ sequence: 1, caseNumber: '一审号', courtName: '一审院' }, { sequence: 2, caseNumber: '二审号', courtName: '二审院' }]), '二审号 · 二审院'],
+    ['no number yet, no court', ready({}), '案号待分配'],
+    ['loading', headerLine('loading', null), '同步中…'],
+    ['an error, even with an old bundle', headerLine('error', bundle()), '云端不可用'],
+  ])('%s', (_name, line, expected) => {
+    expect(line).toBe(expected);
   });
 });

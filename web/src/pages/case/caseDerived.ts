@@ -1,9 +1,10 @@
-import { latestProceeding } from '../../features/cases/caseListRows';
+import { caseNumberOf, courtNameOf, latestProceeding } from '../../features/cases/caseListRows';
 import type { CaseItem, Proceeding } from '../../features/cases/caseListSnapshot';
 import type { CaseFile } from '../../platform/bridgeRecords';
 import { byDueDate, type Task } from '../../shared/tasks';
 import { stageName, trackKey, type ProcedureTrack, type TrackMap } from '../../shared/tracks';
 import type { CaseBundle } from './caseBundle';
+import type { CloudState } from './caseController';
 
 /** What the case page shows, computed from the loaded state. */
 export interface CaseDerived {
@@ -58,4 +59,11 @@ export function deriveCase({ item, tracks, bundle, diskFiles }: DerivedSource): 
     recentFiles: recentFilesOf(diskFiles),
     hasSourceFolder: Boolean(item.sourcePath),
   };
+}
+
+/** The line under the title: the cloud's state until the bundle is there, then case number and court. */
+export function headerLine(cloudState: CloudState, bundle: CaseBundle | null): string {
+  if (cloudState === 'error') return '云端不可用';
+  if (cloudState !== 'ready' || !bundle) return '同步中…';
+  return [caseNumberOf(bundle.detail), courtNameOf(bundle.detail)].filter(Boolean).join(' · ');
 }

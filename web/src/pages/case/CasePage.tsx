@@ -1,0 +1,114 @@
+import { useEffect, useMemo, useState } from 'react';
+import { Tab, TabList, makeStyles, tokens } from '@fluentui/react-components';
+import { useSessionServices } from '../../features/session/sessionServices';
+import type { FrameController } from '../../frame/frameController';
+import { CASE_TABS, type CaseTab, type OpenCase } from '../../frame/navigation';
+import type { PageProps } from '../../frame/routes';
+import { deleteLocalCase, linkCaseFolder, listCaseFiles, openCasePath } from '../../platform/caseBridge';
+import { newUuid } from '../../platform/newUuid';
+import { ErrorBar } from '../../shared/controls/ErrorBar';
+import { useStore } from '../../shared/store';
+import { toast } from '../../shared/toast';
+import type { CaseBundle } from './caseBundle';
+import { createCaseController, type CaseController } from './caseController';
+import { deriveCase, type CaseDerived } from './caseDerived';
+import { CaseHeader } from './CaseHeader';
+import { initialTab, TAB_LABELS, tabId } from './caseTabs';
+import { ProgressPanel } from './ProgressPanel';
+import { OverviewTab } from './tabs/OverviewTab';
+import { PlaceholderTab } from './tabs/PlaceholderTab';
+
+const useStyles = makeStyles({
+  page: { display: 'flex', flexDirection: 'column', gap: tokens.spacingVerticalM, padding: '20px 28px 28px', minWidth: 0 },
+  body: {
+    display: 'grid',
+    gridTemplateColumns: 'minmax(0, 1fr) 280px',
+    alignItems: 'start',
+    gap: tokens.spacingHorizontalXL,
+    '@media (max-width: 1180px)': { gridTemplateColumns: 'minmax(0, 1fr)' },
+  },
+  main: { display: 'flex', flexDirection: 'column', gap: tokens.spacingVerticalM, minWidth: 0 },
+  tabs: { flexWrap: 'wrap', rowGap: '2px', marginLeft: `calc(-1 * ${tokens.spacingHorizontalMNudge})` },
+  count: { marginLeft: tokens.spacingHorizontalXS, color: tokens.colorNeutralForeground3, fontWeight: tokens.fontWeightRegular },
+  panel: { minWidth: 0 },
+});
+
+const caseFolders = { listCaseFiles, linkCaseFolder, deleteLocalCase, openCasePath };
+
+/** The counts beside tab labels; tabs without one are left out. */
+function tabCounts(bundle: CaseBundle | null, derived: CaseDerived): Partial<Record<CaseTab, number>> {
+  if (!bundle) return {};
+  return { tasks: derived.pendingTasks.length, timeline: bundle.events.length };
+}
+
+function TabPanel({ tab, controller, derived }: { tab: CaseTab; controller: CaseController; derived: CaseDerived }) {
+  if (tab === 'overview') return <OverviewTab controller={controller} derived={derived} />;
+  return <PlaceholderTab label={TAB_LABELS[tab]} />;
+}
+
+function OpenCasePage({ frame, open }: { frame: FrameController; open: OpenCase }) {
+  const styles = useStyles();
+  const { api } = useSessionServices();
+  const tracks = useStore(frame.snapshot.state, (s) => s.snapshot.tracks);
+  const [controller] = useState(() =>
+    createCaseController({
+      item: open.item,
+      tracks,
+      main: api.main,
+      bridge: caseFolders,
+      frame: {
+        caseUpdated: frame.caseUpdated,
+        caseRemoved: frame.caseRemoved,
+        snapshotChanged: () => void frame.snapshot.reload(),
+      },
+      notify: toast.success,
+      newUuid,
+    }),
+  );
+  const state = useStore(controller.state, (s) => s);
+  const [tab, setTab] = useState<CaseTab>(() => initialTab(open.tab, open.draftId));
+  const [menuDialogOpen, setMenuDialogOpen] = useState(false);
+  const derived = useMemo(() => deriveCase(state), [state.item, state.tracks, state.bundle, state.diskFiles]);
+  const counts = tabCounts(state.bundle, derived);
+
+  useEffect(() => {
+    controller.open();
+    return controller.dispose;
+  }, [controller]);
+  useEffect(() => controller.follow(open.item, tracks), [controller, open.item, tracks]);
+
+  return (
+    <section className={styles.page} aria-label={state.item.name || '案件'}>
+      <CaseHeader state={state} derived={derived} controller={controller} onBack={frame.closeCase} onMenuDialogChange={setMenuDialogOpen} />
+      {!menuDialogOpen && <ErrorBar message={state.actionError} onDismiss={controller.clearActionError} />}
+      <div className={styles.body}>
+        <div className={styles.main}>
+          <TabList
+            className={styles.tabs}
+            selectedValue={tab}
+            onTabSelect={(_e, data) => setTab(data.value as CaseTab)}
+            aria-label="案件标签页"
+          >
+            {CASE_TABS.map((key) => (
+              <Tab key={key} id={tabId(key)} value={key}>
+                {TAB_LABELS[key]}
+                {counts[key] !== undefined && <span className={styles.count}>{counts[key]}</span>}
+              </Tab>
+            ))}
+          </TabList>
+          <div role="tabpanel" aria-labelledby={tabId(tab)} className={styles.panel}>
+            <TabPanel tab={tab} controller={controller} derived={derived} />
+          </div>
+        </div>
+        <ProgressPanel track={derived.track} stageCode={derived.stageCode} bundle={state.bundle} />
+      </div>
+    </section>
+  );
+}
+
+/** The open case: header, tab strip, the active tab and the progress panel. */
+export function CasePage({ frame }: PageProps) {
+  const open = useStore(frame.navigation, (s) => s.openCase);
+  if (!open) return null;
+  return <OpenCasePage key={open.item.id} frame={frame} open={open} />;
+}
