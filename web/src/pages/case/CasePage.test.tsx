@@ -132,6 +132,12 @@ describe('the case page', () => {
   });
 });
 
+// Under happy-dom, tabster marks a dialog opened from the menu aria-hidden once the menu hands focus back to
+// its trigger; Chromium keeps focus in the dialog (the browser test finds it by role). Inside dialogs these
+// tests therefore query hidden elements too.
+const dialogNamed = async (name: string, role: 'dialog' | 'alertdialog' = 'dialog') => within(await screen.findByRole(role, { name, hidden: true }));
+const hidden = { hidden: true } as const;
+
 async function openMenuItem(name: string) {
   fireEvent.click(screen.getByRole('button', { name: '更多操作' }));
   return screen.findByRole('menuitem', { name });
@@ -155,21 +161,21 @@ describe('the case menu', () => {
     await showCase();
     await screen.findByText('(2026)京0105民初889号 · 北京市朝阳区人民法院');
     fireEvent.click(await openMenuItem('编辑案件信息'));
-    const dialog = within(await screen.findByRole('dialog', { name: '编辑案件信息' }));
-    expect((dialog.getByRole('button', { name: '保存' }) as HTMLButtonElement).disabled).toBe(true);
+    const dialog = await dialogNamed('编辑案件信息');
+    expect((dialog.getByRole('button', { name: '保存', ...hidden }) as HTMLButtonElement).disabled).toBe(true);
     expect((dialog.getByLabelText('我方当事人') as HTMLInputElement).value).toBe('甲公司');
 
-    fireEvent.click(dialog.getByRole('radio', { name: '被告' }));
+    fireEvent.click(dialog.getByRole('radio', { name: '被告', ...hidden }));
     expect(dialog.getByText('这条程序线尚未建模，期限暂不自动生成')).toBeTruthy();
     fireEvent.change(dialog.getByLabelText('我方当事人'), { target: { value: '  ' } });
     fireEvent.change(dialog.getByLabelText('受理法院'), { target: { value: ' 北京市朝阳区人民法院 ' } });
-    fireEvent.click(dialog.getByRole('button', { name: '保存' }));
-    expect(await dialog.findByRole('button', { name: '保存中…' })).toBeTruthy();
+    fireEvent.click(dialog.getByRole('button', { name: '保存', ...hidden }));
+    expect(await dialog.findByRole('button', { name: '保存中…', ...hidden })).toBeTruthy();
     const patch = cloud.requests.find((r) => r.method === 'PATCH');
     expect(patch?.body).toEqual({ role: 'defendant', ourParty: null });
 
     await act(async () => saved.resolve(ok({ matter: { ...MATTER, title: '甲公司诉乙公司纠纷', role: 'defendant' } }) as { status: number; body: unknown }));
-    await waitFor(() => expect(screen.queryByRole('dialog')).toBeNull());
+    await waitFor(() => expect(screen.queryByRole('dialog', hidden)).toBeNull());
     expect(await screen.findByText('案件信息已保存')).toBeTruthy();
     expect(screen.getByRole('heading', { level: 1, name: '甲公司诉乙公司纠纷' })).toBeTruthy();
     expect(screen.getByText('被告代理')).toBeTruthy();
@@ -180,13 +186,13 @@ describe('the case menu', () => {
     await showCase();
     await screen.findByText('(2026)京0105民初889号 · 北京市朝阳区人民法院');
     fireEvent.click(await openMenuItem('编辑案件信息'));
-    const dialog = within(await screen.findByRole('dialog', { name: '编辑案件信息' }));
+    const dialog = await dialogNamed('编辑案件信息');
     fireEvent.change(dialog.getByLabelText('案号'), { target: { value: '错的' } });
-    fireEvent.click(dialog.getByRole('button', { name: '保存' }));
+    fireEvent.click(dialog.getByRole('button', { name: '保存', ...hidden }));
     expect(await dialog.findByText('案号格式不对')).toBeTruthy();
     expect(screen.getAllByText('案号格式不对')).toHaveLength(1);
-    fireEvent.click(dialog.getByRole('button', { name: '取消' }));
-    await waitFor(() => expect(screen.queryByRole('dialog')).toBeNull());
+    fireEvent.click(dialog.getByRole('button', { name: '取消', ...hidden }));
+    await waitFor(() => expect(screen.queryByRole('dialog', hidden)).toBeNull());
     // Closed, the page's own bar shows the error again, and closes.
     fireEvent.click(screen.getByRole('button', { name: '关闭错误提示' }));
     expect(screen.queryByText('案号格式不对')).toBeNull();
@@ -196,9 +202,9 @@ describe('the case menu', () => {
     const cloud = installFakeCloud(routes({ [`DELETE ${M}`]: () => ({ status: 204 }) }));
     const frame = await showCase(caseItem({ localId: 'l-1', sourcePath: '/案件/甲' }));
     fireEvent.click(await openMenuItem('删除案件'));
-    const dialog = within(await screen.findByRole('alertdialog', { name: '删除「甲公司诉乙公司买卖合同纠纷」？' }));
+    const dialog = await dialogNamed('删除「甲公司诉乙公司买卖合同纠纷」？', 'alertdialog');
     expect(dialog.getByText('案件连同任务、事件、提醒与案情草稿一起移入回收站；本机文件夹的关联一并解除，源文件夹不受影响。')).toBeTruthy();
-    fireEvent.click(dialog.getByRole('button', { name: '删除' }));
+    fireEvent.click(dialog.getByRole('button', { name: '删除', ...hidden }));
     await waitFor(() => expect(frame.navigation.get().openCase).toBeNull());
     expect(cloud.calls()).toContain(`DELETE ${M}`);
     expect(bridge.log).toContain('delete_local_case l-1');
@@ -208,10 +214,10 @@ describe('the case menu', () => {
     installFakeCloud(routes());
     await showCase(caseItem({ localId: 'l-1', sourcePath: '/案件/甲' }));
     fireEvent.click(await openMenuItem('取消关联文件夹'));
-    const dialog = within(await screen.findByRole('dialog', { name: '取消关联「甲公司诉乙公司买卖合同纠纷」的文件夹？' }));
+    const dialog = await dialogNamed('取消关联「甲公司诉乙公司买卖合同纠纷」的文件夹？');
     expect(dialog.getByText('只解除本机文件夹与这个案件的对应关系，不删除文件夹里的任何文件；已上传的材料仍在云端。')).toBeTruthy();
-    fireEvent.click(dialog.getByRole('button', { name: '取消关联' }));
-    await waitFor(() => expect(screen.queryByRole('dialog')).toBeNull());
+    fireEvent.click(dialog.getByRole('button', { name: '取消关联', ...hidden }));
+    await waitFor(() => expect(screen.queryByRole('dialog', hidden)).toBeNull());
     expect(bridge.log).toContain('delete_local_case l-1');
     expect(screen.queryByRole('button', { name: '打开源文件夹' })).toBeNull();
     expect(await screen.findByText('已取消关联文件夹，源文件夹未改动')).toBeTruthy();
