@@ -71,6 +71,19 @@ describe('navigation', () => {
     expect(frame.navigation.get().openCase).toEqual({ item: item('m-1', '改名后'), tab: 'tasks' });
   });
 
+  test('the case page changes the open item, only of its own case; a removed case goes back to a reloaded list', async () => {
+    const frame = makeFrame();
+    frame.openCaseRow(item('m-1', '原名'), 'files');
+    frame.caseUpdated(item('m-2', '别的案件'));
+    expect(frame.navigation.get().openCase?.item.name).toBe('原名');
+    frame.caseUpdated(item('m-1', '新名'));
+    expect(frame.navigation.get().openCase).toEqual({ item: item('m-1', '新名'), tab: 'files' });
+    const reload = vi.spyOn(frame.snapshot, 'reload');
+    frame.caseRemoved();
+    expect(frame.navigation.get()).toEqual({ view: 'cases', openCase: null });
+    expect(reload).toHaveBeenCalledTimes(1);
+  });
+
   test('a case by id is looked up again after a reload; a missing one warns and leaves the view', async () => {
     answers = [EMPTY_SNAPSHOT, { ...EMPTY_SNAPSHOT, cases: [item('m-2')] }];
     const frame = makeFrame();
