@@ -13,6 +13,7 @@ import type { CaseBundle } from './caseBundle';
 import { createCaseController, type CaseController } from './caseController';
 import { deriveCase, type CaseDerived } from './caseDerived';
 import { CaseHeader } from './CaseHeader';
+import { NARROW_WINDOW } from './caseLayout';
 import { initialTab, TAB_LABELS, tabId } from './caseTabs';
 import { ProgressPanel } from './ProgressPanel';
 import { OverviewTab } from './tabs/OverviewTab';
@@ -25,7 +26,7 @@ const useStyles = makeStyles({
     gridTemplateColumns: 'minmax(0, 1fr) 280px',
     alignItems: 'start',
     gap: tokens.spacingHorizontalXL,
-    '@media (max-width: 1180px)': { gridTemplateColumns: 'minmax(0, 1fr)' },
+    [NARROW_WINDOW]: { gridTemplateColumns: 'minmax(0, 1fr)' },
   },
   main: { display: 'flex', flexDirection: 'column', gap: tokens.spacingVerticalM, minWidth: 0 },
   tabs: { flexWrap: 'wrap', rowGap: '2px', marginLeft: `calc(-1 * ${tokens.spacingHorizontalMNudge})` },

@@ -3,6 +3,7 @@ import { Check } from 'lucide-react';
 import type { ProcedureTrack } from '../../shared/tracks';
 import type { CaseBundle } from './caseBundle';
 import { stageSteps } from './caseProgress';
+import { NARROW_WINDOW } from './caseLayout';
 
 const useStyles = makeStyles({
   panel: {
@@ -16,7 +17,16 @@ const useStyles = makeStyles({
     minWidth: 0,
   },
   heading: { margin: 0, fontSize: tokens.fontSizeBase400, fontWeight: tokens.fontWeightSemibold, overflowWrap: 'anywhere' },
-  steps: { listStyle: 'none', margin: 0, padding: 0, display: 'flex', flexDirection: 'column', gap: tokens.spacingVerticalS },
+  steps: {
+    listStyle: 'none',
+    margin: 0,
+    padding: 0,
+    display: 'flex',
+    flexDirection: 'column',
+    gap: tokens.spacingVerticalS,
+    // Below the tabs (narrow windows) the stages run in rows, so the panel stays short.
+    [NARROW_WINDOW]: { flexDirection: 'row', flexWrap: 'wrap', columnGap: tokens.spacingHorizontalL },
+  },
   step: { display: 'flex', alignItems: 'center', gap: tokens.spacingHorizontalS, color: tokens.colorNeutralForeground3 },
   dot: {
     flexShrink: 0,
