@@ -62,8 +62,10 @@ export class Desktop {
   // Xvfb and the window manager; stop() cleans up whatever of it started.
   async launch() {
     const desktop = this;
-    // -fbdir keeps the screen in a file, from which screenshots of the whole window are cut.
-    const xvfb = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1920x1080x24', '-nolisten', 'tcp', '-fbdir', desktop.dir], {
+    // -fbdir keeps the screen in a file, from which screenshots of the whole window are cut. -noreset:
+    // by default the server resets when its last client leaves, and a probe that came and went before
+    // openbox connected made openbox fail with "Failed to open the display" (about 1 start in 300).
+    const xvfb = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1920x1080x24', '-nolisten', 'tcp', '-noreset', '-fbdir', desktop.dir], {
       stdio: ['ignore', 'ignore', 'pipe', 'pipe'],
     });
     desktop.children.push(xvfb);
