@@ -19,7 +19,7 @@ const useStyles = makeStyles({
     boxSizing: 'border-box',
     height: `${ROW_HEIGHT}px`,
     display: 'grid',
-    gridTemplateColumns: 'minmax(0, 1fr) 72px 84px auto',
+    gridTemplateColumns: 'minmax(0, 1fr) 64px 84px 196px',
     alignItems: 'center',
     columnGap: tokens.spacingHorizontalM,
     padding: `0 ${tokens.spacingHorizontalS}`,
