@@ -19,7 +19,7 @@ const useStyles = makeStyles({
     boxSizing: 'border-box',
     height: `${ROW_HEIGHT}px`,
     display: 'grid',
-    gridTemplateColumns: 'minmax(0, 1fr) 64px 84px 196px',
+    gridTemplateColumns: 'minmax(0, 1fr) 64px 84px 244px',
     alignItems: 'center',
     columnGap: tokens.spacingHorizontalM,
     padding: `0 ${tokens.spacingHorizontalS}`,
@@ -49,7 +49,7 @@ const useStyles = makeStyles({
   sub: { minWidth: 0, overflow: 'hidden', textOverflow: 'ellipsis', fontSize: tokens.fontSizeBase200, color: tokens.colorNeutralForeground3 },
   failure: { flexShrink: 0, fontSize: tokens.fontSizeBase200, color: tokens.colorPaletteRedForeground1 },
   meta: { fontSize: tokens.fontSizeBase200, color: tokens.colorNeutralForeground3, whiteSpace: 'nowrap', textAlign: 'end' },
-  actions: { display: 'flex', alignItems: 'center', justifyContent: 'flex-end', gap: '2px' },
+  actions: { display: 'flex', alignItems: 'center', justifyContent: 'flex-end', gap: '2px', whiteSpace: 'nowrap' },
 });
 
 export interface RowActions {
