@@ -11,19 +11,7 @@ const PASSWORD = 'case-page-1';
 const TITLE = '青禾物业服务有限公司诉李某物业服务合同纠纷';
 const ARBITRATION = '远帆网络科技有限公司与周某劳动仲裁案';
 
-// The stand-in may not serve a matter's task, event and reminder lists yet; until it does, an empty page
-// stands in for its 404 or 405 so that the page loads. Its real answers pass through unchanged.
-async function emptyListsWhereMissing(page: Page): Promise<void> {
-  await page.route(/\/matters\/[^/]+\/(tasks|events|reminders)(\?|$)/, async (route) => {
-    if (route.request().method() !== 'GET') return route.fallback();
-    const answer = await route.fetch();
-    if (answer.status() !== 404 && answer.status() !== 405) return route.fulfill({ response: answer });
-    return route.fulfill({ status: 200, contentType: 'application/json', body: JSON.stringify({ records: [], total: 0 }) });
-  });
-}
-
 async function openCase(page: Page, email: string, title: string): Promise<void> {
-  await emptyListsWhereMissing(page);
   await page.goto('/');
   await signInThroughPage(page, email, PASSWORD);
   await expect(signedIn(page)).toBeVisible();
@@ -46,6 +34,7 @@ for (const size of [
     await openCase(page, account.email, TITLE);
 
     await expect(page.getByText('案号待分配')).toBeVisible();
+    await expect(page.getByText('云端不可用')).toHaveCount(0);
     await expect(page.getByText('原告代理', { exact: true })).toBeVisible();
     await expect(page.locator('#case-tab-overview')).toHaveAttribute('aria-selected', 'true');
     for (const key of ['overview', 'files', 'tasks', 'parties', 'timeline', 'intake', 'docs', 'records', 'execution']) {
