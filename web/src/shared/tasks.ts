@@ -14,6 +14,13 @@ export type Task = ApiRecord & {
   note?: string | null;
 };
 
+export const TASK_STATUS_LABELS: Readonly<Record<string, string>> = {
+  pending: '待办理',
+  done: '已办理',
+  dismissed: '已忽略',
+  cancelled: '已取消',
+};
+
 /** Calendar days from today's local date to the task's due date, negative when past; null without a date. */
 export function daysUntilDue(task: Task, today: Date = new Date()): number | null {
   const due = parseDay(task.dueAt);

@@ -1,6 +1,6 @@
 import { ApiError, type ApiRecord } from '@vemo/norvane-api';
 import { describe, expect, test, vi } from 'vitest';
-import { createTrackCache, stageName, type ProcedureTrack, type TrackPair, type TrackSource } from './tracks';
+import { createTrackCache, eventName, stageName, type ProcedureTrack, type TrackPair, type TrackSource } from './tracks';
 
 const track = (caseType: string, role: string): ProcedureTrack => ({
   caseType,
@@ -92,4 +92,11 @@ test.each([
   ['an unknown stage', track('civil', 'plaintiff'), 'civil.retrial', 'civil.retrial'],
 ])('stageName with %s', (_name, given, code, label) => {
   expect(stageName(given, code)).toBe(label);
+});
+
+test('eventName: the name in the track, else the code', () => {
+  const withEvents = { ...track('civil', 'plaintiff'), events: [{ code: 'case_filed', name: '法院立案' }] };
+  expect(eventName(withEvents, 'case_filed')).toBe('法院立案');
+  expect(eventName(withEvents, 'appeal_filed')).toBe('appeal_filed');
+  expect(eventName(null, 'case_filed')).toBe('case_filed');
 });

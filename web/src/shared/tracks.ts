@@ -101,3 +101,8 @@ export function stageName(track: ProcedureTrack | null | undefined, code: string
   if (!track || !code) return '未建模';
   return track.stages.find((stage) => stage.code === code)?.name ?? code;
 }
+
+/** An event type's name in the track, else the code itself. */
+export function eventName(track: ProcedureTrack | null | undefined, code: string): string {
+  return track?.events.find((event) => event.code === code)?.name ?? code;
+}
