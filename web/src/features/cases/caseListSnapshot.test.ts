@@ -4,7 +4,7 @@ import { installFakeCloud, ok } from '../../testing/cloud/fakeCloud';
 import type { LocalCase } from '../../platform/bridgeRecords';
 import type { Task } from '../../shared/tasks';
 import type { TrackMap } from '../../shared/tracks';
-import { createCaseSnapshotStore, EMPTY_SNAPSHOT, loadCaseListSnapshot, nextTasksByMatter, type CaseListSnapshot } from './caseListSnapshot';
+import { createCaseSnapshotStore, EMPTY_SNAPSHOT, loadCaseListSnapshot, type CaseListSnapshot } from './caseListSnapshot';
 
 afterEach(() => {
   vi.unstubAllGlobals();
@@ -146,15 +146,6 @@ describe('the joined snapshot', () => {
     expect(most).toBe(6);
     expect(Object.values(snapshot.details).map((detail) => detail?.matter.id)).toEqual(ids);
   });
-});
-
-test('nextTasksByMatter skips tasks without a matter and keeps the earliest dated one', () => {
-  const next = nextTasksByMatter([
-    { id: 'a', matterId: null, status: 'pending', dueAt: '2026-01-01' },
-    { id: 'b', matterId: 'm', status: 'pending' },
-    { id: 'c', matterId: 'm', status: 'pending', dueAt: '2026-02-01' },
-  ]);
-  expect(Object.fromEntries(Object.entries(next).map(([k, v]) => [k, v.id]))).toEqual({ m: 'c' });
 });
 
 describe('the snapshot store', () => {

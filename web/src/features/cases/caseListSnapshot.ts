@@ -3,7 +3,8 @@ import type { LocalCase } from '../../platform/bridgeRecords';
 import { mapBounded } from '../../shared/mapBounded';
 import { preservationByMatter, type PreservationAlert } from '../../shared/preservation';
 import { createStore } from '../../shared/store';
-import { byDueDate, type Task } from '../../shared/tasks';
+import { loadTasks } from '../../shared/taskCalls';
+import { nextPendingByMatter, type Task } from '../../shared/tasks';
 import type { TrackMap } from '../../shared/tracks';
 
 /** One cloud matter as the pages list it, with the local folder bound to it. */
@@ -85,15 +86,6 @@ function caseItemOf(matter: ApiRecord & { id: string }, registration: LocalCase 
   };
 }
 
-export function nextTasksByMatter(tasks: Task[]): Record<string, Task> {
-  const next: Record<string, Task> = {};
-  for (const task of [...tasks].sort(byDueDate)) {
-    const matterId = task.matterId;
-    if (task.status === 'pending' && matterId && !(matterId in next)) next[matterId] = task;
-  }
-  return next;
-}
-
 /** The registration of each cloud case; of two bound to one case, the later in the registry's order. */
 function registrationsByCase(registrations: LocalCase[]): Map<string, LocalCase> {
   const byCase = new Map<string, LocalCase>();
@@ -123,7 +115,7 @@ export interface SnapshotSources {
 export async function loadCaseListSnapshot({ api, loadTracks, listLocalCases, today = () => new Date() }: SnapshotSources): Promise<CaseListSnapshot> {
   const [matters, pendingTasks, registrations, tracks] = await Promise.all([
     gatherPages((query) => api.main.listMatters(query)),
-    gatherPages((query) => api.main.listTasks({ ...query, status: 'pending' }) as Promise<{ records: Task[]; total: number }>),
+    loadTasks(api.main, { status: 'pending' }),
     listLocalCases().catch(logged<LocalCase[]>(REGISTRY_FAILED, [])),
     loadTracks().catch(logged<TrackMap>(TRACKS_FAILED, {})),
   ]);
@@ -139,7 +131,7 @@ export async function loadCaseListSnapshot({ api, loadTracks, listLocalCases, to
   return {
     cases: matters.map((matter) => caseItemOf(matter, bound.get(matter.id))),
     pendingTasks,
-    nextByMatter: nextTasksByMatter(pendingTasks),
+    nextByMatter: nextPendingByMatter(pendingTasks),
     preservationByMatter: preservationByMatter(pendingTasks, today()),
     details: Object.fromEntries(matters.map((matter, index) => [matter.id, details[index]])),
     tracks,
