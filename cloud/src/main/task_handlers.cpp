@@ -45,6 +45,12 @@ Response create_matter_task(Request& r) {
   return Response::of(add_task(r.ctx, r.tenant_id, task), 201);
 }
 
+Response list_matter_tasks(Request& r) {
+  TaskFilter filter;
+  filter.matter_id = get_matter(r.ctx, r.tenant_id, r.param("matterId")).id;
+  return Response::of(task_page(r.ctx, r.tenant_id, filter, page_of(r)).to_json());
+}
+
 Response list_tasks(Request& r) {
   TaskFilter filter;
   filter.status = r.query_value("status");

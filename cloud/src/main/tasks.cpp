@@ -9,6 +9,7 @@ const char* kColumns = "id, matter_id, workspace_id, status, due_at, version, da
 // Every filter is bound; an absent one is NULL and lets every row through.
 const char* kWhere =
     " FROM tasks WHERE tenant_id = ? AND deleted_at IS NULL"
+    " AND (? IS NULL OR matter_id = ?)"
     " AND (? IS NULL OR status = ?)"
     " AND (? IS NULL OR (due_at IS NOT NULL AND due_at >= ?))"
     " AND (? IS NULL OR (due_at IS NOT NULL AND due_at <= ?))";
@@ -48,13 +49,14 @@ void remove_matter_tasks(Context& ctx, const std::string& tenant_id, const std::
 Listing task_page(Context& ctx, const std::string& tenant_id, const TaskFilter& filter, const Page& page) {
   Db& db = ctx.db.conn();
   Listing out;
-  auto count = db.query(std::string("SELECT count(*)") + kWhere, tenant_id, filter.status, filter.status, filter.from,
-                        filter.from, filter.to, filter.to);
+  auto count = db.query(std::string("SELECT count(*)") + kWhere, tenant_id, filter.matter_id, filter.matter_id,
+                        filter.status, filter.status, filter.from, filter.from, filter.to, filter.to);
   count.step();
   out.total = count.integer(0);
   auto st = db.query(std::string("SELECT ") + kColumns + kWhere +
                          " ORDER BY due_at IS NULL, due_at, seq LIMIT ? OFFSET ?",
-                     tenant_id, filter.status, filter.status, filter.from, filter.from, filter.to, filter.to,
+                     tenant_id, filter.matter_id, filter.matter_id, filter.status, filter.status, filter.from,
+                     filter.from, filter.to, filter.to,
                      page.size, page.offset());
   while (st.step()) out.records.push_back(read(st));
   return out;

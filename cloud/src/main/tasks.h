@@ -20,6 +20,7 @@ struct NewTask {
 };
 
 struct TaskFilter {
+  std::optional<std::string> matter_id;
   std::optional<std::string> status;
   std::optional<std::string> from;  // due on or after, YYYY-MM-DD
   std::optional<std::string> to;    // due on or before

@@ -319,6 +319,51 @@ TEST(MatterTasks, UnknownOrDeletedMatterIsNotFound) {
   EXPECT_EQ(main_call(s, a, "GET", "/tasks").data()["total"], 0);
 }
 
+TEST(MatterTasks, AMattersListHoldsItsOwnLiveTasksByDueDateInPages) {
+  Stand s;
+  Account a = s.account("tl@example.cn");
+  std::string id = make_matter(s, a, "本案");
+  std::string other = make_matter(s, a, "他案");
+  auto add = [&](const std::string& matter, const std::string& title, const json& due) {
+    json body = {{"kind", due.is_null() ? "checklist" : "deadline"}, {"title", title}};
+    if (!due.is_null()) body["dueAt"] = due;
+    ASSERT_EQ(main_call(s, a, "POST", "/matters/" + matter + "/tasks", body).status, 201);
+  };
+  add(id, "整理证据", nullptr);
+  add(id, "举证期限", "2026-10-08");
+  add(other, "他案期限", "2026-01-01");
+  add(id, "答辩期限", "2026-09-20");
+
+  Reply all = main_call(s, a, "GET", "/matters/" + id + "/tasks?current=1&pageSize=100");
+  ASSERT_EQ(all.status, 200) << all.body;
+  EXPECT_EQ(all.data()["total"], 3);
+  EXPECT_EQ(strings_of(all.data()["records"], "title"), (std::vector<std::string>{"答辩期限", "举证期限", "整理证据"}));
+  for (const auto& t : all.data()["records"]) EXPECT_EQ(t["matterId"], id);
+
+  Reply second = main_call(s, a, "GET", "/matters/" + id + "/tasks?current=2&pageSize=2");
+  EXPECT_EQ(second.data()["total"], 3);
+  EXPECT_EQ(strings_of(second.data()["records"], "title"), (std::vector<std::string>{"整理证据"}));
+  EXPECT_EQ(main_call(s, a, "GET", "/matters/" + id + "/tasks?pageSize=101").status, 400);
+
+  // Deleting the other matter takes its tasks along and leaves these.
+  ASSERT_EQ(main_call(s, a, "DELETE", "/matters/" + other).status, 204);
+  EXPECT_EQ(main_call(s, a, "GET", "/matters/" + id + "/tasks").data()["total"], 3);
+  EXPECT_EQ(main_call(s, a, "GET", "/matters/" + other + "/tasks").status, 404);
+}
+
+TEST(MatterEvents, EventsAndRemindersOfALiveMatterAreEmptyPages) {
+  Stand s;
+  Account a = s.account("ev@example.cn");
+  std::string id = make_matter(s, a, "案件");
+  for (const char* list : {"/events", "/reminders"}) {
+    Reply r = main_call(s, a, "GET", "/matters/" + id + list + "?current=1&pageSize=100");
+    ASSERT_EQ(r.status, 200) << list << r.body;
+    EXPECT_EQ(r.data(), json({{"records", json::array()}, {"total", 0}})) << list;
+    EXPECT_EQ(main_call(s, a, "GET", "/matters/" + id + list + "?current=0").status, 400) << list;
+    EXPECT_EQ(main_call(s, a, "GET", std::string("/matters/no-such-matter") + list).status, 404) << list;
+  }
+}
+
 TEST(MatterSearch, FindsChangedCaseNumbersAndCourtsUntilDeleted) {
   Stand s;
   Account a = s.account("ms@example.cn");
@@ -373,6 +418,9 @@ INSTANTIATE_TEST_SUITE_P(Main, MatterTenancy,
                                            MatterRoute{"DELETE", "/matters/{id}", nullptr},
                                            MatterRoute{"GET", "/matters/{id}/plan", nullptr},
                                            MatterRoute{"POST", "/matters/{id}/tasks", {{"kind", "checklist"}, {"title", "t"}}},
+                                           MatterRoute{"GET", "/matters/{id}/tasks", nullptr},
+                                           MatterRoute{"GET", "/matters/{id}/events", nullptr},
+                                           MatterRoute{"GET", "/matters/{id}/reminders", nullptr},
                                            MatterRoute{"POST", "/matters/batch-delete", "ids"}));
 
 }  // namespace

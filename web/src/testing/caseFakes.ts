@@ -1,7 +1,7 @@
 import type { ApiRecord, MatterChanges } from '@vemo/norvane-api';
 import { vi } from 'vitest';
 import type { CaseItem, MatterDetail } from '../features/cases/caseListSnapshot';
-import type { CaseCalls, CaseControllerDeps, CaseFolderBridge } from '../pages/case/caseController';
+import type { CaseCalls, CaseControllerDeps, CaseFolderBridge, CaseMaterialDeps } from '../pages/case/caseController';
 import type { CaseFile } from '../platform/bridgeRecords';
 import type { ProcedureTrack } from '../shared/tracks';
 
@@ -77,8 +77,43 @@ export function fakeFolderBridge() {
     linkCaseFolder: vi.fn(async () => null as Awaited<ReturnType<CaseFolderBridge['linkCaseFolder']>>),
     deleteLocalCase: vi.fn(async (_id: string) => {}),
     openCasePath: vi.fn(async (_path: string, _options?: { reveal?: boolean }) => {}),
+    readCaseFile: vi.fn(async (_path: string) => new Blob(['%PDF-1.7'])),
+    saveCaseFile: vi.fn(async (targetDir: string | null, fileName: string, _content: Blob) => `${targetDir ?? '/root/下载'}/${fileName}`),
   };
 }
+
+/** A case without materials, whose uploader accepts PDF files only; tests replace the calls they look at. */
+export function fakeMaterialDeps() {
+  const empty = async () => ({ records: [] as Record<string, unknown>[], total: 0 });
+  const calls = {
+    list: vi.fn(empty),
+    attach: vi.fn(async (body: { fileId: string }) => ({ id: `mat-${body.fileId}`, fileId: body.fileId, title: '', version: 1 }) as Record<string, unknown>),
+    get: vi.fn(async (id: string) => ({ material: { id, containerType: 'matter' as const, containerId: 'm-1' }, overview: null })),
+    patch: vi.fn(async (_id: string, _body: unknown) => ({}) as Record<string, unknown>),
+    remove: vi.fn(async (_id: string) => {}),
+    analyze: vi.fn(async (_id: string, _body?: unknown) => ({}) as Record<string, unknown>),
+    copy: vi.fn(async (_id: string, _body: unknown) => ({}) as Record<string, unknown>),
+    move: vi.fn(async (_id: string, _body: unknown) => ({}) as Record<string, unknown>),
+    downloadUrl: vi.fn(async (fileId: string) => ({ url: `http://127.0.0.1:18081/objects/${fileId}` })),
+    materialIndex: vi.fn(async (_id: string) => ({ status: 'ready' }) as Record<string, unknown>),
+  };
+  const uploader = {
+    loadUploadFormats: vi.fn(async () => {}),
+    contentTypeFor: vi.fn((name: string) => (name.toLowerCase().endsWith('.pdf') ? 'application/pdf' : null)),
+    checkUpload: vi.fn((name: string, size: number) =>
+      name.toLowerCase().endsWith('.pdf') && size > 0 ? null : '该格式服务端暂不支持识别，或文件超过 20MB',
+    ),
+    uploadFile: vi.fn(async (_data: Blob, name: string) => ({ id: `file-${name}` })),
+    uploadRecordingSegment: vi.fn(),
+    waitForOcr: vi.fn(),
+    uploadAndRecognize: vi.fn(),
+  };
+  const targets = { listMatters: vi.fn(empty), listWorkspaces: vi.fn(empty) };
+  const materials = { calls, uploader, targets, warn: vi.fn() };
+  return { materials: materials as unknown as CaseMaterialDeps, calls, uploader, targets, warn: materials.warn };
+}
+
+export type FakeMaterialDeps = ReturnType<typeof fakeMaterialDeps>;
 
 export type FakeCaseCalls = ReturnType<typeof fakeCaseCalls>;
 export type FakeFolderBridge = ReturnType<typeof fakeFolderBridge>;
@@ -93,6 +128,7 @@ export function fakeCaseDeps(fields: Partial<Omit<CaseControllerDeps, 'main' | '
     item: caseItem(),
     tracks: { 'civil:plaintiff': civilPlaintiff },
     newUuid: () => 'uuid-1',
+    materials: fakeMaterialDeps().materials,
     ...fields,
     main: main as unknown as CaseCalls,
     bridge,

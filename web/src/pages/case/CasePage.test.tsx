@@ -19,6 +19,14 @@ vi.mock('../../platform/caseBridge', () => ({
   linkCaseFolder: async () => null,
   deleteLocalCase: async (id: string) => void bridge.log.push(`delete_local_case ${id}`),
   openCasePath: async (path: string) => void bridge.log.push(`open_case_path ${path}`),
+  readCaseFile: async (path: string) => {
+    bridge.log.push(`read_case_file ${path}`);
+    return new Blob([]);
+  },
+  saveCaseFile: async (dir: string | null, name: string) => {
+    bridge.log.push(`save_case_file ${dir} ${name}`);
+    return `${dir}/${name}`;
+  },
 }));
 
 const M = '/api/main/tenants/t-1/matters/m-1';
@@ -78,7 +86,7 @@ describe('the case page', () => {
     expect(screen.getByText('原告代理')).toBeTruthy();
     expect(screen.getAllByText('一审审理').length).toBeGreaterThan(0);
     expect(screen.queryByRole('button', { name: '打开源文件夹' })).toBeNull();
-    expect(tabNames()).toEqual(['总览', '材料', '任务日程1', '当事人', '时间线2', '案情建档', '文书', '记录', '执行']);
+    expect(tabNames()).toEqual(['总览', '材料0', '任务日程1', '当事人', '时间线2', '案情建档', '文书', '记录', '执行']);
     expect(screen.getAllByRole('tab').map((tab) => tab.id)).toContain('case-tab-timeline');
     expect(screen.getByRole('tab', { selected: true }).id).toBe('case-tab-overview');
     expect(screen.getByRole('tabpanel').getAttribute('aria-labelledby')).toBe('case-tab-overview');

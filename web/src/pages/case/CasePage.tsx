@@ -4,11 +4,12 @@ import { useSessionServices } from '../../features/session/sessionServices';
 import type { FrameController } from '../../frame/frameController';
 import { CASE_TABS, type CaseTab, type OpenCase } from '../../frame/navigation';
 import type { PageProps } from '../../frame/routes';
-import { deleteLocalCase, linkCaseFolder, listCaseFiles, openCasePath } from '../../platform/caseBridge';
+import { deleteLocalCase, linkCaseFolder, listCaseFiles, openCasePath, readCaseFile, saveCaseFile } from '../../platform/caseBridge';
 import { newUuid } from '../../platform/newUuid';
 import { ErrorBar } from '../../shared/controls/ErrorBar';
 import { useStore } from '../../shared/store';
 import { toast } from '../../shared/toast';
+import { createUploader } from '../../shared/upload/uploads';
 import type { CaseBundle } from './caseBundle';
 import { createCaseController, type CaseController } from './caseController';
 import { deriveCase, type CaseDerived } from './caseDerived';
@@ -17,7 +18,9 @@ import { NARROW_WINDOW } from './caseLayout';
 import { initialTab, TAB_LABELS, tabId } from './caseTabs';
 import { ProgressPanel } from './ProgressPanel';
 import { OverviewTab } from './tabs/OverviewTab';
+import { MaterialsTab } from './tabs/MaterialsTab';
 import { PlaceholderTab } from './tabs/PlaceholderTab';
+import { useMaterialRows, type MaterialRows } from './useMaterialRows';
 
 const useStyles = makeStyles({
   page: { display: 'flex', flexDirection: 'column', gap: tokens.spacingVerticalM, padding: '20px 28px 28px', minWidth: 0 },
@@ -34,16 +37,25 @@ const useStyles = makeStyles({
   panel: { minWidth: 0 },
 });
 
-const caseFolders = { listCaseFiles, linkCaseFolder, deleteLocalCase, openCasePath };
+const caseFolders = { listCaseFiles, linkCaseFolder, deleteLocalCase, openCasePath, readCaseFile, saveCaseFile };
 
 /** The counts beside tab labels; tabs without one are left out. */
-function tabCounts(bundle: CaseBundle | null, derived: CaseDerived): Partial<Record<CaseTab, number>> {
-  if (!bundle) return {};
-  return { tasks: derived.pendingTasks.length, timeline: bundle.events.length };
+function tabCounts(bundle: CaseBundle | null, derived: CaseDerived, materialRows: MaterialRows): Partial<Record<CaseTab, number>> {
+  const files = materialRows.rows.length;
+  if (!bundle) return { files };
+  return { files, tasks: derived.pendingTasks.length, timeline: bundle.events.length };
 }
 
-function TabPanel({ tab, controller, derived }: { tab: CaseTab; controller: CaseController; derived: CaseDerived }) {
+interface TabPanelProps {
+  tab: CaseTab;
+  controller: CaseController;
+  derived: CaseDerived;
+  materialRows: MaterialRows;
+}
+
+function TabPanel({ tab, controller, derived, materialRows }: TabPanelProps) {
   if (tab === 'overview') return <OverviewTab controller={controller} derived={derived} />;
+  if (tab === 'files') return <MaterialsTab controller={controller} materialRows={materialRows} />;
   return <PlaceholderTab label={TAB_LABELS[tab]} />;
 }
 
@@ -64,13 +76,20 @@ function OpenCasePage({ frame, open }: { frame: FrameController; open: OpenCase 
       },
       notify: toast.success,
       newUuid,
+      materials: {
+        calls: { ...api.main.materials, downloadUrl: api.main.files.downloadUrl, materialIndex: api.ai.materialIndex },
+        uploader: createUploader(api.main.files),
+        targets: { listMatters: api.main.listMatters, listWorkspaces: api.main.workspaces.list },
+        warn: toast.warn,
+      },
     }),
   );
   const state = useStore(controller.state, (s) => s);
   const [tab, setTab] = useState<CaseTab>(() => initialTab(open.tab, open.draftId));
   const [menuDialogOpen, setMenuDialogOpen] = useState(false);
   const derived = useMemo(() => deriveCase(state), [state.item, state.tracks, state.bundle, state.diskFiles]);
-  const counts = tabCounts(state.bundle, derived);
+  const materialRows = useMaterialRows(controller);
+  const counts = tabCounts(state.bundle, derived, materialRows);
 
   useEffect(() => {
     controller.open();
@@ -98,7 +117,7 @@ function OpenCasePage({ frame, open }: { frame: FrameController; open: OpenCase 
             ))}
           </TabList>
           <div role="tabpanel" aria-labelledby={tabId(tab)} className={styles.panel}>
-            <TabPanel tab={tab} controller={controller} derived={derived} />
+            <TabPanel tab={tab} controller={controller} derived={derived} materialRows={materialRows} />
           </div>
         </div>
         <ProgressPanel track={derived.track} stageCode={derived.stageCode} bundle={state.bundle} />

@@ -1,12 +1,16 @@
 import type { ApiRecord, CloudApi, MatterChanges } from '@vemo/norvane-api';
 import { userMessage } from '../../cloud/userMessage';
 import { ROLE_LABELS, type CaseItem } from '../../features/cases/caseListSnapshot';
+import type { MaterialRow } from '../../features/materials/materialRows';
+import { createMaterialsStore, type MaterialCalls } from '../../features/materials/materialsStore';
+import { loadTransferTargets, type TargetCalls } from '../../features/materials/transferTargets';
 import type { CaseFile } from '../../platform/bridgeRecords';
 import type { CaseReference, LinkedFolder } from '../../platform/caseBridge';
 import { countDeadlineChanges } from '../../shared/deadlineChanges';
 import { createStore, type Store } from '../../shared/store';
 import type { Task } from '../../shared/tasks';
 import type { TrackMap } from '../../shared/tracks';
+import type { Uploader } from '../../shared/upload/uploads';
 import { loadCaseBundle, type BundleCalls, type CaseBundle } from './caseBundle';
 
 export type CloudState = 'loading' | 'ready' | 'error';
@@ -42,6 +46,8 @@ export interface CaseFolderBridge {
   linkCaseFolder(reference: CaseReference): Promise<LinkedFolder | null>;
   deleteLocalCase(id: string): Promise<void>;
   openCasePath(path: string, options?: { reveal?: boolean }): Promise<void>;
+  readCaseFile(path: string): Promise<Blob>;
+  saveCaseFile(targetDir: string | null, fileName: string, content: Blob): Promise<string>;
 }
 
 /** What the frame hears from the page. */
@@ -49,6 +55,14 @@ export interface CaseFrameCallbacks {
   caseUpdated(item: CaseItem): void;
   caseRemoved(item: CaseItem): void;
   snapshotChanged(): void;
+}
+
+/** The case's cloud materials: their calls, the uploader, where a material may go, and the warning toast. */
+export interface CaseMaterialDeps {
+  calls: MaterialCalls;
+  uploader: Uploader;
+  targets: TargetCalls;
+  warn: (text: string) => void;
 }
 
 export interface CaseControllerDeps {
@@ -60,6 +74,7 @@ export interface CaseControllerDeps {
   /** A success toast. */
   notify: (text: string) => void;
   newUuid: () => string;
+  materials: CaseMaterialDeps;
 }
 
 export interface NewEvent {
@@ -123,6 +138,18 @@ export function createCaseController(deps: CaseControllerDeps) {
     }
   }
 
+  const materials = createMaterialsStore({
+    calls: deps.materials.calls,
+    uploader: deps.materials.uploader,
+    bridge,
+    matterId,
+    sourcePath,
+    refreshFiles,
+    notify: { success: notify, warn: deps.materials.warn },
+    // One failed file of a run over several: the run goes on, the error line keeps the last.
+    reportError: (text) => merge({ actionError: text }),
+  });
+
   /** Takes a new case item (same case); a changed folder lists its files afresh. */
   function replaceItem(next: CaseItem): void {
     const before = sourcePath();
@@ -148,6 +175,10 @@ export function createCaseController(deps: CaseControllerDeps) {
   }
 
   const inFolder = (relativePath: string) => `${sourcePath()}/${relativePath}`;
+  const guarded =
+    <A extends unknown[]>(run: (...args: A) => Promise<unknown>) =>
+    (...args: A): Promise<boolean> =>
+      guard(() => run(...args));
 
   const controller = {
     state,
@@ -158,16 +189,32 @@ export function createCaseController(deps: CaseControllerDeps) {
     refreshFiles,
     follow,
 
+    materials,
+    reloadMaterials: materials.reloadMaterials,
+    checkUpload: deps.materials.uploader.checkUpload,
+    loadTransferTargets: () => loadTransferTargets(deps.materials.targets, matterId),
+    uploadLocalFile: guarded((file: CaseFile) => materials.uploadLocalFile(file)),
+    uploadAllLocal: guarded((files: readonly CaseFile[]) => materials.uploadAllLocal(files)),
+    uploadPickedFiles: guarded((files: readonly File[]) => materials.uploadPickedFiles(files)),
+    downloadMaterial: guarded((material: MaterialRow) => materials.downloadMaterial(material)),
+    removeMaterial: guarded((material: MaterialRow) => materials.removeMaterial(material)),
+    reanalyse: guarded((material: MaterialRow) => materials.reanalyse(material)),
+    togglePin: guarded((material: MaterialRow) => materials.togglePin(material)),
+
     open(): void {
       active = true;
       void reload();
       void refreshFiles();
+      // The format table first, so that the rows' upload checks know what the service reads.
+      void deps.materials.uploader.loadUploadFormats().then(() => (active ? materials.reloadMaterials() : undefined));
     },
 
+    /** Drops every answer still on its way and ends the material polls. */
     dispose(): void {
       active = false;
       bundleLoad += 1;
       filesLoad += 1;
+      materials.dispose();
     },
 
     clearActionError(): void {

@@ -1,0 +1,82 @@
+import { mkdirSync } from 'node:fs';
+import { dirname, join } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { expect, freshAccount, overflowing, signInThroughPage, signedIn, test, type Page } from './support';
+
+// The 材料 tab in a plain browser: the demonstration folder's rows beside cloud materials, at the window's two
+// reference sizes. Where the stand-in does not serve a list yet, an answer of the shape the tab reads stands in.
+
+const artifacts = join(dirname(fileURLToPath(import.meta.url)), 'artifacts');
+const PASSWORD = 'materials-tab-1';
+const PROPERTY = '青禾物业服务有限公司诉李某物业服务合同纠纷';
+
+const MATERIALS = [
+  {
+    material: { id: 'mat-1', fileId: 'file-1', title: '物业费催缴通知', category: '其他', pinned: true, version: 2, updatedAt: '2026-03-05T10:00:00Z' },
+    analysis: { status: 'completed', summary: '物业公司于2025年12月向李某催缴2024年度物业费共计8,640元。' },
+    file: { filename: '催缴通知.pdf', contentType: 'application/pdf' },
+  },
+  {
+    material: { id: 'mat-2', fileId: 'file-2', title: '业主微信聊天截图', category: '聊天记录', pinned: false, version: 1, updatedAt: '2026-03-06T08:00:00Z' },
+    analysis: { status: 'failed', error: 'OCR request timed out after 60s' },
+    file: { filename: 'IMG_2041.png', contentType: 'image/png' },
+  },
+  {
+    material: { id: 'mat-3', fileId: 'file-3', title: '收费标准公示', category: '', pinned: false, version: 1, updatedAt: '2026-03-07T08:00:00Z' },
+    analysis: { status: 'processing' },
+    file: { filename: '收费标准.jpg', contentType: 'image/jpeg' },
+  },
+];
+
+// Only where the stand-in answers 404 or 405: its real answers pass through.
+async function standInWhereMissing(page: Page, pattern: RegExp, body: unknown): Promise<void> {
+  await page.route(pattern, async (route) => {
+    if (route.request().method() !== 'GET') return route.fallback();
+    const answer = await route.fetch();
+    if (answer.status() !== 404 && answer.status() !== 405) return route.fulfill({ response: answer });
+    return route.fulfill({ status: 200, contentType: 'application/json', body: JSON.stringify(body) });
+  });
+}
+
+async function importDemoAndOpen(page: Page, email: string): Promise<void> {
+  await standInWhereMissing(page, /\/matters\/[^/]+\/(tasks|events|reminders)(\?|$)/, { records: [], total: 0 });
+  await standInWhereMissing(page, /\/materials\?/, { records: MATERIALS, total: MATERIALS.length });
+  await standInWhereMissing(page, /\/materials\/[^/]+\/index$/, { status: 'ready' });
+  await page.goto('/');
+  await signInThroughPage(page, email, PASSWORD);
+  await expect(signedIn(page)).toBeVisible();
+  await page.keyboard.press('Control+7');
+  await page.getByRole('button', { name: '选择文件夹并扫描' }).click();
+  await page.getByRole('combobox', { name: /周某.*的代理角色/ }).selectOption('被告代理');
+  await page.getByRole('button', { name: /^确认并创建 \d+ 个案件$/ }).click();
+  await expect(page.getByTestId('import-result')).toBeVisible();
+  await page.keyboard.press('Control+3');
+  await page.getByRole('table', { name: /案件列表$/ }).getByText(PROPERTY).click();
+  await expect(page.getByRole('heading', { level: 1, name: PROPERTY })).toBeVisible();
+  await page.locator('#case-tab-files').click();
+}
+
+test('the materials tab of a case with a demonstration folder, at both window sizes', async ({ page, request }) => {
+  mkdirSync(artifacts, { recursive: true });
+  const account = await freshAccount(request, 'materials-tab', PASSWORD);
+  await importDemoAndOpen(page, account.email);
+
+  const list = page.getByRole('list', { name: '材料' });
+  await expect(page.getByRole('heading', { name: /^材料 · \d+$/ })).toBeVisible();
+  await expect(list.getByRole('listitem', { name: '起诉状.docx' })).toContainText('诉讼文书');
+  await expect(list.getByRole('listitem', { name: '业主微信聊天截图' })).toContainText('解析失败：解析超时');
+  await expect(list.getByRole('listitem', { name: '物业费催缴通知' }).getByRole('button', { name: '下载' })).toBeDisabled();
+  await expect(page.getByRole('button', { name: /^全部上传（\d+）$/ })).toBeVisible();
+
+  for (const size of [
+    { width: 1440, height: 920 },
+    { width: 960, height: 680 },
+  ]) {
+    await page.setViewportSize(size);
+    expect(await overflowing(page)).toEqual([]);
+    await page.screenshot({ path: join(artifacts, `materials-tab-${size.width}x${size.height}.png`) });
+  }
+  await list.getByRole('listitem', { name: '物业费催缴通知' }).getByRole('button', { name: '更多操作' }).click();
+  await expect(page.getByRole('menuitem', { name: '取消置顶' })).toBeVisible();
+  await page.screenshot({ path: join(artifacts, 'materials-tab-menu-960x680.png'), animations: 'disabled' });
+});
