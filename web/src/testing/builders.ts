@@ -1,4 +1,5 @@
 import type { Tenant, User } from '@vemo/norvane-api';
+import type { MaterialRow } from '../features/materials/materialRows';
 import type { CaseCandidate, LocalCase } from '../platform/bridgeRecords';
 
 // Records as the cloud returns them, with only what a test cares about spelled out.
@@ -50,6 +51,25 @@ export function localCase(id: string, fields: Partial<LocalCase> = {}): LocalCas
     createdAt: 0,
     cloudCaseId: null,
     syncStatus: 'pending',
+    ...fields,
+  };
+}
+
+/** A recognised PDF material "材料{id}" of file "f-{id}", categorised 借条. */
+export function materialRow(id: string, fields: Partial<MaterialRow> = {}): MaterialRow {
+  return {
+    id,
+    fileId: `f-${id}`,
+    title: `材料${id}`,
+    filename: `材料${id}.pdf`,
+    contentType: 'application/pdf',
+    category: '借条',
+    analysisStatus: 'completed',
+    analysisError: null,
+    summary: null,
+    pinned: false,
+    updatedAt: '2026-03-05T10:00:00Z',
+    version: 1,
     ...fields,
   };
 }

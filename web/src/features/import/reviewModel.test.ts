@@ -1,7 +1,7 @@
 import { describe, expect, test } from 'vitest';
 import type { ScanResult } from '../../platform/bridgeRecords';
 import { caseCandidate as candidate } from '../../testing/builders';
-import { linkOffers, offerFor, reviewCounts, scanFigures, selectAllState, sizeText, type CloudCase } from './reviewModel';
+import { linkOffers, offerFor, reviewCounts, scanFigures, selectAllState, type CloudCase } from './reviewModel';
 
 const cloud = (id: string, name: string, localId: string | null = null): CloudCase => ({ id, name, localId });
 
@@ -53,20 +53,4 @@ test('figures by status', () => {
     candidates: [candidate('a'), candidate('b', { status: 'review' }), candidate('c', { status: 'excluded' }), candidate('d')],
   };
   expect(scanFigures(scan)).toEqual({ total: 4, ready: 2, review: 1, excluded: 1 });
-});
-
-test.each([
-  [Number.NaN, '—'],
-  [-1, '—'],
-  [Number.POSITIVE_INFINITY, '—'],
-  [0, '0 B'],
-  [1023, '1023 B'],
-  [1024, '1 KB'],
-  [696_320, '680 KB'],
-  [1024 * 1024, '1.0 MB'],
-  [37_748_736, '36.0 MB'],
-  [1024 ** 3, '1.00 GB'],
-  [1.5 * 1024 ** 3, '1.50 GB'],
-])('size %d reads %s', (bytes, text) => {
-  expect(sizeText(bytes)).toBe(text);
 });

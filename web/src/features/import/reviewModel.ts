@@ -71,19 +71,6 @@ export function selectAllState(candidates: readonly CaseCandidate[]): boolean | 
   return selected === candidates.length ? true : 'mixed';
 }
 
-const KIB = 1024;
-const MIB = KIB * 1024;
-const GIB = MIB * 1024;
-
-/** A byte count in human units. */
-export function sizeText(bytes: number): string {
-  if (!Number.isFinite(bytes) || bytes < 0) return '—';
-  if (bytes < KIB) return `${bytes} B`;
-  if (bytes < MIB) return `${(bytes / KIB).toFixed(0)} KB`;
-  if (bytes < GIB) return `${(bytes / MIB).toFixed(1)} MB`;
-  return `${(bytes / GIB).toFixed(2)} GB`;
-}
-
 export const STATUS_CHIPS: Readonly<Record<CandidateStatus, { label: string; tone: 'good' | 'warn' | 'ghost' }>> = {
   ready: { label: '可创建', tone: 'good' },
   review: { label: '待确认', tone: 'warn' },

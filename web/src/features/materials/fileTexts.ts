@@ -1,18 +1,3 @@
-const KIB = 1024;
-const MIB = KIB * 1024;
-const GIB = MIB * 1024;
-
-export const NO_SIZE = '—';
-
-/** A size in bytes as the rows show it. */
-export function sizeText(bytes: number): string {
-  if (!Number.isFinite(bytes) || bytes < 0) return NO_SIZE;
-  if (bytes < KIB) return `${bytes} B`;
-  if (bytes < MIB) return `${Math.round(bytes / KIB)} KB`;
-  if (bytes < GIB) return `${(bytes / MIB).toFixed(1)} MB`;
-  return `${(bytes / GIB).toFixed(2)} GB`;
-}
-
 /** How long ago a file changed; `modifiedAt` and `now` in Unix seconds. */
 export function agoText(modifiedAt: number | null, now: number): string {
   if (modifiedAt === null || !Number.isFinite(modifiedAt)) return '时间未知';

@@ -1,24 +1,11 @@
 import { describe, expect, test, vi } from 'vitest';
 import { fireEvent, screen, waitFor } from '@testing-library/react';
+import { materialRow } from '../../testing/builders';
 import { renderInApp } from '../../testing/render';
 import { MaterialEditDialog } from './MaterialEditDialog';
-import type { MaterialRow } from './materialRows';
 import { MaterialTransferDialog } from './MaterialTransferDialog';
 
-const material: MaterialRow = {
-  id: 'm1',
-  fileId: 'f1',
-  title: '借条',
-  filename: '借条.pdf',
-  contentType: 'application/pdf',
-  category: '借条',
-  analysisStatus: 'completed',
-  analysisError: null,
-  summary: null,
-  pinned: false,
-  updatedAt: '2026-03-05T10:00:00Z',
-  version: 1,
-};
+const material = materialRow('m1', { title: '借条', filename: '借条.pdf' });
 
 const button = (name: string) => screen.getByRole('button', { name }) as HTMLButtonElement;
 

@@ -2,9 +2,10 @@ import { describe, expect, test } from 'vitest';
 import type { CaseFile } from '../../platform/bridgeRecords';
 import { guessCategory, MATERIAL_CATEGORIES } from './categories';
 import { failureReason } from './failureReason';
-import { agoText, archivedText, sizeText } from './fileTexts';
+import { agoText, archivedText } from './fileTexts';
 import { linksKey, readLinks, removeLinksTo, writeLink } from './materialLinks';
-import { materialRowOf, type MaterialRow } from './materialRows';
+import { materialRow } from '../../testing/builders';
+import { materialRowOf } from './materialRows';
 import { mergeRows, pendingLocalFiles } from './mergeRows';
 
 const file = (relativePath: string, fields: Partial<CaseFile> = {}): CaseFile => ({
@@ -17,21 +18,7 @@ const file = (relativePath: string, fields: Partial<CaseFile> = {}): CaseFile =>
   ...fields,
 });
 
-const material = (id: string, fields: Partial<MaterialRow> = {}): MaterialRow => ({
-  id,
-  fileId: `f-${id}`,
-  title: `材料${id}`,
-  filename: `材料${id}.pdf`,
-  contentType: 'application/pdf',
-  category: '借条',
-  analysisStatus: 'completed',
-  analysisError: null,
-  summary: null,
-  pinned: false,
-  updatedAt: '2026-03-05T10:00:00Z',
-  version: 1,
-  ...fields,
-});
+const material = materialRow;
 
 function memoryStorage(initial: Record<string, string> = {}) {
   const values = new Map(Object.entries(initial));
@@ -147,19 +134,6 @@ test.each([
   expect(failureReason(error)).toBe(reason);
 });
 
-test.each([
-  [Number.NaN, '—'],
-  [-1, '—'],
-  [Number.POSITIVE_INFINITY, '—'],
-  [0, '0 B'],
-  [1023, '1023 B'],
-  [1024, '1 KB'],
-  [1536 * 1024, '1.5 MB'],
-  [1024 ** 3 - 1, '1024.0 MB'],
-  [3 * 1024 ** 3, '3.00 GB'],
-])('size text of %d → %s', (bytes, text) => {
-  expect(sizeText(bytes)).toBe(text);
-});
 
 test.each([
   [null, '时间未知'],

@@ -1,7 +1,8 @@
 import type { CaseFile } from '../../platform/bridgeRecords';
 import type { BadgeVariant } from '../../shared/controls/StatusBadge';
+import { NO_SIZE, sizeText } from '../../shared/sizeText';
 import { guessCategory } from './categories';
-import { agoText, archivedText, NO_SIZE, sizeText } from './fileTexts';
+import { agoText, archivedText } from './fileTexts';
 import type { MaterialLinks } from './materialLinks';
 import type { MaterialRow } from './materialRows';
 

@@ -2,8 +2,9 @@ import { memo } from 'react';
 import { makeStyles, mergeClasses, shorthands, tokens } from '@fluentui/react-components';
 import type { ImportStore } from '../../features/import/importStore';
 import { LOCAL_ROLES, matterRoleOf, ROLE_PLACEHOLDER } from '../../features/import/localRoles';
-import { sizeText, STATUS_CHIPS, type CloudCase } from '../../features/import/reviewModel';
+import { STATUS_CHIPS, type CloudCase } from '../../features/import/reviewModel';
 import type { CaseCandidate } from '../../platform/bridgeRecords';
+import { sizeText } from '../../shared/sizeText';
 
 // A review may list thousands of folders: each row is plain elements styled here, not a tree of controls.
 const useStyles = makeStyles({

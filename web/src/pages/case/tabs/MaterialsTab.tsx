@@ -10,6 +10,7 @@ import { ErrorBar } from '../../../shared/controls/ErrorBar';
 import { useStore } from '../../../shared/store';
 import type { CaseController } from '../caseController';
 import type { MaterialRows } from '../useMaterialRows';
+import { LoadFailure } from './LoadFailure';
 import { MaterialRowItem, ROW_HEIGHT, type RowActions } from './MaterialRowItem';
 import { WindowedRows } from './WindowedRows';
 
@@ -31,15 +32,6 @@ const useStyles = makeStyles({
   },
   emptyText: { color: tokens.colorNeutralForeground3 },
   buttons: { display: 'flex', flexWrap: 'wrap', gap: tokens.spacingHorizontalS },
-  failure: {
-    display: 'flex',
-    flexDirection: 'column',
-    alignItems: 'flex-start',
-    gap: tokens.spacingVerticalS,
-    padding: tokens.spacingHorizontalL,
-    borderRadius: tokens.borderRadiusLarge,
-    backgroundColor: tokens.colorStatusDangerBackground1,
-  },
   picker: { display: 'none' },
 });
 
@@ -97,17 +89,7 @@ export function MaterialsTab({ controller, materialRows }: MaterialsTabProps) {
     [busyMaterial, locked, browserMode, indexStatuses, actions, controller],
   );
 
-  if (filesError) {
-    return (
-      <div className={styles.failure} role="alert">
-        <Text weight="semibold">读取源文件夹失败</Text>
-        <Text>{filesError}</Text>
-        <Button icon={<RefreshCw size={14} />} onClick={() => void controller.refreshFiles()}>
-          重试
-        </Button>
-      </div>
-    );
-  }
+  if (filesError) return <LoadFailure title="读取源文件夹失败" message={filesError} onRetry={() => void controller.refreshFiles()} />;
 
   const onPicked = (list: FileList | null) => {
     const files = list ? Array.from(list) : [];

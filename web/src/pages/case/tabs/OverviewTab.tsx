@@ -1,22 +1,13 @@
-import { Button, Spinner, Text, makeStyles, tokens } from '@fluentui/react-components';
-import { RefreshCw } from 'lucide-react';
+import { Spinner, Text, makeStyles, tokens } from '@fluentui/react-components';
 import { countdownLabel } from '../../../shared/dates';
 import { useStore } from '../../../shared/store';
 import { daysUntilDue } from '../../../shared/tasks';
 import type { CaseController } from '../caseController';
 import type { CaseDerived } from '../caseDerived';
+import { LoadFailure } from './LoadFailure';
 
 const useStyles = makeStyles({
   tab: { display: 'flex', flexDirection: 'column', gap: tokens.spacingVerticalL, minWidth: 0 },
-  failure: {
-    display: 'flex',
-    flexDirection: 'column',
-    alignItems: 'flex-start',
-    gap: tokens.spacingVerticalS,
-    padding: tokens.spacingHorizontalL,
-    borderRadius: tokens.borderRadiusLarge,
-    backgroundColor: tokens.colorStatusDangerBackground1,
-  },
   block: { display: 'flex', flexDirection: 'column', gap: tokens.spacingVerticalXS, minWidth: 0 },
   label: { color: tokens.colorNeutralForeground3, fontSize: tokens.fontSizeBase200 },
   files: { listStyle: 'none', margin: 0, padding: 0, display: 'flex', flexDirection: 'column', gap: '2px' },
@@ -37,17 +28,7 @@ export function OverviewTab({ controller, derived }: OverviewTabProps) {
   const filesError = useStore(controller.state, (s) => s.filesError);
   const { nextTask, recentFiles, hasSourceFolder } = derived;
 
-  if (cloudState === 'error') {
-    return (
-      <div className={styles.failure} role="alert">
-        <Text weight="semibold">案件详情加载失败</Text>
-        <Text>{cloudError}</Text>
-        <Button icon={<RefreshCw size={14} />} onClick={() => void controller.reload()}>
-          重试
-        </Button>
-      </div>
-    );
-  }
+  if (cloudState === 'error') return <LoadFailure title="案件详情加载失败" message={cloudError} onRetry={() => void controller.reload()} />;
   if (cloudState === 'loading') return <Spinner size="small" label="正在加载案件详情…" labelPosition="after" />;
 
   return (
