@@ -20,6 +20,7 @@ import { ProgressPanel } from './ProgressPanel';
 import { OverviewTab } from './tabs/OverviewTab';
 import { MaterialsTab } from './tabs/MaterialsTab';
 import { PlaceholderTab } from './tabs/PlaceholderTab';
+import { TasksTab } from './tabs/TasksTab';
 import { useMaterialRows, type MaterialRows } from './useMaterialRows';
 
 const useStyles = makeStyles({
@@ -56,6 +57,7 @@ interface TabPanelProps {
 function TabPanel({ tab, controller, derived, materialRows }: TabPanelProps) {
   if (tab === 'overview') return <OverviewTab controller={controller} derived={derived} />;
   if (tab === 'files') return <MaterialsTab controller={controller} materialRows={materialRows} />;
+  if (tab === 'tasks') return <TasksTab controller={controller} derived={derived} />;
   return <PlaceholderTab label={TAB_LABELS[tab]} />;
 }
 

@@ -1,7 +1,7 @@
 import { gatherPages, type ApiRecord, type CloudApi } from '@vemo/norvane-api';
 import type { MatterDetail } from '../../features/cases/caseListSnapshot';
 import { hasCauseDictionary, loadCause, type CaseCause } from '../../shared/causes/caseCauses';
-import type { Task } from '../../shared/tasks';
+import type { Task, TaskReminder } from '../../shared/tasks';
 
 /** Whether the matter's track applies, and why not when it does not. */
 export interface MatterPlan extends ApiRecord {
@@ -9,7 +9,7 @@ export interface MatterPlan extends ApiRecord {
   reason?: string | null;
 }
 
-export type Reminder = ApiRecord & { id: string; status?: string };
+export type Reminder = TaskReminder;
 
 export type MatterEvent = ApiRecord & { id: string; type?: string; occurredAt?: string; payload?: ApiRecord; revokedAt?: string | null };
 
