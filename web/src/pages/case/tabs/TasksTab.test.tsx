@@ -15,6 +15,8 @@ vi.mock('../../../platform/caseBridge', () => ({
   linkCaseFolder: async () => null,
   deleteLocalCase: async () => {},
   openCasePath: async () => {},
+  readCaseFile: async () => new Blob([]),
+  saveCaseFile: async () => '',
 }));
 
 const M = '/api/main/tenants/t-1/matters/m-1';
