@@ -5,11 +5,14 @@
 // polled every few milliseconds for the sign-in card's logo mark, a solid blue square that nothing
 // else on the screen shows. The card and its logo are drawn in the same frame, so the first poll
 // that finds the square is the first frame with the card. Both programs are measured by the same
-// probe, with a fresh profile each round.
+// probe. Each round starts each program twice on one fresh home: the first launch meets empty
+// caches, the second (warm) one what the first left, as a lawyer meets it every later morning.
+// VEMO_BENCH_COMPARE names other builds of the desktop program (comma-separated) to measure in the
+// same rounds, for a change's before and after.
 import { spawn, execFileSync } from 'node:child_process';
 import { closeSync, mkdtempSync, openSync, readFileSync, readSync, readdirSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import { join, resolve } from 'node:path';
+import { loadavg, tmpdir } from 'node:os';
+import { basename, join, resolve } from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
 
 const kRounds = Number(process.env.VEMO_BENCH_ROUNDS ?? 7);
@@ -19,7 +22,10 @@ const kWindow = { width: 1440, height: 920 };
 // The logo mark's fill (#2953a8) and how many of its pixels make it "there" (the square has about 1,200).
 const kLogo = { r: 0x29, g: 0x53, b: 0xa8, tolerance: 12, minPixels: 400 };
 const kPollMs = 4;
+const kSampleStep = 4;
 const kGiveUpMs = 20_000;
+const kSettleMs = 1500;
+const kCloseMs = 5000;
 
 const root = resolve(process.argv[2] ?? '.');
 const desktopExe = join(root, 'build/vemo-desktop');
@@ -88,13 +94,14 @@ function screenLayout(file) {
   return { pixels: field(0) + field(19) * 12, bytesPerLine: field(12), littleEndian: field(7) === 0 };
 }
 
-// Counts the logo's pixels on the screen, every second pixel of every second row.
+// Counts the logo's pixels on the screen, sampling every fourth pixel of every fourth row: the probe
+// shares the two timing cores with the program it watches, so it must cost little.
 function logoPixels(fd, layout, buffer) {
   readSync(fd, buffer, 0, buffer.length, layout.pixels);
   let count = 0;
-  for (let y = 0; y < kScreen.height; y += 2) {
+  for (let y = 0; y < kScreen.height; y += kSampleStep) {
     const row = y * layout.bytesPerLine;
-    for (let x = 0; x < kScreen.width; x += 2) {
+    for (let x = 0; x < kScreen.width; x += kSampleStep) {
       const value = layout.littleEndian ? buffer.readUInt32LE(row + x * 4) : buffer.readUInt32BE(row + x * 4);
       const r = (value >>> 16) & 0xff;
       const g = (value >>> 8) & 0xff;
@@ -105,9 +112,24 @@ function logoPixels(fd, layout, buffer) {
       }
     }
   }
-  return count * 4;
+  return count * kSampleStep * kSampleStep;
 }
 
+// Asks the program to end as a user's "close" would (SIGTERM), then ends whatever of its group is left.
+async function stopProgram(child) {
+  try {
+    process.kill(child.pid, 'SIGTERM');
+  } catch {
+    // already gone
+  }
+  const deadline = Date.now() + kCloseMs;
+  while (Date.now() < deadline && groupMembers(child.pid).length > 0) await sleep(20);
+  await endGroup(child);
+}
+
+// Milliseconds from exec to the first frame that shows the card. The program then runs on for a
+// moment (what it writes after its first paint, caches included, is written as in daily use) and
+// is closed.
 async function timeToCard(screenFile, layout, launch) {
   const fd = openSync(screenFile, 'r');
   const buffer = Buffer.alloc(kScreen.height * layout.bytesPerLine);
@@ -117,12 +139,16 @@ async function timeToCard(screenFile, layout, launch) {
     const child = launch();
     try {
       while (performance.now() - t0 < kGiveUpMs) {
-        if (logoPixels(fd, layout, buffer) >= kLogo.minPixels) return performance.now() - t0;
+        if (logoPixels(fd, layout, buffer) >= kLogo.minPixels) {
+          const ms = performance.now() - t0;
+          await sleep(kSettleMs);
+          return ms;
+        }
         await sleep(kPollMs);
       }
       throw new Error(`no sign-in card within ${kGiveUpMs} ms`);
     } finally {
-      await endGroup(child);
+      await stopProgram(child);
     }
   } finally {
     closeSync(fd);
@@ -167,40 +193,53 @@ async function main() {
   const x = (kScreen.width - kWindow.width) / 2;
   const y = (kScreen.height - kWindow.height) / 2;
 
-  // A fresh home (and with it a fresh web storage and cache) for every launch.
-  const freshEnv = (name) => {
+  // Each round gives every program a home of its own: the first launch meets it empty, the second
+  // (warm) launch meets the caches and storage the first one left, as on every later morning.
+  const homeEnv = (name) => {
     const home = mkdtempSync(join(work, `${name}-`));
     return { ...baseEnv, HOME: home, XDG_DATA_HOME: join(home, 'data'), XDG_CONFIG_HOME: join(home, 'config'),
       XDG_CACHE_HOME: join(home, 'cache') };
   };
-  const programs = {
-    'vemo-desktop': () => startProcess(desktopExe, [], freshEnv('desktop'), { stdio: 'ignore' }),
-    'chromium --app': () => {
-      const env = freshEnv('chromium');
-      return startProcess(chromium, ['--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-background-networking',
-        '--disable-component-update', '--disable-sync', `--user-data-dir=${join(env.HOME, 'profile')}`,
-        `--window-size=${kWindow.width},${kWindow.height}`, `--window-position=${x},${y}`, `--app=${apiOrigin}/`],
-      env, { stdio: 'ignore' });
-    },
-  };
+  const desktop = (exe) => (env) => startProcess(exe, [], env, { stdio: 'ignore' });
+  const programs = { 'vemo-desktop': desktop(desktopExe) };
+  // Other builds of the desktop program (comma-separated), measured in the same rounds: before and after a change.
+  for (const exe of (process.env.VEMO_BENCH_COMPARE ?? '').split(',').filter(Boolean)) {
+    programs[`vemo-desktop ${basename(exe)}`] = desktop(resolve(exe));
+  }
+  programs['chromium --app'] = (env) => startProcess(chromium, ['--no-sandbox', '--disable-gpu', '--no-first-run',
+    '--disable-background-networking', '--disable-component-update', '--disable-sync',
+    `--user-data-dir=${join(env.HOME, 'profile')}`, `--window-size=${kWindow.width},${kWindow.height}`,
+    `--window-position=${x},${y}`, `--app=${apiOrigin}/`], env, { stdio: 'ignore' });
 
-  const times = Object.fromEntries(Object.keys(programs).map((name) => [name, []]));
+  const kLaunches = ['first launch (fresh home)', 'warm launch (same home, second start)'];
+  const times = Object.fromEntries(kLaunches.map((launch) => [launch,
+    Object.fromEntries(Object.keys(programs).map((name) => [name, []]))]));
   // One warm-up round (page cache, font cache), then rounds that alternate which program goes first.
   for (let round = 0; round <= kRounds; round += 1) {
-    const order = round % 2 ? Object.keys(programs).reverse() : Object.keys(programs);
+    const names = Object.keys(programs);
+    const order = round % 2 ? names.reverse() : names;
     for (const name of order) {
-      const ms = await timeToCard(screenFile, layout, programs[name]);
-      if (round > 0) times[name].push(ms);
-      await sleep(300);
+      const env = homeEnv(name.replace(/\W+/g, '-'));
+      for (const launch of kLaunches) {
+        const ms = await timeToCard(screenFile, layout, () => programs[name](env));
+        if (round > 0) times[launch][name].push(ms);
+        await sleep(300);
+      }
     }
   }
 
-  const desktop = median(times['vemo-desktop']);
-  const browser = median(times['chromium --app']);
-  for (const [name, values] of Object.entries(times)) {
-    console.log(`${name.padEnd(16)} median ${median(values).toFixed(0).padStart(5)} ms   rounds ${values.map((v) => v.toFixed(0)).join(' ')}`);
+  console.log(`load average at the end: ${loadavg().map((v) => v.toFixed(1)).join(' ')}`);
+  for (const launch of kLaunches) {
+    console.log(`${launch}:`);
+    const browser = median(times[launch]['chromium --app']);
+    for (const [name, values] of Object.entries(times[launch])) {
+      const sorted = [...values].sort((a, b) => a - b);
+      console.log(`  ${name.padEnd(28)} median ${median(values).toFixed(0).padStart(5)} ms   ` +
+        `range ${sorted[0].toFixed(0)}-${sorted.at(-1).toFixed(0)} ms   ${(median(values) / browser).toFixed(2)}x chromium`);
+    }
   }
-  console.log(`vemo-desktop / chromium --app: ${(desktop / browser).toFixed(2)}x; target < ${kTargetMs} ms: ${desktop < kTargetMs ? 'met' : 'MISSED'}`);
+  const warm = median(times[kLaunches[1]]['vemo-desktop']);
+  console.log(`target: the warm launch under ${kTargetMs} ms: ${warm < kTargetMs ? 'met' : 'MISSED'} (${warm.toFixed(0)} ms)`);
 }
 
 try {

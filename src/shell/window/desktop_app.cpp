@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <exception>
+#include <filesystem>
 #include <memory>
 #include <utility>
 
@@ -47,6 +48,18 @@ void finish_with_bytes(WebKitURISchemeRequest* request, BytesHandle bytes, const
   // The response takes the headers over.
   webkit_uri_scheme_response_set_http_headers(response.get(), soup_headers);
   webkit_uri_scheme_request_finish_with_response(request, response.get());
+}
+
+// Whether the machine has a GPU the web view could render with. Without one (a virtual machine, a
+// remote desktop, Xvfb), WebKit's accelerated compositing runs its GL on the software rasteriser
+// (llvmpipe), compiling shaders on the CPU: the first frame then takes seconds longer than with
+// WebKit's own CPU painting.
+bool has_gpu_render_node() {
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", error)) {
+    if (entry.path().filename().string().starts_with("renderD")) return true;
+  }
+  return false;
 }
 
 // Bytes that keep their owner (a std::string, a shared reply) alive until WebKit lets go of them.
@@ -96,6 +109,11 @@ DesktopApp::DesktopApp(AppContext context, const ProcessInfo& process) : context
   webkit_settings_set_enable_developer_extras(settings.get(), FALSE);
   webkit_settings_set_javascript_can_open_windows_automatically(settings.get(), FALSE);
   webkit_settings_set_enable_media_stream(settings.get(), TRUE);
+  // Under automation the test build keeps compositing: WebKitGTK 2.50's WebDriver screenshot never
+  // answers when the view paints without it.
+  if (!has_gpu_render_node() && !variant::automation()) {
+    webkit_settings_set_hardware_acceleration_policy(settings.get(), WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+  }
   variant::prepare_settings(settings.get());
 
   // A floating widget: the handle sinks it and keeps it beyond the window.
