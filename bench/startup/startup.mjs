@@ -163,7 +163,7 @@ function median(values) {
 
 async function main() {
   const xvfb = startProcess('Xvfb', ['-displayfd', '3', '-screen', '0', `${kScreen.width}x${kScreen.height}x24`,
-    '-nolisten', 'tcp', '-fbdir', work], process.env, { stdio: ['ignore', 'ignore', 'ignore', 'pipe'] });
+    '-nolisten', 'tcp', '-noreset', '-fbdir', work], process.env, { stdio: ['ignore', 'ignore', 'ignore', 'pipe'] });
   const display = await new Promise((resolvePromise, reject) => {
     let text = '';
     xvfb.stdio[3].on('data', (chunk) => {
