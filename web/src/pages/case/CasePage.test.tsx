@@ -120,6 +120,17 @@ describe('the case page', () => {
     expect(await screen.findByText('(2026)京0105民初889号 · 北京市朝阳区人民法院')).toBeTruthy();
   });
 
+  test('a task row\'s 解释 opens the deadline explanation over the page', async () => {
+    const task = { id: 't-9', matterId: 'm-1', kind: 'deadline', origin: 'manual', title: '提交证据', dueAt: null, status: 'pending' };
+    installFakeCloud(routes({ [`GET ${M}/tasks`]: () => ok({ records: [task], total: 1 }) }));
+    await showCase(caseItem(), { tab: 'tasks' });
+    fireEvent.click(await screen.findByRole('button', { name: '解释' }));
+    const dialog = await screen.findByRole('dialog', { name: /期限解释/, hidden: true });
+    expect(within(dialog).getByText('这是手动添加的任务，没有规则推导过程')).toBeTruthy();
+    fireEvent.click(within(dialog).getByRole('button', { name: '关闭', hidden: true }));
+    await waitFor(() => expect(screen.queryByRole('dialog', { hidden: true })).toBeNull());
+  });
+
   test.each<[string, { tab?: CaseTab; draftId?: string }, string]>([
     ['a given tab', { tab: 'timeline' }, 'case-tab-timeline'],
     ['a draft id', { tab: 'timeline', draftId: 'd-1' }, 'case-tab-intake'],

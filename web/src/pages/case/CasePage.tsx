@@ -1,6 +1,7 @@
 import { useEffect, useMemo, useState } from 'react';
 import { Tab, TabList, makeStyles, tokens } from '@fluentui/react-components';
 import { useSessionServices } from '../../features/session/sessionServices';
+import { ExplanationDialog } from '../../features/timeline/ExplanationDialog';
 import type { FrameController } from '../../frame/frameController';
 import { CASE_TABS, type CaseTab, type OpenCase } from '../../frame/navigation';
 import type { PageProps } from '../../frame/routes';
@@ -8,6 +9,7 @@ import { deleteLocalCase, linkCaseFolder, listCaseFiles, openCasePath, readCaseF
 import { newUuid } from '../../platform/newUuid';
 import { ErrorBar } from '../../shared/controls/ErrorBar';
 import { useStore } from '../../shared/store';
+import type { Task } from '../../shared/tasks';
 import { toast } from '../../shared/toast';
 import { createUploader } from '../../shared/upload/uploads';
 import type { CaseBundle } from './caseBundle';
@@ -21,6 +23,7 @@ import { OverviewTab } from './tabs/OverviewTab';
 import { MaterialsTab } from './tabs/MaterialsTab';
 import { PlaceholderTab } from './tabs/PlaceholderTab';
 import { TasksTab } from './tabs/TasksTab';
+import { TimelineTab } from './tabs/TimelineTab';
 import { useMaterialRows, type MaterialRows } from './useMaterialRows';
 
 const useStyles = makeStyles({
@@ -52,12 +55,15 @@ interface TabPanelProps {
   controller: CaseController;
   derived: CaseDerived;
   materialRows: MaterialRows;
+  onDialogChange: (open: boolean) => void;
+  onExplain: (task: Task) => void;
 }
 
-function TabPanel({ tab, controller, derived, materialRows }: TabPanelProps) {
+function TabPanel({ tab, controller, derived, materialRows, onDialogChange, onExplain }: TabPanelProps) {
   if (tab === 'overview') return <OverviewTab controller={controller} derived={derived} />;
   if (tab === 'files') return <MaterialsTab controller={controller} materialRows={materialRows} />;
-  if (tab === 'tasks') return <TasksTab controller={controller} derived={derived} />;
+  if (tab === 'tasks') return <TasksTab controller={controller} derived={derived} onExplain={onExplain} />;
+  if (tab === 'timeline') return <TimelineTab controller={controller} derived={derived} onDialogChange={onDialogChange} />;
   return <PlaceholderTab label={TAB_LABELS[tab]} />;
 }
 
@@ -89,6 +95,8 @@ function OpenCasePage({ frame, open }: { frame: FrameController; open: OpenCase 
   const state = useStore(controller.state, (s) => s);
   const [tab, setTab] = useState<CaseTab>(() => initialTab(open.tab, open.draftId));
   const [menuDialogOpen, setMenuDialogOpen] = useState(false);
+  const [tabDialogOpen, setTabDialogOpen] = useState(false);
+  const [explaining, setExplaining] = useState<Task | null>(null);
   const derived = useMemo(() => deriveCase(state), [state.item, state.tracks, state.bundle, state.diskFiles]);
   const materialRows = useMaterialRows(controller);
   const counts = tabCounts(state.bundle, derived, materialRows);
@@ -102,13 +110,16 @@ function OpenCasePage({ frame, open }: { frame: FrameController; open: OpenCase 
   return (
     <section className={styles.page} aria-label={state.item.name || '案件'}>
       <CaseHeader state={state} derived={derived} controller={controller} onBack={frame.closeCase} onMenuDialogChange={setMenuDialogOpen} />
-      {!menuDialogOpen && <ErrorBar message={state.actionError} onDismiss={controller.clearActionError} />}
+      {!menuDialogOpen && !tabDialogOpen && <ErrorBar message={state.actionError} onDismiss={controller.clearActionError} />}
       <div className={styles.body}>
         <div className={styles.main}>
           <TabList
             className={styles.tabs}
             selectedValue={tab}
-            onTabSelect={(_e, data) => setTab(data.value as CaseTab)}
+            onTabSelect={(_e, data) => {
+              setTab(data.value as CaseTab);
+              setTabDialogOpen(false);
+            }}
             aria-label="案件标签页"
           >
             {CASE_TABS.map((key) => (
@@ -119,11 +130,19 @@ function OpenCasePage({ frame, open }: { frame: FrameController; open: OpenCase 
             ))}
           </TabList>
           <div role="tabpanel" aria-labelledby={tabId(tab)} className={styles.panel}>
-            <TabPanel tab={tab} controller={controller} derived={derived} materialRows={materialRows} />
+            <TabPanel
+              tab={tab}
+              controller={controller}
+              derived={derived}
+              materialRows={materialRows}
+              onDialogChange={setTabDialogOpen}
+              onExplain={setExplaining}
+            />
           </div>
         </div>
         <ProgressPanel track={derived.track} stageCode={derived.stageCode} bundle={state.bundle} />
       </div>
+      <ExplanationDialog task={explaining} track={derived.track} explainTask={api.main.explainTask} onClose={() => setExplaining(null)} />
     </section>
   );
 }

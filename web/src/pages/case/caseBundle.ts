@@ -1,6 +1,7 @@
 import { gatherPages, type ApiRecord, type CloudApi } from '@vemo/norvane-api';
 import type { MatterDetail } from '../../features/cases/caseListSnapshot';
 import { hasCauseDictionary, loadCause, type CaseCause } from '../../shared/causes/caseCauses';
+import type { MatterEvent } from '../../shared/events/matterEvent';
 import type { Task, TaskReminder } from '../../shared/tasks';
 
 /** Whether the matter's track applies, and why not when it does not. */
@@ -11,7 +12,6 @@ export interface MatterPlan extends ApiRecord {
 
 export type Reminder = TaskReminder;
 
-export type MatterEvent = ApiRecord & { id: string; type?: string; occurredAt?: string; payload?: ApiRecord; revokedAt?: string | null };
 
 /** What the case page loads from the cloud in one go. */
 export interface CaseBundle {

@@ -1,4 +1,4 @@
-import type { ApiRecord, CloudApi, MatterChanges } from '@vemo/norvane-api';
+import type { CloudApi, MatterChanges } from '@vemo/norvane-api';
 import { userMessage } from '../../cloud/userMessage';
 import { ROLE_LABELS, type CaseItem } from '../../features/cases/caseListSnapshot';
 import type { MaterialRow } from '../../features/materials/materialRows';
@@ -7,6 +7,7 @@ import { loadTransferTargets, type TargetCalls } from '../../features/materials/
 import type { CaseFile } from '../../platform/bridgeRecords';
 import type { CaseReference, LinkedFolder } from '../../platform/caseBridge';
 import { countDeadlineChanges } from '../../shared/deadlineChanges';
+import type { NewEvent } from '../../shared/events/matterEvent';
 import { createStore, type Store } from '../../shared/store';
 import type { Task } from '../../shared/tasks';
 import type { TrackMap } from '../../shared/tracks';
@@ -75,12 +76,6 @@ export interface CaseControllerDeps {
   notify: (text: string) => void;
   newUuid: () => string;
   materials: CaseMaterialDeps;
-}
-
-export interface NewEvent {
-  type: string;
-  occurredAt: string;
-  payload?: ApiRecord;
 }
 
 const text = (value: unknown): string => (typeof value === 'string' ? value : '');
