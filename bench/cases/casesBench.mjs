@@ -1,8 +1,11 @@
 // The case list and the import review in the real window (the test build under Xvfb, driven by
 // WebKitWebDriver, against the stand-in cloud on free ports):
-//   - a tenant of 500 matters: from reloading the signed-in page until the case list shows all its rows;
-//   - a scanned root of 2,000 case folders: from pressing the scan button until the review page shows all
+//   - a tenant of 500 matters: from reloading the signed-in page until the case list shows its rows, and until
+//     every row's case number shows;
+//   - a scanned root of 2,000 case folders: from pressing the scan button until the review page shows its
 //     candidates (the scan included), and one keystroke in a name field until the next frame.
+// A long table renders only the rows near the visible part; it "shows its rows" when its row count
+// (aria-rowcount) is all of them and the first rows are drawn.
 // Medians of ROUNDS rounds after one warm-up round.
 import { mkdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
@@ -41,15 +44,31 @@ function makeRoot(dir) {
   return root;
 }
 
-// Reload, open the case list as soon as the frame shows, and answer the page's clock when all rows show.
+// The table's row count: a long table renders only the rows near the visible part and gives the count of all.
+const TABLE_ROWS = `const tableRows = (table) => table ? Number(table.getAttribute('aria-rowcount') ?? table.querySelectorAll('tbody tr').length + 1) - 1 : -1;`;
+
+// Reload, open the case list as soon as the frame shows, and take the page's clock at the frame after all rows
+// show (case numbers may still be loading), and at the frame after every case number shows.
 async function snapshotRound(session) {
   await session.execute('location.reload()');
   await session.waitForPage('vemo://app/index.html');
+  await session.execute(`
+    ${TABLE_ROWS}
+    const want = arguments[0];
+    window.__list = { rows: null, numbers: null };
+    const painted = (key) => requestAnimationFrame(() => setTimeout(() => { window.__list[key] ??= performance.now(); }));
+    const observer = new MutationObserver(() => {
+      const table = document.querySelector('table[aria-label$="案件列表"]');
+      if (tableRows(table) !== want || !table.querySelector('tbody tr[data-index]')) return;
+      if (window.__list.rows === null) painted('rows');
+      if (table.querySelector('[aria-label="案号加载中"]')) return;
+      observer.disconnect();
+      painted('numbers');
+    });
+    observer.observe(document.body, { childList: true, subtree: true });`, MATTERS);
   await session.waitForElement('the rail', 'nav[aria-label="主导航"]', { timeoutMs: ROUND_LIMIT_MS });
   await session.clickElement('//nav[@aria-label="主导航"]//button[starts-with(normalize-space(), "案件")]', 'xpath');
-  return waitFor('500 rows', () => session.execute(
-    `const rows = document.querySelectorAll('table[aria-label$="案件列表"] tbody tr').length;
-     return rows === arguments[0] ? performance.now() : null;`, MATTERS), ROUND_LIMIT_MS);
+  return waitFor('500 rows and their case numbers', () => session.execute('return window.__list.numbers !== null ? window.__list : null'), ROUND_LIMIT_MS);
 }
 
 // From pressing scan until every candidate row shows, timed by the page, then one keystroke in the first
@@ -58,11 +77,13 @@ async function reviewRound(session) {
   await session.clickElement('//nav[@aria-label="主导航"]//button[normalize-space()="导入"]', 'xpath');
   const scan = await session.waitForElement('the scan button', '//button[normalize-space()="选择文件夹并扫描"]', { using: 'xpath', timeoutMs: ROUND_LIMIT_MS });
   await session.execute(`
+    ${TABLE_ROWS}
     const want = arguments[0];
     window.__review = { start: null, shown: null };
     document.addEventListener('mousedown', () => { window.__review.start ??= performance.now(); }, { capture: true, once: true });
     const observer = new MutationObserver(() => {
-      if (document.querySelectorAll('table[aria-label="案件候选"] input[aria-label="案件名称"]').length !== want) return;
+      const table = document.querySelector('table[aria-label="案件候选"]');
+      if (tableRows(table) !== want || !table.querySelector('input[aria-label="案件名称"]')) return;
       observer.disconnect();
       requestAnimationFrame(() => setTimeout(() => { window.__review.shown = performance.now(); }));
     });
@@ -98,9 +119,13 @@ async function main() {
     await signInThroughWindow(session, EMAIL, PASSWORD);
 
     const snapshot = [];
+    const numbers = [];
     for (let round = 0; round <= ROUNDS; round += 1) {
-      const ms = await snapshotRound(session);
-      if (round > 0) snapshot.push(ms);
+      const times = await snapshotRound(session);
+      if (round > 0) {
+        snapshot.push(times.rows);
+        numbers.push(times.numbers);
+      }
     }
     const review = [];
     const keystroke = [];
@@ -117,12 +142,14 @@ async function main() {
 
     const rows = [
       [`case list: reload until ${MATTERS} matters' rows show`, median(snapshot), TARGETS.snapshot],
+      ['case list: reload until their case numbers show (every detail loaded)', median(numbers), null],
       [`import review: scan of ${FOLDERS} folders until every row shows`, median(review), TARGETS.review],
       ['import review: a keystroke in a name field until the next frame', median(keystroke), TARGETS.keystroke],
     ];
     console.log(`load average ${loadavg().map((l) => l.toFixed(1)).join(' ')}; medians of ${ROUNDS} rounds`);
     for (const [what, ms, target] of rows) {
-      console.log(`${what.padEnd(70)} ${ms.toFixed(0).padStart(6)} ms  (target < ${target} ms)${ms < target ? '' : '  OVER'}`);
+      const verdict = target === null ? '(no target)' : `(target < ${target} ms)${ms < target ? '' : '  OVER'}`;
+      console.log(`${what.padEnd(70)} ${ms.toFixed(0).padStart(6)} ms  ${verdict}`);
     }
   } finally {
     try {

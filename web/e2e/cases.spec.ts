@@ -1,7 +1,7 @@
 import { mkdirSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { expect, freshAccount, signInThroughPage, signedIn, test, type Page } from './support';
+import { expect, freshAccount, screenshotsAtBothSizes, signInThroughPage, signedIn, test, type Page } from './support';
 
 // The case list in a plain browser against the stand-in cloud; the bridge answers with its demonstration data.
 
@@ -132,6 +132,7 @@ test('bulk delete: two of three cases go to the recycle bin', async ({ page, req
   await bulk.getByRole('button', { name: '删除所选' }).click();
   const dialog = page.getByRole('alertdialog', { name: '删除选中的 2 个案件？' });
   await expect(dialog).toBeVisible();
+  await screenshotsAtBothSizes(page, 'cases-delete-dialog');
   await dialog.getByRole('button', { name: '删除', exact: true }).click();
 
   await expect(page.locator('.fui-ToastTitle').getByText('已删除 2 个案件')).toBeVisible();
@@ -140,4 +141,45 @@ test('bulk delete: two of three cases go to the recycle bin', async ({ page, req
   await expect(table(page).getByRole('row')).toHaveCount(2);
   await expect(row(page, FRAUD)).toBeVisible();
   expect((await account.matters()).map((matter) => matter.title)).toEqual([FRAUD]);
+});
+
+test('a long list draws the rows in sight: scrolling, select all, a focused row kept, Enter opens', async ({ page, request }) => {
+  const account = await freshAccount(request, 'cases-long', PASSWORD);
+  const COUNT = 150;
+  const titles = Array.from({ length: COUNT }, (_, i) => `张${i + 1}诉李${i + 1}买卖合同纠纷`);
+  for (let start = 0; start < COUNT; start += 10) {
+    await Promise.all(titles.slice(start, start + 10).map((title) => account.createMatter(title, 'civil', 'plaintiff')));
+  }
+  await page.emulateMedia({ reducedMotion: 'reduce' });
+  await openCases(page, account.email);
+  await expect(page.getByText(`${COUNT} 件`, { exact: true })).toBeVisible();
+  await expect(table(page)).toHaveAttribute('aria-rowcount', String(COUNT + 1));
+  const drawn = () => table(page).locator('tbody tr[data-index]').count();
+  expect(await drawn()).toBeLessThan(COUNT / 2);
+  const content = page.locator('.app-content');
+  const toBottom = () => content.evaluate((element) => element.scrollTo({ top: element.scrollHeight }));
+  const last = table(page).locator(`tbody tr[data-index="${COUNT - 1}"]`);
+
+  await page.getByRole('checkbox', { name: '全选' }).check();
+  await expect(page.getByRole('toolbar', { name: '批量操作' })).toContainText(`已选 ${COUNT} 个案件`);
+  // Rows drawn later show the selection too.
+  await toBottom();
+  await expect(last.getByRole('checkbox', { name: '选择此案件' })).toBeChecked();
+  await page.getByRole('toolbar', { name: '批量操作' }).getByRole('button', { name: '取消' }).click();
+  await expect(page.getByRole('toolbar', { name: '批量操作' })).toBeHidden();
+
+  // Focus stays on a row the page scrolls away from.
+  const firstRow = table(page).locator('tbody tr[data-index="0"]');
+  await firstRow.focus();
+  await toBottom();
+  await expect(last).toBeVisible();
+  expect(await drawn()).toBeLessThan(COUNT / 2);
+  expect(await firstRow.evaluate((row) => row === document.activeElement)).toBe(true);
+  await expect(last).toHaveAttribute('aria-rowindex', String(COUNT + 1));
+  const lastTitle = (await last.locator('span[title]').first().getAttribute('title'))!;
+  expect(titles).toContain(lastTitle);
+
+  await last.focus();
+  await page.keyboard.press('Enter');
+  await expect(page.getByRole('heading', { name: lastTitle })).toBeVisible();
 });

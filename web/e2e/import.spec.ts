@@ -1,12 +1,8 @@
-import { mkdirSync } from 'node:fs';
-import { dirname, join } from 'node:path';
-import { fileURLToPath } from 'node:url';
 import type { Route } from '@playwright/test';
-import { expect, freshAccount, signInThroughPage, signedIn, test, type Page } from './support';
+import { expect, freshAccount, screenshotsAtBothSizes, signInThroughPage, signedIn, test, type Page } from './support';
 
 // The import center in a plain browser: the demonstration scan of the bridge client, the real stand-in cloud.
 
-const artifacts = join(dirname(fileURLToPath(import.meta.url)), 'artifacts');
 const PASSWORD = 'import-pass-1';
 
 const PROPERTY = '青禾物业服务有限公司诉李某物业服务合同纠纷';
@@ -34,17 +30,7 @@ async function chooseRole(page: Page, name: string, role: string): Promise<void>
 const createButton = (page: Page) => page.getByRole('button', { name: /^确认并创建 \d+ 个案件$/ });
 const result = (page: Page) => page.getByTestId('import-result');
 
-async function screenshots(page: Page, name: string): Promise<void> {
-  mkdirSync(artifacts, { recursive: true });
-  for (const size of [
-    { width: 1440, height: 920 },
-    { width: 960, height: 680 },
-  ]) {
-    await page.setViewportSize(size);
-    await page.screenshot({ path: join(artifacts, `import-${name}-${size.width}x${size.height}.png`) });
-  }
-  await page.setViewportSize({ width: 1440, height: 920 });
-}
+const screenshots = (page: Page, name: string) => screenshotsAtBothSizes(page, `import-${name}`);
 
 test('the demonstration import creates three cases, and importing it again keeps them', async ({ page, request }) => {
   const account = await freshAccount(request, 'import', PASSWORD);
@@ -173,6 +159,7 @@ test('the case list warns of a registration without cloud case, and the sync dia
   await page.getByRole('button', { name: '去处理' }).click();
   const dialog = page.getByRole('dialog', { name: '还没有云端案件的本机登记' });
   await expect(dialog.getByRole('combobox', { name: `${registered}的代理角色` })).toHaveText('被告代理');
+  await screenshots(page, 'sync-dialog');
   await dialog.getByRole('button', { name: '创建云端案件' }).click();
   await expect(page.locator('.fui-ToastTitle').getByText(`「${registered}」已创建到云端`)).toBeVisible();
   await expect(dialog).toBeHidden();

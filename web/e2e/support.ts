@@ -1,5 +1,6 @@
-import { readFileSync } from 'node:fs';
-import { join } from 'node:path';
+import { mkdirSync, readFileSync } from 'node:fs';
+import { dirname, join } from 'node:path';
+import { fileURLToPath } from 'node:url';
 import { expect, test as base, type APIRequestContext, type Page } from '@playwright/test';
 
 function env(name: string): string {
@@ -17,6 +18,22 @@ export const test = base.extend({
 
 export { expect };
 export type { Locator, Page } from '@playwright/test';
+
+const artifacts = join(dirname(fileURLToPath(import.meta.url)), 'artifacts');
+const WINDOW_SIZES = [
+  { width: 1440, height: 920 },
+  { width: 960, height: 680 },
+];
+
+/** Screenshots of the page as it stands at both window sizes (`{name}-{width}x{height}.png`), back at the first. */
+export async function screenshotsAtBothSizes(page: Page, name: string): Promise<void> {
+  mkdirSync(artifacts, { recursive: true });
+  for (const size of WINDOW_SIZES) {
+    await page.setViewportSize(size);
+    await page.screenshot({ path: join(artifacts, `${name}-${size.width}x${size.height}.png`) });
+  }
+  await page.setViewportSize(WINDOW_SIZES[0]);
+}
 
 export function demoAccount(): { email: string; password: string } {
   return { email: env('VEMO_E2E_DEMO_EMAIL'), password: env('VEMO_E2E_DEMO_PASSWORD') };

@@ -75,7 +75,7 @@ export function DesktopFrame({ update, notifications }: { update: UpdateStore; n
     const loadTracks = createTrackCache(api.main);
     return createFrameController({
       snapshot: createCaseSnapshotStore(
-        () => loadCaseListSnapshot({ api, loadTracks, listLocalCases }),
+        (progress) => loadCaseListSnapshot({ api, loadTracks, listLocalCases }, progress),
         (error) => userMessage(error, SNAPSHOT_FAILED),
       ),
       warn: toast.warn,

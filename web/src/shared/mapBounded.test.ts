@@ -33,3 +33,25 @@ test('an empty list maps to an empty list without calls', async () => {
   expect(await mapBounded([], 6, async () => calls++)).toEqual([]);
   expect(calls).toBe(0);
 });
+
+test('once the signal aborts no further call starts, and the map fails with its reason', async () => {
+  const releases: Array<() => void> = [];
+  const started: number[] = [];
+  const stop = new AbortController();
+  const mapped = mapBounded(
+    Array.from({ length: 10 }, (_, i) => i),
+    3,
+    async (item) => {
+      started.push(item);
+      await new Promise<void>((release) => releases.push(release));
+      return item;
+    },
+    stop.signal,
+  );
+  await Promise.resolve();
+  expect(started).toEqual([0, 1, 2]);
+  stop.abort(new Error('superseded'));
+  releases.forEach((release) => release());
+  await expect(mapped).rejects.toThrow('superseded');
+  expect(started).toEqual([0, 1, 2]);
+});

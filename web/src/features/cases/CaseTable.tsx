@@ -1,4 +1,4 @@
-import type { KeyboardEvent, MouseEvent } from 'react';
+import { Fragment, memo, useRef, type KeyboardEvent, type MouseEvent } from 'react';
 import {
   Button,
   Checkbox,
@@ -15,7 +15,9 @@ import {
   tokens,
 } from '@fluentui/react-components';
 import { countdownLabel } from '../../shared/dates';
+import { RowGap } from '../../shared/controls/RowGap';
 import { StatusBadge } from '../../shared/controls/StatusBadge';
+import { useVirtualRows } from '../../shared/hooks/useVirtualRows';
 import { avatarLetter, updatedLabel, type CaseListRow } from './caseListRows';
 
 const useStyles = makeStyles({
@@ -71,21 +73,125 @@ export interface CaseTableProps {
   onRetryDetails: () => void;
 }
 
+const COLUMNS = 6;
+// A row with its case number under the name; taller rows are measured as they render.
+const ROW_HEIGHT = 53;
+
 const stop = (event: MouseEvent) => event.stopPropagation();
+
+interface CaseRowProps {
+  row: CaseListRow;
+  index: number;
+  /** Set when the table leaves rows out: the row's place among all rows, the head's counted. */
+  rowIndex: number | undefined;
+  checked: boolean;
+  measure: (element: HTMLElement | null) => void;
+  onSelect: (ids: string[], selected: boolean) => void;
+  onOpen: (row: CaseListRow) => void;
+  onRetryDetails: () => void;
+}
+
+// One case; unchanged rows are not drawn again when the selection or the visible part of the list moves.
+const CaseRow = memo(function CaseRow({ row, index, rowIndex, checked, measure, onSelect, onOpen, onRetryDetails }: CaseRowProps) {
+  const styles = useStyles();
+  const { item } = row;
+  const tone = dueTone(row.days);
+  const openOnEnter = (event: KeyboardEvent) => {
+    if (event.key === 'Enter' && event.target === event.currentTarget) onOpen(row);
+  };
+  return (
+    <TableRow
+      ref={measure}
+      data-index={index}
+      aria-rowindex={rowIndex}
+      className={styles.row}
+      tabIndex={0}
+      onClick={() => onOpen(row)}
+      onKeyDown={openOnEnter}
+    >
+      <TableCell onClick={stop} onKeyDown={(event) => event.stopPropagation()}>
+        <Checkbox aria-label="选择此案件" checked={checked} onChange={(_event, data) => onSelect([item.id], data.checked === true)} />
+      </TableCell>
+      <TableCell>
+        <div className={styles.caseCell}>
+          <span className={styles.avatar} aria-hidden>
+            {avatarLetter(item.name)}
+          </span>
+          <div className={styles.caseText}>
+            <span className={mergeClasses(styles.name, styles.clip)} title={item.name}>
+              {item.name}
+            </span>
+            {row.detailFailed ? (
+              <span className={styles.failed}>
+                案号加载失败
+                <Button
+                  size="small"
+                  appearance="transparent"
+                  aria-label={`重试加载「${item.name}」的案号`}
+                  onClick={(event) => {
+                    event.stopPropagation();
+                    onRetryDetails();
+                  }}
+                >
+                  重试
+                </Button>
+              </span>
+            ) : row.caseNumber === null ? (
+              <SkeletonItem className={styles.placeholder} aria-label="案号加载中" />
+            ) : (
+              <span className={mergeClasses(styles.sub, styles.clip)}>
+                {row.caseNumber}
+                {row.courtName && ` · ${row.courtName}`}
+              </span>
+            )}
+          </div>
+        </div>
+      </TableCell>
+      <TableCell>
+        <div className={styles.badges}>
+          <Text size={200}>{row.roleLabel}</Text>
+          {row.stageName !== null && <StatusBadge variant="accent">{row.stageName}</StatusBadge>}
+          {row.preservation && (
+            <StatusBadge variant={row.preservation.level === 'warn' ? 'warn' : 'bad'}>保全 {countdownLabel(row.preservation.days)}</StatusBadge>
+          )}
+          {row.status !== 'active' && <StatusBadge variant="ghost">{row.statusLabel}</StatusBadge>}
+        </div>
+      </TableCell>
+      <TableCell>
+        {row.hasPending ? (
+          <div className={styles.next}>
+            <span className={styles.clip} title={row.nextTitle}>
+              {row.nextTitle}
+            </span>
+            <Text size={200} data-tone={tone} className={mergeClasses(tone === 'danger' && styles.danger, tone === 'warning' && styles.warning)}>
+              {row.dueLabel}
+            </Text>
+          </div>
+        ) : (
+          <Text className={styles.sub}>{row.nextTitle}</Text>
+        )}
+      </TableCell>
+      <TableCell>{item.localId ? `${item.fileCount} 份` : <Text className={styles.sub}>未关联</Text>}</TableCell>
+      <TableCell>
+        <Text size={200} className={styles.sub}>
+          {updatedLabel(item.updatedAt)}
+        </Text>
+      </TableCell>
+    </TableRow>
+  );
+});
 
 export function CaseTable({ label, rows, emptyText, selected, onSelect, onOpen, onRetryDetails }: CaseTableProps) {
   const styles = useStyles();
+  const body = useRef<HTMLTableSectionElement>(null);
+  const shown = useVirtualRows(body, rows.length, ROW_HEIGHT);
   const chosen = rows.filter((row) => selected.has(row.item.id)).length;
   const allState = chosen === 0 ? false : chosen === rows.length ? true : 'mixed';
 
-  const openOnEnter = (event: KeyboardEvent, row: CaseListRow) => {
-    if (event.key === 'Enter' && event.target === event.currentTarget) onOpen(row);
-  };
-
   return (
-    <Table className={styles.table} aria-label={label} size="small">
+    <Table className={styles.table} aria-label={label} aria-rowcount={shown.virtual ? rows.length + 1 : undefined} size="small">
       <TableHeader>
-        <TableRow>
+        <TableRow aria-rowindex={shown.virtual ? 1 : undefined}>
           <TableHeaderCell className={styles.selectColumn}>
             <Checkbox
               aria-label="全选"
@@ -101,90 +207,33 @@ export function CaseTable({ label, rows, emptyText, selected, onSelect, onOpen, 
           <TableHeaderCell className={styles.updatedColumn}>更新</TableHeaderCell>
         </TableRow>
       </TableHeader>
-      <TableBody>
+      <TableBody ref={body} onFocus={shown.onFocus} onBlur={shown.onBlur}>
         {rows.length === 0 && (
           <TableRow>
-            <TableCell colSpan={6} className={styles.empty}>
+            <TableCell colSpan={COLUMNS} className={styles.empty}>
               {emptyText}
             </TableCell>
           </TableRow>
         )}
-        {rows.map((row) => {
-          const { item } = row;
-          const tone = dueTone(row.days);
+        {shown.slots.map(({ index, gapBefore }) => {
+          const row = rows[index];
           return (
-            <TableRow key={item.id} className={styles.row} tabIndex={0} onClick={() => onOpen(row)} onKeyDown={(event) => openOnEnter(event, row)}>
-              <TableCell onClick={stop} onKeyDown={(event) => event.stopPropagation()}>
-                <Checkbox aria-label="选择此案件" checked={selected.has(item.id)} onChange={(_event, data) => onSelect([item.id], data.checked === true)} />
-              </TableCell>
-              <TableCell>
-                <div className={styles.caseCell}>
-                  <span className={styles.avatar} aria-hidden>
-                    {avatarLetter(item.name)}
-                  </span>
-                  <div className={styles.caseText}>
-                    <span className={mergeClasses(styles.name, styles.clip)} title={item.name}>
-                      {item.name}
-                    </span>
-                    {row.detailFailed ? (
-                      <span className={styles.failed}>
-                        案号加载失败
-                        <Button
-                          size="small"
-                          appearance="transparent"
-                          aria-label={`重试加载「${item.name}」的案号`}
-                          onClick={(event) => {
-                            event.stopPropagation();
-                            onRetryDetails();
-                          }}
-                        >
-                          重试
-                        </Button>
-                      </span>
-                    ) : row.caseNumber === null ? (
-                      <SkeletonItem className={styles.placeholder} aria-label="案号加载中" />
-                    ) : (
-                      <span className={mergeClasses(styles.sub, styles.clip)}>
-                        {row.caseNumber}
-                        {row.courtName && ` · ${row.courtName}`}
-                      </span>
-                    )}
-                  </div>
-                </div>
-              </TableCell>
-              <TableCell>
-                <div className={styles.badges}>
-                  <Text size={200}>{row.roleLabel}</Text>
-                  {row.stageName !== null && <StatusBadge variant="accent">{row.stageName}</StatusBadge>}
-                  {row.preservation && (
-                    <StatusBadge variant={row.preservation.level === 'warn' ? 'warn' : 'bad'}>保全 {countdownLabel(row.preservation.days)}</StatusBadge>
-                  )}
-                  {row.status !== 'active' && <StatusBadge variant="ghost">{row.statusLabel}</StatusBadge>}
-                </div>
-              </TableCell>
-              <TableCell>
-                {row.hasPending ? (
-                  <div className={styles.next}>
-                    <span className={styles.clip} title={row.nextTitle}>
-                      {row.nextTitle}
-                    </span>
-                    <Text size={200} data-tone={tone} className={mergeClasses(tone === 'danger' && styles.danger, tone === 'warning' && styles.warning)}>
-                      {row.dueLabel}
-                    </Text>
-                  </div>
-                ) : (
-                  <Text className={styles.sub}>{row.nextTitle}</Text>
-                )}
-              </TableCell>
-              <TableCell>{item.localId ? `${item.fileCount} 份` : <Text className={styles.sub}>未关联</Text>}</TableCell>
-              <TableCell>
-                <Text size={200} className={styles.sub}>
-                  {updatedLabel(item.updatedAt)}
-                </Text>
-              </TableCell>
-            </TableRow>
+            <Fragment key={row.item.id}>
+              <RowGap height={gapBefore} columns={COLUMNS} />
+              <CaseRow
+                row={row}
+                index={index}
+                rowIndex={shown.virtual ? index + 2 : undefined}
+                checked={selected.has(row.item.id)}
+                measure={shown.measureRow}
+                onSelect={onSelect}
+                onOpen={onOpen}
+                onRetryDetails={onRetryDetails}
+              />
+            </Fragment>
           );
         })}
+        <RowGap height={shown.gapAfter} columns={COLUMNS} />
       </TableBody>
     </Table>
   );

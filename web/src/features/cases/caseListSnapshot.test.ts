@@ -146,6 +146,39 @@ describe('the joined snapshot', () => {
     expect(most).toBe(6);
     expect(Object.values(snapshot.details).map((detail) => detail?.matter.id)).toEqual(ids);
   });
+
+  test('reports the cases before any detail is asked; an abort stops further detail requests and fails the load', async () => {
+    const ids = Array.from({ length: 10 }, (_, i) => `m-${i}`);
+    const asked: string[] = [];
+    const stop = new AbortController();
+    let release = () => {};
+    const held = new Promise<void>((resolve) => (release = resolve));
+    installFakeCloud({
+      [`GET ${T}/matters`]: () => ok({ records: ids.map((id) => matter(id, '2026-01-01')), total: ids.length }),
+      [`GET ${T}/tasks`]: () => ok({ records: [], total: 0 }),
+      ...Object.fromEntries(
+        ids.map((id) => [
+          `GET ${T}/matters/${id}`,
+          async () => {
+            asked.push(id);
+            await held;
+            return ok({ matter: { id }, proceedings: [] });
+          },
+        ]),
+      ),
+    });
+    const listed = vi.fn((partial: CaseListSnapshot) => {
+      expect(asked).toEqual([]);
+      expect(partial.details).toEqual({});
+    });
+    const load = loadCaseListSnapshot(sources(), { signal: stop.signal, listed });
+    await vi.waitFor(() => expect(asked).toHaveLength(6));
+    expect(listed.mock.calls[0][0].cases.map((c) => c.id)).toEqual(ids);
+    stop.abort(new Error('superseded'));
+    release();
+    await expect(load).rejects.toThrow('superseded');
+    expect(asked).toHaveLength(6);
+  });
 });
 
 describe('the snapshot store', () => {
@@ -178,6 +211,38 @@ describe('the snapshot store', () => {
       expect(store.state.get().loading).toBe(order.indexOf(1) > order.indexOf(index));
     }
     expect(store.state.get().snapshot.cases[0].id).toBe('load-1');
+  });
+
+  test('a newer load stops the older one; the newer list shows with the details already known until its own arrive', async () => {
+    const signals: AbortSignal[] = [];
+    const reports: Array<(partial: CaseListSnapshot) => void> = [];
+    const answers = [deferred(), deferred(), deferred()];
+    const store = createCaseSnapshotStore(({ signal, listed }) => {
+      signals.push(signal!);
+      reports.push(listed!);
+      return answers[signals.length - 1].promise;
+    }, () => 'x');
+    const first = store.reload();
+    answers[0].resolve({ ...withCase('m-1'), details: { 'm-1': { matter: { id: 'm-1', caseNo: '（2026）京0105民初1号' }, proceedings: [] } } });
+    await first;
+
+    const stale = store.reload();
+    const latest = store.reload();
+    expect(signals.map((signal) => signal.aborted)).toEqual([false, true, false]);
+    reports[1](withCase('stale'));
+    expect(store.state.get().snapshot.cases[0].id).toBe('m-1');
+    const listed = { ...withCase('m-1'), cases: [...withCase('m-1').cases, ...withCase('m-2').cases] };
+    reports[2](listed);
+    expect(store.state.get().loading).toBe(true);
+    expect(store.state.get().snapshot.cases.map((c) => c.id)).toEqual(['m-1', 'm-2']);
+    expect(store.state.get().snapshot.details).toEqual({ 'm-1': { matter: { id: 'm-1', caseNo: '（2026）京0105民初1号' }, proceedings: [] } });
+
+    answers[1].reject(new DOMException('aborted', 'AbortError'));
+    await stale;
+    expect(store.state.get().error).toBeNull();
+    answers[2].resolve({ ...listed, details: { 'm-1': null, 'm-2': null } });
+    await latest;
+    expect(store.state.get()).toEqual({ snapshot: { ...listed, details: { 'm-1': null, 'm-2': null } }, loading: false, error: null });
   });
 
   test('a failure keeps the previous snapshot and shows the text; an older failure is dropped', async () => {

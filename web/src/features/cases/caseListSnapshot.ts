@@ -108,35 +108,52 @@ export interface SnapshotSources {
   today?: () => Date;
 }
 
+/** How a load reports its way and learns that it is no longer wanted. */
+export interface SnapshotProgress {
+  /** Aborted when a newer load replaces this one: no further detail request starts, and the load fails. */
+  signal?: AbortSignal;
+  /** The cases are known, their details not yet (`details` is empty): the rows can show meanwhile. */
+  listed?: (partial: CaseListSnapshot) => void;
+}
+
 /**
  * The tenant's cases, newest update first, joined with their pending tasks, details, local folders and tracks.
  * A failed matter or task list fails the load.
  */
-export async function loadCaseListSnapshot({ api, loadTracks, listLocalCases, today = () => new Date() }: SnapshotSources): Promise<CaseListSnapshot> {
+export async function loadCaseListSnapshot(
+  { api, loadTracks, listLocalCases, today = () => new Date() }: SnapshotSources,
+  { signal, listed }: SnapshotProgress = {},
+): Promise<CaseListSnapshot> {
   const [matters, pendingTasks, registrations, tracks] = await Promise.all([
     gatherPages((query) => api.main.listMatters(query)),
     loadTasks(api.main, { status: 'pending' }),
     listLocalCases().catch(logged<LocalCase[]>(REGISTRY_FAILED, [])),
     loadTracks().catch(logged<TrackMap>(TRACKS_FAILED, {})),
   ]);
+  signal?.throwIfAborted();
   matters.sort((a, b) => {
     const left = text(a.updatedAt);
     const right = text(b.updatedAt);
     return left === right ? 0 : left < right ? 1 : -1;
   });
-  const details = await mapBounded(matters, DETAILS_IN_FLIGHT, (matter) =>
-    (api.main.getMatter(matter.id) as Promise<unknown> as Promise<MatterDetail>).catch(logged<MatterDetail | null>(DETAIL_FAILED, null)),
-  );
   const bound = registrationsByCase(registrations);
-  return {
+  const listedSnapshot: CaseListSnapshot = {
     cases: matters.map((matter) => caseItemOf(matter, bound.get(matter.id))),
     pendingTasks,
     nextByMatter: nextPendingByMatter(pendingTasks),
     preservationByMatter: preservationByMatter(pendingTasks, today()),
-    details: Object.fromEntries(matters.map((matter, index) => [matter.id, details[index]])),
+    details: {},
     tracks,
     pendingLocals: registrations.filter((registration) => !registration.cloudCaseId),
   };
+  listed?.(listedSnapshot);
+  const details = await mapBounded(
+    matters,
+    DETAILS_IN_FLIGHT,
+    (matter) => (api.main.getMatter(matter.id) as Promise<unknown> as Promise<MatterDetail>).catch(logged<MatterDetail | null>(DETAIL_FAILED, null)),
+    signal,
+  );
+  return { ...listedSnapshot, details: Object.fromEntries(matters.map((matter, index) => [matter.id, details[index]])) };
 }
 
 export interface CaseSnapshotState {
@@ -145,24 +162,42 @@ export interface CaseSnapshotState {
   error: string | null;
 }
 
+/** The details the shown snapshot already has for the cases of a newer list, until the newer details arrive. */
+function keptDetails(shown: CaseListSnapshot, listed: CaseListSnapshot): CaseListSnapshot {
+  const details: CaseListSnapshot['details'] = {};
+  for (const item of listed.cases) if (item.id in shown.details) details[item.id] = shown.details[item.id];
+  return { ...listed, details };
+}
+
 /**
- * The snapshot the pages share. Every load takes a new number; only the latest one applies its answer and
- * clears loading, so a slow older answer never overwrites a newer one. A failure keeps the previous snapshot.
+ * The snapshot the pages share. Every load takes a new number and stops the load before it from asking for
+ * further details; only the latest one applies its answer and clears loading, so a slow older answer never
+ * overwrites a newer one. As soon as the latest load has its list of cases, that list shows (with the details
+ * already known), and loading goes on until its details are in. A failure keeps the previous snapshot.
  */
-export function createCaseSnapshotStore(load: () => Promise<CaseListSnapshot>, describe: (error: unknown) => string) {
+export function createCaseSnapshotStore(load: (progress: SnapshotProgress) => Promise<CaseListSnapshot>, describe: (error: unknown) => string) {
   const state = createStore<CaseSnapshotState>({ snapshot: EMPTY_SNAPSHOT, loading: true, error: null });
   let latest = 0;
+  let running: AbortController | null = null;
   return {
     state,
     async reload(): Promise<void> {
       latest += 1;
       const mine = latest;
+      running?.abort();
+      const stop = new AbortController();
+      running = stop;
       state.set((current) => ({ ...current, loading: true }));
+      const listed = (partial: CaseListSnapshot) => {
+        if (mine === latest) state.set((current) => ({ ...current, snapshot: keptDetails(current.snapshot, partial) }));
+      };
       try {
-        const snapshot = await load();
+        const snapshot = await load({ signal: stop.signal, listed });
         if (mine === latest) state.set({ snapshot, loading: false, error: null });
       } catch (error) {
         if (mine === latest) state.set((current) => ({ ...current, loading: false, error: describe(error) }));
+      } finally {
+        if (running === stop) running = null;
       }
     },
   };

@@ -1,4 +1,4 @@
-import { useEffect, useMemo, useState } from 'react';
+import { useCallback, useEffect, useMemo, useState } from 'react';
 import {
   Button,
   MessageBar,
@@ -14,7 +14,7 @@ import {
 import { FolderInput, RefreshCw } from 'lucide-react';
 import { userMessage } from '../../cloud/userMessage';
 import type { CaseItem } from '../../features/cases/caseListSnapshot';
-import { ALL_ROLES, caseListRows, ROLE_FILTERS, SEGMENTS, segmentCounts, shownRows, type SegmentKey } from '../../features/cases/caseListRows';
+import { ALL_ROLES, caseListRows, ROLE_FILTERS, SEGMENTS, segmentCounts, shownRows, type CaseListRow, type SegmentKey } from '../../features/cases/caseListRows';
 import { CaseTable } from '../../features/cases/CaseTable';
 import { DeleteCasesDialog } from '../../features/cases/DeleteCasesDialog';
 import { deleteCases, deletedText, DELETE_FAILED } from '../../features/cases/deleteCases';
@@ -71,7 +71,7 @@ export function CaseListPage({ frame }: PageProps) {
   // Only cases still in the snapshot stay selected.
   const selectedItems = rows.filter((row) => selected.has(row.item.id)).map((row) => row.item);
   const segmentLabel = SEGMENTS.find((entry) => entry.key === segment)?.label ?? '全部';
-  const reload = () => void frame.snapshot.reload();
+  const reload = useCallback(() => void frame.snapshot.reload(), [frame]);
 
   useEffect(() => {
     if (segmentSignal.n === 0) return;
@@ -86,15 +86,20 @@ export function CaseListPage({ frame }: PageProps) {
     if (noPending) setSyncing(false);
   }, [noPending]);
 
-  const select = (ids: string[], on: boolean) =>
-    setSelected((current) => {
-      const next = new Set(current);
-      for (const id of ids) {
-        if (on) next.add(id);
-        else next.delete(id);
-      }
-      return next;
-    });
+  // Stable, so that a change of selection draws only the rows whose box changed.
+  const select = useCallback(
+    (ids: string[], on: boolean) =>
+      setSelected((current) => {
+        const next = new Set(current);
+        for (const id of ids) {
+          if (on) next.add(id);
+          else next.delete(id);
+        }
+        return next;
+      }),
+    [],
+  );
+  const open = useCallback((row: CaseListRow) => frame.openCaseRow(row.item), [frame]);
 
   const remove = async (items: CaseItem[]) => {
     await deleteCases(items, { batchDelete: (ids) => api.main.batchDeleteMatters(ids), deleteLocalCase });
@@ -178,7 +183,7 @@ export function CaseListPage({ frame }: PageProps) {
         emptyText={emptyText}
         selected={selected}
         onSelect={select}
-        onOpen={(row) => frame.openCaseRow(row.item)}
+        onOpen={open}
         onRetryDetails={reload}
       />
 

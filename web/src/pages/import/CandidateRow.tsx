@@ -73,16 +73,27 @@ export interface CandidateRowProps {
   active: boolean;
   locked: boolean;
   store: ImportStore;
+  index: number;
+  /** Set when the table leaves rows out: the row's place among all rows, the head's counted. */
+  rowIndex: number | undefined;
+  measure: (row: HTMLElement | null) => void;
 }
 
 /** One recognised folder: selection, name, link offer, role, size and how sure the scanner is. */
-export const CandidateRow = memo(function CandidateRow({ candidate, offer, linked, active, locked, store }: CandidateRowProps) {
+export const CandidateRow = memo(function CandidateRow({ candidate, offer, linked, active, locked, store, index, rowIndex, measure }: CandidateRowProps) {
   const styles = useStyles();
   const { id, suggestedName } = candidate;
   const chip = STATUS_CHIPS[candidate.status] ?? STATUS_CHIPS.review;
   const role = matterRoleOf(candidate.role) ? candidate.role : '';
   return (
-    <tr className={mergeClasses(styles.row, active && styles.active)} aria-selected={active} onFocus={() => store.setActive(id)}>
+    <tr
+      ref={measure}
+      data-index={index}
+      aria-rowindex={rowIndex}
+      className={mergeClasses(styles.row, active && styles.active)}
+      aria-selected={active}
+      onFocus={() => store.setActive(id)}
+    >
       <td className={styles.cell}>
         <input
           type="checkbox"

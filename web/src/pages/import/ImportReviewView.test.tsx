@@ -155,3 +155,69 @@ describe('the review page', () => {
     expect(createCases).toHaveBeenCalledTimes(1);
   });
 });
+
+describe('a long review', () => {
+  const COUNT = 2000;
+  const ROW = 70;
+
+  test('renders the rows in sight, counts all of them, keeps the focused row while scrolled away, and edits one row', async () => {
+    // The test page has no layout: the scrolling area is 700 px high, every row 70 px, and the table at its top.
+    vi.spyOn(HTMLElement.prototype, 'clientHeight', 'get').mockImplementation(function (this: HTMLElement) {
+      return this.dataset.testid === 'scroller' ? 700 : 0;
+    });
+    vi.spyOn(HTMLElement.prototype, 'offsetHeight', 'get').mockReturnValue(ROW);
+    let scrolled = 0;
+    vi.spyOn(HTMLElement.prototype, 'scrollTop', 'get').mockImplementation(function (this: HTMLElement) {
+      return this.dataset.testid === 'scroller' ? scrolled : 0;
+    });
+    vi.spyOn(Element.prototype, 'getBoundingClientRect').mockImplementation(function (this: Element) {
+      return new DOMRect(0, this.tagName === 'TBODY' ? -scrolled : 0, 0, 0);
+    });
+    const candidates = Array.from({ length: COUNT }, (_, i) => candidate(`c-${i}`, `王${i}诉赵${i}借款合同纠纷`, { selected: i % 2 === 0 }));
+    const store = createImportStore({
+      scanCaseRoot: async () => ({ ...SCAN, candidates }),
+      createCases: vi.fn(),
+      main: {} as SyncDeps['main'],
+      bindCloudCase: vi.fn(),
+      deleteLocalCase: vi.fn(),
+      onSynced: vi.fn(),
+    });
+    await store.scan();
+    const snapshot = createCaseSnapshotStore(async () => EMPTY_SNAPSHOT, String);
+    await snapshot.reload();
+    renderInApp(
+      <div data-testid="scroller" style={{ overflowY: 'auto', height: 700 }}>
+        <ImportReviewView store={store} snapshot={snapshot} />
+      </div>,
+    );
+    const table = screen.getByRole('table', { name: '案件候选' });
+    const names = () => within(table).queryAllByRole('textbox', { name: '案件名称' }) as HTMLInputElement[];
+    expect(table.getAttribute('aria-rowcount')).toBe(String(COUNT + 1));
+    expect(names().length).toBeGreaterThan(0);
+    expect(names().length).toBeLessThan(40);
+    expect(names()[0].value).toBe('王0诉赵0借款合同纠纷');
+    expect(screen.getByText(`已选择 ${COUNT / 2} 项`)).toBeTruthy();
+
+    const first = names()[0];
+    act(() => first.focus());
+    fireEvent.change(first, { target: { value: '王0诉赵0借款合同纠纷案' } });
+    expect(store.state.get().scan!.candidates[0].suggestedName).toBe('王0诉赵0借款合同纠纷案');
+    expect(store.state.get().scan!.candidates[1]).toBe(candidates[1]);
+
+    const scroller = screen.getByTestId('scroller');
+    // Nor does it scroll: the area and the rows report what a user's scrolling would give.
+    scrolled = 1000 * ROW;
+    await act(async () => {
+      fireEvent.scroll(scroller);
+    });
+    await vi.waitFor(() => expect(names().some((field) => field.value === '王1000诉赵1000借款合同纠纷')).toBe(true));
+    expect(names()[0]).toBe(first);
+    expect(document.activeElement).toBe(first);
+    expect(names().length).toBeLessThan(40);
+    expect(within(table).getAllByRole('row').find((row) => row.contains(first))?.getAttribute('aria-rowindex')).toBe('2');
+
+    fireEvent.click(screen.getByRole('checkbox', { name: '全选案件' }));
+    expect(screen.getByText(`已选择 ${COUNT} 项`)).toBeTruthy();
+    expect(store.state.get().scan!.candidates.every((c) => c.selected)).toBe(true);
+  });
+});

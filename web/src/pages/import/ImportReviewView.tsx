@@ -1,4 +1,4 @@
-import { useMemo } from 'react';
+import { Fragment, useMemo, useRef } from 'react';
 import {
   Button,
   Checkbox,
@@ -16,6 +16,8 @@ import { FolderSearch } from 'lucide-react';
 import type { CaseSnapshotStore } from '../../features/cases/caseListSnapshot';
 import type { ImportStore } from '../../features/import/importStore';
 import { elapsedSeconds, isLinked, linkOffers, offerFor, reviewCounts, scanFigures, selectAllState } from '../../features/import/reviewModel';
+import { RowGap } from '../../shared/controls/RowGap';
+import { useVirtualRows } from '../../shared/hooks/useVirtualRows';
 import { useStore } from '../../shared/store';
 import { CandidateRow } from './CandidateRow';
 import { EvidencePanel } from './EvidencePanel';
@@ -67,6 +69,10 @@ const useStyles = makeStyles({
   resultColumn: { width: '136px' },
 });
 
+const COLUMNS = 5;
+// A row with its name field and folder name; rows with a link offer are measured as they render.
+const ROW_HEIGHT = 71;
+
 const FIGURES = [
   { key: 'total', label: '识别案件' },
   { key: 'ready', label: '可直接创建' },
@@ -82,7 +88,9 @@ export function ImportReviewView({ store, snapshot }: { store: ImportStore; snap
   const loading = useStore(snapshot.state, (s) => s.loading);
   const listError = useStore(snapshot.state, (s) => s.error);
   const offers = useMemo(() => linkOffers(cases), [cases]);
+  const body = useRef<HTMLTableSectionElement>(null);
   const scan = state.scan;
+  const shown = useVirtualRows(body, scan?.candidates.length ?? 0, ROW_HEIGHT);
   if (!scan) return null;
 
   const creating = state.phase === 'creating';
@@ -133,9 +141,9 @@ export function ImportReviewView({ store, snapshot }: { store: ImportStore; snap
               选择案件可查看识别依据
             </Text>
           </div>
-          <Table className={styles.table} aria-label="案件候选" size="small">
+          <Table className={styles.table} aria-label="案件候选" aria-rowcount={shown.virtual ? candidates.length + 1 : undefined} size="small">
             <TableHeader>
-              <TableRow>
+              <TableRow aria-rowindex={shown.virtual ? 1 : undefined}>
                 <TableHeaderCell className={styles.checkColumn}>
                   <Checkbox aria-label="全选案件" checked={selectedAll} disabled={creating || candidates.length === 0} onChange={store.toggleAll} />
                 </TableHeaderCell>
@@ -145,21 +153,30 @@ export function ImportReviewView({ store, snapshot }: { store: ImportStore; snap
                 <TableHeaderCell className={styles.resultColumn}>识别结果</TableHeaderCell>
               </TableRow>
             </TableHeader>
-            <TableBody>
-              {candidates.map((candidate) => (
-                <CandidateRow
-                  key={candidate.id}
-                  candidate={candidate}
-                  offer={offerFor(candidate, offers)}
-                  linked={isLinked(candidate, offers, state.linkChoices)}
-                  active={candidate === active}
-                  locked={creating}
-                  store={store}
-                />
-              ))}
+            <TableBody ref={body} onFocus={shown.onFocus} onBlur={shown.onBlur}>
+              {shown.slots.map(({ index, gapBefore }) => {
+                const candidate = candidates[index];
+                return (
+                  <Fragment key={candidate.id}>
+                    <RowGap height={gapBefore} columns={COLUMNS} />
+                    <CandidateRow
+                      candidate={candidate}
+                      offer={offerFor(candidate, offers)}
+                      linked={isLinked(candidate, offers, state.linkChoices)}
+                      active={candidate === active}
+                      locked={creating}
+                      store={store}
+                      index={index}
+                      rowIndex={shown.virtual ? index + 2 : undefined}
+                      measure={shown.measureRow}
+                    />
+                  </Fragment>
+                );
+              })}
+              <RowGap height={shown.gapAfter} columns={COLUMNS} />
               {candidates.length === 0 && (
                 <TableRow>
-                  <TableCell colSpan={5}>这个文件夹下没有识别到案件文件夹。</TableCell>
+                  <TableCell colSpan={COLUMNS}>这个文件夹下没有识别到案件文件夹。</TableCell>
                 </TableRow>
               )}
             </TableBody>

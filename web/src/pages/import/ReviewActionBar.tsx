@@ -6,6 +6,9 @@ const useStyles = makeStyles({
   bar: {
     position: 'sticky',
     bottom: 0,
+    // A layer of its own: otherwise the web view paints the bar and its wide shadow again on every keystroke
+    // in the rows above it.
+    willChange: 'transform',
     display: 'flex',
     flexDirection: 'column',
     gap: tokens.spacingVerticalS,
