@@ -2,6 +2,7 @@
 
 #include "core/pages.h"
 #include "iam/routes.h"
+#include "main/reminders.h"
 #include "main/routes.h"
 
 namespace vemo::cloud {
@@ -11,5 +12,7 @@ void add_service_routes(Router& api) {
   add_routes(api, "/api/iam", iam::kRoutes);
   add_routes(api, "/api/main", main::kRoutes);
 }
+
+void run_service_tick(Context& ctx) { main::fire_due_reminders(ctx); }
 
 }  // namespace vemo::cloud

@@ -2,11 +2,16 @@
 // The API's services. Adding one: a folder beside iam/ with routes.h/.cpp (the table), handlers and
 // model files, then one line in services.cpp and its sources in cloud/CMakeLists.txt.
 
+#include "core/context.h"
 #include "core/router.h"
 
 namespace vemo::cloud {
 
 // Every service's table under "/api/{service}", and the pages outside /api.
 void add_service_routes(Router& api);
+
+// What the services do on their own, every `kServiceTickSeconds` on the main context: due reminders fire.
+inline constexpr unsigned kServiceTickSeconds = 30;
+void run_service_tick(Context& ctx);
 
 }  // namespace vemo::cloud

@@ -135,6 +135,36 @@ CREATE TABLE IF NOT EXISTS notifications (
 );
 CREATE INDEX IF NOT EXISTS notifications_user ON notifications(tenant_id, user_id, created_at);
 )sql",
+    // Each matter's events, and the reminders of tasks.
+    R"sql(
+CREATE TABLE IF NOT EXISTS events (
+  seq INTEGER PRIMARY KEY AUTOINCREMENT,
+  id TEXT NOT NULL UNIQUE,
+  tenant_id TEXT NOT NULL,
+  matter_id TEXT NOT NULL,
+  type TEXT NOT NULL,
+  occurred_at TEXT NOT NULL,
+  payload TEXT,
+  created_at INTEGER NOT NULL,
+  revoked_at INTEGER
+);
+CREATE INDEX IF NOT EXISTS events_matter ON events(tenant_id, matter_id, occurred_at, seq);
+CREATE TABLE IF NOT EXISTS reminders (
+  seq INTEGER PRIMARY KEY AUTOINCREMENT,
+  id TEXT NOT NULL UNIQUE,
+  tenant_id TEXT NOT NULL,
+  matter_id TEXT,
+  task_id TEXT NOT NULL,
+  offset_days INTEGER NOT NULL,
+  fire_at INTEGER NOT NULL,
+  status TEXT NOT NULL CHECK (status IN ('pending', 'sent')),
+  created_at INTEGER NOT NULL,
+  sent_at INTEGER
+);
+CREATE INDEX IF NOT EXISTS reminders_task ON reminders(task_id);
+CREATE INDEX IF NOT EXISTS reminders_due ON reminders(status, fire_at);
+CREATE INDEX IF NOT EXISTS reminders_matter ON reminders(tenant_id, matter_id, fire_at);
+)sql",
 };
 }  // namespace
 

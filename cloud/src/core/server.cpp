@@ -3,6 +3,7 @@
 #include <sodium.h>
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <stdexcept>
 
 #include "core/dispatch.h"
@@ -28,6 +29,15 @@ std::string load_secret(const fs::path& dir) {
   randombytes_buf(secret.data(), secret.size());
   write_private_file(file, secret);
   return secret;
+}
+
+gboolean on_tick(gpointer data) {
+  try {
+    run_service_tick(*static_cast<Context*>(data));
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "vemo-cloud: the periodic work failed: %s\n", e.what());
+  }
+  return G_SOURCE_CONTINUE;
 }
 
 }  // namespace
@@ -119,7 +129,12 @@ void Server::serve(std::promise<std::string>& ready) {
   if (failure.empty()) failure = listen_on(store, ctx_->options.store_listen, ctx_->store_origin);
   bool ok = failure.empty();
   ready.set_value(failure);
+  GSource* tick = g_timeout_source_new_seconds(kServiceTickSeconds);
+  g_source_set_callback(tick, on_tick, ctx_.get(), nullptr);
+  g_source_attach(tick, main_);
   if (ok) g_main_loop_run(loop_);
+  g_source_destroy(tick);
+  g_source_unref(tick);
 
   soup_server_disconnect(api);
   soup_server_disconnect(store);

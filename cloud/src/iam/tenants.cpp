@@ -76,6 +76,14 @@ json member_page(Context& ctx, const std::string& tenant_id, const Page& page) {
   return {{"records", records}, {"total", count.integer(0)}};
 }
 
+std::vector<std::string> member_ids(Context& ctx, const std::string& tenant_id) {
+  auto st = ctx.db.conn().query("SELECT user_id FROM memberships WHERE tenant_id = ? ORDER BY created_at, rowid",
+                                tenant_id);
+  std::vector<std::string> out;
+  while (st.step()) out.push_back(st.text(0));
+  return out;
+}
+
 void set_member_role(Context& ctx, const std::string& tenant_id, const std::string& user_id, const std::string& role,
                      const std::string& current_owner_id) {
   Db& db = ctx.db.conn();

@@ -32,6 +32,7 @@ json tenants_of(Context& ctx, const std::string& user_id);
 void add_member(Context& ctx, const std::string& tenant_id, const std::string& user_id, const std::string& role);
 // {records: [{userId, email, name, role, createdAt}], total}
 json member_page(Context& ctx, const std::string& tenant_id, const Page& page);
+std::vector<std::string> member_ids(Context& ctx, const std::string& tenant_id);  // in the order of joining
 // Gives `user_id` the role; a new owner takes over from `current_owner_id`, who becomes an admin.
 void set_member_role(Context& ctx, const std::string& tenant_id, const std::string& user_id, const std::string& role,
                      const std::string& current_owner_id);

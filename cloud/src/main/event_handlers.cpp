@@ -1,21 +1,140 @@
+#include <algorithm>
+
 #include "core/body.h"
+#include "core/errors.h"
+#include "main/events.h"
 #include "main/handlers.h"
 #include "main/matters.h"
+#include "main/reminders.h"
+#include "main/rule_tasks.h"
+#include "main/tracks.h"
 
 namespace vemo::cloud::main {
 
-// Nothing records events or schedules reminders yet, so a live matter's lists are empty pages; the
-// matter is still checked, so another tenant's matter stays a 404.
 namespace {
-Response empty_page_of_matter(Request& r) {
-  get_matter(r.ctx, r.tenant_id, r.param("matterId"));
-  page_of(r);  // a malformed page is refused as on every list
-  return Response::of(Listing{}.to_json());
+const size_t kMaxPayloadText = 2000;
+const int64_t kMaxPayloadNumber = 1000000000000;  // a trillion: any amount of a case
+
+std::string text_of(const Record& m, const char* key) {
+  auto it = m.data.find(key);
+  return it != m.data.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+// Dates of events lie within a lawyer's working life; the rules add at most a few years to them.
+bool plausible(const std::optional<std::string>& date) { return !date || (*date >= "1950-01-01" && *date <= "2100-12-31"); }
+
+const json* event_type_of(const json& track, const std::string& code) {
+  for (const auto& e : track.at("events")) {
+    if (e.at("code") == code) return &e;
+  }
+  return nullptr;
+}
+
+// The payload against the event type's schema: known keys only, required ones given, each of its type.
+void check_payload(Fields& f, const json& payload, const json& schema) {
+  const json props = schema.value("properties", json::object());
+  const json required = schema.value("required", json::array());
+  for (const auto& [key, value] : payload.items()) {
+    if (!props.contains(key)) f.add("payload." + key, "Unrecognized key");
+  }
+  for (const auto& [key, prop] : props.items()) {
+    bool needed = std::find(required.begin(), required.end(), key) != required.end();
+    std::string type = prop.value("type", "string");
+    const std::string name = "payload." + key;
+    if (type == "boolean") {
+      f.boolean(key.c_str(), needed);
+    } else if (type == "integer") {
+      f.integer(key.c_str(), needed, 0, kMaxPayloadNumber);
+    } else if (type == "number") {
+      const json v = payload.value(key, json(nullptr));
+      if (v.is_null()) {
+        if (needed) f.add(name, "Required");
+      } else if (!v.is_number() || v.get<double>() < 0 || v.get<double>() > kMaxPayloadNumber) {
+        f.add(name, v.is_number() ? "Number out of range" : "Expected number");
+      }
+    } else if (prop.value("format", "") == "date") {
+      auto d = f.date(key.c_str(), needed);
+      if (!plausible(d)) f.add(name, "Date out of range");
+    } else if (auto s = f.line(key.c_str(), needed, kMaxPayloadText); s && !s->empty() && prop.contains("enum")) {
+      const json& values = prop["enum"];
+      if (std::find(values.begin(), values.end(), *s) == values.end()) f.add(name, "Invalid enum value");
+    }
+  }
+}
+
+// The payload as stored: trimmed texts, blank ones left out.
+json stored_payload(const json& payload) {
+  json out = json::object();
+  for (const auto& [key, value] : payload.items()) {
+    if (value.is_null()) continue;
+    if (value.is_string()) {
+      std::string t = trim(value.get<std::string>());
+      if (!t.empty()) out[key] = t;
+    } else {
+      out[key] = value;
+    }
+  }
+  return out;
+}
+
+Response record(Request& r, const Record& matter) {
+  const json* track = find_track(text_of(matter, "caseType"), text_of(matter, "role"));
+  if (!track) throw errors::of(409, "TRACK_UNSUPPORTED", "程序线尚未建模，暂不能记录事件");
+  const json& body = r.body_json();
+  Fields f(body);
+  auto type = f.line("type", true, 64);
+  auto occurred_at = f.date("occurredAt", true);
+  if (!plausible(occurred_at)) f.add("occurredAt", "Date out of range");
+  const json* event_type = type ? event_type_of(*track, *type) : nullptr;
+  if (type && !event_type) f.add("type", "Invalid enum value: not an event of the matter's track");
+  json payload = body.value("payload", json(nullptr));
+  if (!payload.is_null() && !payload.is_object()) f.add("payload", "Expected object");
+  f.check();
+  if (payload.is_null()) payload = json::object();
+  Fields p(payload, "payload");
+  check_payload(p, payload, event_type->value("payloadSchema", json::object()));
+  p.check();
+
+  Tx tx(r.ctx.db.conn());
+  json event = add_event(r.ctx, r.tenant_id, matter.id, {*type, *occurred_at, stored_payload(payload)});
+  json summary = rederive_rule_tasks(r.ctx, r.tenant_id, matter);
+  tx.commit();
+  return Response::of({{"event", event}, {"outcome", {{"summary", summary}}}}, 201);
 }
 }  // namespace
 
-Response list_matter_events(Request& r) { return empty_page_of_matter(r); }
+Response list_matter_events(Request& r) {
+  Record matter = get_matter(r.ctx, r.tenant_id, r.param("matterId"));
+  return Response::of(event_page(r.ctx, r.tenant_id, matter.id, page_of(r)).to_json());
+}
 
-Response list_matter_reminders(Request& r) { return empty_page_of_matter(r); }
+Response record_matter_event(Request& r) {
+  Record matter = get_matter(r.ctx, r.tenant_id, r.param("matterId"));
+  Fields f(r.body_json());
+  auto request_id = f.line("requestId", false, 100);
+  f.check();
+  // A repeated request (the same `requestId`) answers as the first did and records nothing.
+  if (request_id && !request_id->empty()) {
+    return idempotent(r, *request_id, [&] { return record(r, matter); });
+  }
+  return record(r, matter);
+}
+
+Response revoke_matter_event(Request& r) {
+  Record matter = get_matter(r.ctx, r.tenant_id, r.param("matterId"));
+  auto event = find_event(r.ctx, r.tenant_id, matter.id, r.param("eventId"));
+  if (!event) throw errors::not_found();
+  if (!(*event)["revokedAt"].is_null()) throw errors::of(409, "EVENT_REVOKED", "这条事件已经撤销过了");
+  Tx tx(r.ctx.db.conn());
+  json revoked = revoke_event(r.ctx, r.tenant_id, (*event)["id"].get<std::string>());
+  json summary = rederive_rule_tasks(r.ctx, r.tenant_id, matter);
+  tx.commit();
+  return Response::of({{"event", revoked}, {"summary", summary}});
+}
+
+Response list_matter_reminders(Request& r) {
+  Record matter = get_matter(r.ctx, r.tenant_id, r.param("matterId"));
+  return Response::of(reminder_page(r.ctx, r.tenant_id, matter.id, page_of(r)).to_json());
+}
 
 }  // namespace vemo::cloud::main

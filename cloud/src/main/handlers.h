@@ -14,13 +14,19 @@ Response delete_matter(Request& r);
 Response batch_delete_matters(Request& r);
 Response matter_plan(Request& r);
 
-// Tasks: a matter's manual ones, a matter's list, and the list across the tenant (task_handlers.cpp).
+// Tasks: a matter's, its manual ones, and the list across the tenant (task_handlers.cpp).
 Response create_matter_task(Request& r);
 Response list_matter_tasks(Request& r);
+Response set_matter_task_status(Request& r);
+Response edit_matter_task(Request& r);
+Response delete_matter_task(Request& r);
+Response explain_matter_task(Request& r);
 Response list_tasks(Request& r);
 
 // A matter's events and reminders (event_handlers.cpp).
 Response list_matter_events(Request& r);
+Response record_matter_event(Request& r);
+Response revoke_matter_event(Request& r);
 Response list_matter_reminders(Request& r);
 
 // Procedure tracks and cause dictionaries, the same for every tenant (catalogue_handlers.cpp).

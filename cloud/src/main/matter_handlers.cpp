@@ -1,7 +1,10 @@
 #include "core/body.h"
 #include "core/errors.h"
 #include "main/handlers.h"
+#include "main/events.h"
 #include "main/matters.h"
+#include "main/proceedings.h"
+#include "main/rule_tasks.h"
 #include "main/tracks.h"
 
 namespace vemo::cloud::main {
@@ -54,7 +57,9 @@ Response create_matter(Request& r) {
 
 Response get_matter(Request& r) {
   Record m = get_matter(r.ctx, r.tenant_id, r.param("matterId"));
-  return Response::of({{"matter", m.to_json()}, {"proceedings", json::array()}});
+  json proceedings = proceedings_of(find_track(text_of(m, "caseType"), text_of(m, "role")),
+                                    standing_events(r.ctx, r.tenant_id, m.id));
+  return Response::of({{"matter", m.to_json()}, {"proceedings", proceedings}});
 }
 
 Response update_matter(Request& r) {
@@ -80,7 +85,12 @@ Response update_matter(Request& r) {
   clearable_line(f, body, "caseNo", 64, changes);
   f.check();
   if (changes.empty()) return Response::of({{"matter", current.to_json()}});
-  return Response::of({{"matter", update_matter(r.ctx, r.tenant_id, id, changes).to_json()}});
+  Tx tx(r.ctx.db.conn());
+  Record updated = update_matter(r.ctx, r.tenant_id, id, changes);
+  // Another role is another procedure track: its rules decide the deadlines from now on.
+  if (text_of(updated, "role") != text_of(current, "role")) rederive_rule_tasks(r.ctx, r.tenant_id, updated);
+  tx.commit();
+  return Response::of({{"matter", updated.to_json()}});
 }
 
 Response delete_matter(Request& r) {

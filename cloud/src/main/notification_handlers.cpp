@@ -2,10 +2,12 @@
 #include "core/errors.h"
 #include "main/handlers.h"
 #include "main/notifications.h"
+#include "main/reminders.h"
 
 namespace vemo::cloud::main {
 
 Response list_notifications(Request& r) {
+  fire_due_reminders(r.ctx);  // a reminder whose time has come is listed at once, not at the next tick
   return Response::of(notification_page(r.ctx, r.tenant_id, r.user_id, page_of(r, 50)));
 }
 

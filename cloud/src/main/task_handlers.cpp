@@ -3,9 +3,11 @@
 
 #include "core/body.h"
 #include "core/errors.h"
+#include "main/explanation.h"
 #include "main/handlers.h"
 #include "main/matters.h"
 #include "main/tasks.h"
+#include "main/tracks.h"
 
 namespace vemo::cloud::main {
 
@@ -15,12 +17,11 @@ std::optional<std::string> query_date(const Request& r, const char* key) {
   if (v && !is_iso_date(*v)) throw errors::bad_query(key, "Expected ISO date");
   return v;
 }
-}  // namespace
 
-Response create_matter_task(Request& r) {
-  const std::string& matter_id = r.param("matterId");
-  get_matter(r.ctx, r.tenant_id, matter_id);
-  const json& body = r.body_json();
+ApiError rule_task_refused() { return errors::of(409, "RULE_TASK", "规则推导的期限不能手动修改"); }
+
+// The keys a lawyer writes on a manual task. A key left out is cleared: an edit replaces them all.
+NewTask manual_task_of(const json& body) {
   Fields f(body);
   auto kind = f.one_of("kind", {"deadline", "estimate", "checklist"}, true);
   auto title = f.line("title", true, 200);
@@ -32,7 +33,6 @@ Response create_matter_task(Request& r) {
   f.check();
 
   NewTask task;
-  task.matter_id = matter_id;
   task.due_at = due;
   task.data = {{"kind", *kind}, {"origin", "manual"}, {"title", *title}, {"suspended", false}, {"holidayFallback", false}};
   if (note && !trim(*note).empty()) task.data["note"] = trim(*note);
@@ -42,6 +42,26 @@ Response create_matter_task(Request& r) {
   } else {
     task.data["reminderOffsets"] = nullptr;
   }
+  return task;
+}
+
+std::string text_of(const Record& m, const char* key) {
+  auto it = m.data.find(key);
+  return it != m.data.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+StoredTask task_of_matter(Request& r, const std::string& matter_id) {
+  auto task = find_matter_task(r.ctx, r.tenant_id, matter_id, r.param("taskId"));
+  if (!task) throw errors::not_found();
+  return *task;
+}
+}  // namespace
+
+Response create_matter_task(Request& r) {
+  const std::string& matter_id = r.param("matterId");
+  get_matter(r.ctx, r.tenant_id, matter_id);
+  NewTask task = manual_task_of(r.body_json());
+  task.matter_id = matter_id;
   return Response::of(add_task(r.ctx, r.tenant_id, task), 201);
 }
 
@@ -49,6 +69,40 @@ Response list_matter_tasks(Request& r) {
   TaskFilter filter;
   filter.matter_id = get_matter(r.ctx, r.tenant_id, r.param("matterId")).id;
   return Response::of(task_page(r.ctx, r.tenant_id, filter, page_of(r)).to_json());
+}
+
+Response set_matter_task_status(Request& r) {
+  Record matter = get_matter(r.ctx, r.tenant_id, r.param("matterId"));
+  StoredTask task = task_of_matter(r, matter.id);
+  Fields f(r.body_json());
+  auto status = f.one_of("status", {"pending", "done", "dismissed"}, true);
+  f.check();
+  if (task.status == "cancelled") throw errors::of(409, "TASK_CANCELLED", "已取消的任务不能再更改状态");
+  if (*status == task.status) return Response::of(task_json(r.ctx, task.id));
+  return Response::of(write_task(r.ctx, r.tenant_id, task.id, *status, task.due_at, task.data));
+}
+
+Response edit_matter_task(Request& r) {
+  Record matter = get_matter(r.ctx, r.tenant_id, r.param("matterId"));
+  StoredTask task = task_of_matter(r, matter.id);
+  if (task.data.value("origin", "") == "rule") throw rule_task_refused();
+  NewTask edited = manual_task_of(r.body_json());
+  return Response::of(write_task(r.ctx, r.tenant_id, task.id, task.status, edited.due_at, edited.data));
+}
+
+Response delete_matter_task(Request& r) {
+  Record matter = get_matter(r.ctx, r.tenant_id, r.param("matterId"));
+  StoredTask task = task_of_matter(r, matter.id);
+  if (task.data.value("origin", "") == "rule") throw rule_task_refused();
+  delete_task(r.ctx, r.tenant_id, task.id);
+  return Response::empty();
+}
+
+Response explain_matter_task(Request& r) {
+  Record matter = get_matter(r.ctx, r.tenant_id, r.param("matterId"));
+  StoredTask task = task_of_matter(r, matter.id);
+  const json* track = find_track(text_of(matter, "caseType"), text_of(matter, "role"));
+  return Response::of({{"explanation", explain_task(task_json(r.ctx, task.id), track)}});
 }
 
 Response list_tasks(Request& r) {

@@ -1,6 +1,7 @@
 #include "main/tasks.h"
 
 #include "core/errors.h"
+#include "main/reminders.h"
 
 namespace vemo::cloud::main {
 
@@ -15,7 +16,11 @@ const char* kWhere =
     " AND (? IS NULL OR (due_at IS NOT NULL AND due_at <= ?))";
 
 json read(const Stmt& st) {
-  json out = json::parse(st.text(6));
+  const json data = json::parse(st.text(6));
+  json out = json::object();
+  for (const auto& [key, value] : data.items()) {
+    if (!key.empty() && key[0] != '_') out[key] = value;
+  }
   out["id"] = st.text(0);
   out["matterId"] = st.is_null(1) ? json(nullptr) : json(st.text(1));
   out["workspaceId"] = st.is_null(2) ? json(nullptr) : json(st.text(2));
@@ -28,17 +33,69 @@ json read(const Stmt& st) {
 }
 }  // namespace
 
+json task_json(Context& ctx, const std::string& id) {
+  auto st = ctx.db.conn().query(std::string("SELECT ") + kColumns + " FROM tasks WHERE id = ?", id);
+  if (!st.step()) throw errors::not_found();
+  return read(st);
+}
+
 json add_task(Context& ctx, const std::string& tenant_id, const NewTask& task) {
   std::string id = new_uuid();
   int64_t now = ctx.clock.now_ms();
   Db& db = ctx.db.conn();
+  Tx tx(db);
   db.run("INSERT INTO tasks(id, tenant_id, matter_id, workspace_id, status, due_at, data, created_at, updated_at) "
          "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
          id, tenant_id, task.matter_id, task.workspace_id, task.status, task.due_at,
          dump(task.data.is_object() ? task.data : json::object()), now, now);
-  auto st = db.query(std::string("SELECT ") + kColumns + " FROM tasks WHERE id = ?", id);
-  st.step();
-  return read(st);
+  json out = task_json(ctx, id);
+  sync_reminders(ctx, tenant_id, out);
+  tx.commit();
+  return out;
+}
+
+json write_task(Context& ctx, const std::string& tenant_id, const std::string& id, const std::string& status,
+                const std::optional<std::string>& due_at, const json& data) {
+  Db& db = ctx.db.conn();
+  Tx tx(db);
+  db.run("UPDATE tasks SET status = ?, due_at = ?, data = ?, version = version + 1, updated_at = ? "
+         "WHERE id = ? AND tenant_id = ? AND deleted_at IS NULL",
+         status, due_at, dump(data), ctx.clock.now_ms(), id, tenant_id);
+  if (db.changes() == 0) throw errors::not_found();
+  json out = task_json(ctx, id);
+  sync_reminders(ctx, tenant_id, out);
+  tx.commit();
+  return out;
+}
+
+void delete_task(Context& ctx, const std::string& tenant_id, const std::string& id) {
+  Db& db = ctx.db.conn();
+  Tx tx(db);
+  db.run("UPDATE tasks SET deleted_at = ?, version = version + 1 WHERE id = ? AND tenant_id = ? AND deleted_at IS NULL",
+         ctx.clock.now_ms(), id, tenant_id);
+  if (db.changes() == 0) throw errors::not_found();
+  sync_reminders(ctx, tenant_id, {{"id", id}, {"status", "deleted"}});
+  tx.commit();
+}
+
+std::optional<StoredTask> find_matter_task(Context& ctx, const std::string& tenant_id, const std::string& matter_id,
+                                           const std::string& id) {
+  auto st = ctx.db.conn().query(
+      "SELECT id, matter_id, status, due_at, data FROM tasks WHERE id = ? AND tenant_id = ? AND matter_id = ? "
+      "AND deleted_at IS NULL",
+      id, tenant_id, matter_id);
+  if (!st.step()) return std::nullopt;
+  return StoredTask{st.text(0), st.opt_text(1), st.text(2), st.opt_text(3), json::parse(st.text(4))};
+}
+
+std::vector<StoredTask> rule_tasks_of(Context& ctx, const std::string& tenant_id, const std::string& matter_id) {
+  auto st = ctx.db.conn().query(
+      "SELECT id, matter_id, status, due_at, data FROM tasks WHERE tenant_id = ? AND matter_id = ? "
+      "AND deleted_at IS NULL AND json_extract(data, '$.origin') = 'rule' ORDER BY seq",
+      tenant_id, matter_id);
+  std::vector<StoredTask> out;
+  while (st.step()) out.push_back({st.text(0), st.opt_text(1), st.text(2), st.opt_text(3), json::parse(st.text(4))});
+  return out;
 }
 
 void remove_matter_tasks(Context& ctx, const std::string& tenant_id, const std::string& matter_id) {

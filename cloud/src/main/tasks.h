@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/body.h"
 #include "core/context.h"
@@ -26,8 +27,28 @@ struct TaskFilter {
   std::optional<std::string> to;    // due on or before
 };
 
+// A task as stored: its status, due date and its own keys, private ones ("_…") included.
+struct StoredTask {
+  std::string id;
+  std::optional<std::string> matter_id;
+  std::string status;
+  std::optional<std::string> due_at;
+  json data;
+};
+
+// Every write keeps the task's reminders in line (reminders.h).
 json add_task(Context& ctx, const std::string& tenant_id, const NewTask& task);  // the task as listed
+// Replaces status, due date and own keys; moves the version and `updatedAt`. The task as listed.
+json write_task(Context& ctx, const std::string& tenant_id, const std::string& id, const std::string& status,
+                const std::optional<std::string>& due_at, const json& data);
+void delete_task(Context& ctx, const std::string& tenant_id, const std::string& id);  // soft
 void remove_matter_tasks(Context& ctx, const std::string& tenant_id, const std::string& matter_id);  // soft
+// A live task of the matter, or nullopt.
+std::optional<StoredTask> find_matter_task(Context& ctx, const std::string& tenant_id, const std::string& matter_id,
+                                           const std::string& id);
+json task_json(Context& ctx, const std::string& id);  // a task as listed
+// The matter's live tasks that the rules derived, whatever their status.
+std::vector<StoredTask> rule_tasks_of(Context& ctx, const std::string& tenant_id, const std::string& matter_id);
 // Earliest due first, undated last, then in the order they were made.
 Listing task_page(Context& ctx, const std::string& tenant_id, const TaskFilter& filter, const Page& page);
 

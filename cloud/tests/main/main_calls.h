@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/util.h"
 #include "harness.h"
 
 namespace vemo::cloud::testing {
@@ -23,6 +24,12 @@ inline std::vector<std::string> strings_of(const json& records, const char* key)
   std::vector<std::string> out;
   for (const auto& r : records) out.push_back(r.value(key, ""));
   return out;
+}
+
+// Moves the service's clock to `iso_instant` ("2026-03-02T00:00:00Z"); tokens signed in before stay valid
+// as long as the instant is before they expire.
+inline void set_now(Stand& s, const std::string& iso_instant) {
+  s.ctx().clock.advance_ms(*parse_iso_instant(iso_instant) - s.ctx().clock.now_ms());
 }
 
 // A new civil matter of the account's personal tenant; its id.
