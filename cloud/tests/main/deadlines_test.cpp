@@ -17,11 +17,13 @@
 #include "main/rest_calendar.h"
 #include "main/statutes.h"
 #include "main/tracks.h"
+#include "main_calls.h"
 
 namespace vemo::cloud::main {
 namespace {
 
 using json = nlohmann::json;
+using testing::has_latin_word;
 
 const json kTrack = json::parse(R"({
   "periodBasis": "cpl-85",
@@ -219,14 +221,6 @@ TEST(RestCalendar, KnowsHolidaysWeekendsAndMakeUpWorkingDays) {
   EXPECT_FALSE(c.covers(2027));
 }
 
-// Two ASCII letters in a row make the web client refuse an explanation.
-bool has_latin_word(const std::string& s) {
-  auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; };
-  for (size_t i = 1; i < s.size(); ++i) {
-    if (letter(s[i - 1]) && letter(s[i])) return true;
-  }
-  return false;
-}
 
 TEST(Explanation, TellsTheTraceInChineseSentences) {
   auto tasks = derive_tasks(kTrack, {ev("served", "2026-03-06"), ev("appealed", "2026-03-12")}, RestCalendar::shipped(), kToday);

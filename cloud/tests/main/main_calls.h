@@ -32,6 +32,15 @@ inline void set_now(Stand& s, const std::string& iso_instant) {
   s.ctx().clock.advance_ms(*parse_iso_instant(iso_instant) - s.ctx().clock.now_ms());
 }
 
+// Two ASCII letters in a row: the web client refuses an explanation that holds them.
+inline bool has_latin_word(const std::string& s) {
+  auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; };
+  for (size_t i = 1; i < s.size(); ++i) {
+    if (letter(s[i - 1]) && letter(s[i])) return true;
+  }
+  return false;
+}
+
 // A new civil matter of the account's personal tenant; its id.
 inline std::string make_matter(Stand& s, const Account& a, const std::string& title, const json& more = json::object()) {
   json body = {{"title", title}, {"caseType", "civil"}, {"role", "plaintiff"}};

@@ -212,13 +212,6 @@ TEST(Reminders, ADeletedMattersTasksStayQuiet) {
   EXPECT_EQ(reminder_notifications(s, a, a.personal_tenant), json::array());
 }
 
-bool has_latin_word(const std::string& s) {
-  auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; };
-  for (size_t i = 1; i < s.size(); ++i) {
-    if (letter(s[i - 1]) && letter(s[i])) return true;
-  }
-  return false;
-}
 
 TEST(TaskExplanation, TellsTheDerivationInChinese) {
   Stand s;
