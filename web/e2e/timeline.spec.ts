@@ -1,0 +1,66 @@
+import { mkdirSync } from 'node:fs';
+import { dirname, join } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { expect, freshAccount, overflowing, signInThroughPage, signedIn, test, type Page } from './support';
+
+// The 时间线 tab against the stand-in: record an event on a civil plaintiff case, see the deadlines it derived
+// counted in the toast, revoke it, at the window's two reference sizes.
+
+const artifacts = join(dirname(fileURLToPath(import.meta.url)), 'artifacts');
+const PASSWORD = 'timeline-1';
+const TITLE = '甲公司诉乙公司借款合同纠纷';
+
+const shot = (page: Page, name: string) => page.screenshot({ path: join(artifacts, name) });
+const toast = (page: Page, text: RegExp) => page.locator('.fui-ToastTitle').getByText(text);
+
+for (const size of [
+  { width: 1440, height: 920 },
+  { width: 960, height: 680 },
+]) {
+  test(`record and revoke an event at ${size.width}×${size.height}`, async ({ page, request }) => {
+    mkdirSync(artifacts, { recursive: true });
+    await page.setViewportSize(size);
+    const account = await freshAccount(request, 'timeline', PASSWORD);
+    await account.createMatter(TITLE, 'civil', 'plaintiff');
+    await page.goto('/');
+    await signInThroughPage(page, account.email, PASSWORD);
+    await expect(signedIn(page)).toBeVisible();
+    await page.keyboard.press('Control+3');
+    await page.getByRole('table', { name: /案件列表$/ }).getByText(TITLE).click();
+    await page.locator('#case-tab-timeline').click();
+    await expect(page.getByText('还没有记录事件。点「记录事件」，期限会按办案轨道自动推导。')).toBeVisible();
+
+    await page.getByRole('button', { name: '记录事件' }).click();
+    const dialog = page.getByRole('dialog', { name: '记录事件' });
+    await expect(dialog).toBeVisible();
+    const picker = dialog.getByRole('combobox', { name: '事件类型' });
+    await picker.click();
+    await picker.fill('催款');
+    await page.getByRole('option', { name: '发出催款函' }).click();
+    await expect(picker).toHaveValue('发出催款函');
+    await expect(dialog.getByText('催告债务人履行；诉讼时效自催告之日中断，重新计算。')).toBeVisible();
+    await shot(page, `timeline-dialog-${size.width}.png`);
+    const box = await dialog.boundingBox();
+    expect(box && box.y >= 0 && box.y + box.height <= size.height && box.x >= 0 && box.x + box.width <= size.width).toBe(true);
+    await dialog.getByRole('button', { name: '记录事件' }).click();
+    await expect(dialog).toBeHidden();
+    await expect(toast(page, /^已记录 · 新增 [1-9]\d* 项期限$/)).toBeVisible();
+
+    const row = page.getByRole('listitem').filter({ has: page.getByRole('heading', { name: '发出催款函' }) });
+    await expect(page.getByRole('heading', { name: '案件事件 · 1' })).toBeVisible();
+    await expect(row.getByRole('button', { name: '撤销' })).toBeVisible();
+    expect(await overflowing(page)).toEqual([]);
+    await shot(page, `timeline-${size.width}.png`);
+
+    await row.getByRole('button', { name: '撤销' }).click();
+    const confirm = page.getByRole('alertdialog', { name: '撤销这条事件？' });
+    await expect(confirm.getByText(/ · 发出催款函$/)).toBeVisible();
+    await expect(confirm.getByRole('button', { name: '撤销事件' })).toBeFocused();
+    await shot(page, `timeline-revoke-${size.width}.png`);
+    await confirm.getByRole('button', { name: '撤销事件' }).click();
+    await expect(confirm).toBeHidden();
+    await expect(toast(page, /^已撤销 · 撤回 [1-9]\d* 项期限$/)).toBeVisible();
+    await expect(row.getByText('已撤销')).toBeVisible();
+    await expect(row.getByRole('button', { name: '撤销' })).toHaveCount(0);
+  });
+}
