@@ -3,8 +3,9 @@ import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { expect, freshAccount, overflowing, signInThroughPage, signedIn, test, type Page } from './support';
 
-// The 材料 tab in a plain browser: the demonstration folder's rows beside cloud materials, at the window's two
-// reference sizes. Where the stand-in does not serve a list yet, an answer of the shape the tab reads stands in.
+// The 材料 tab in a plain browser: the demonstration folder's rows beside cloud materials in every state the tab
+// shows (pinned, failed with an English error, still processing), at the window's two reference sizes. The stand-in's
+// analysis settles within seconds, so the material list is answered here in the shape the tab reads.
 
 const artifacts = join(dirname(fileURLToPath(import.meta.url)), 'artifacts');
 const PASSWORD = 'materials-tab-1';
@@ -28,20 +29,17 @@ const MATERIALS = [
   },
 ];
 
-// Only where the stand-in answers 404 or 405: its real answers pass through.
-async function standInWhereMissing(page: Page, pattern: RegExp, body: unknown): Promise<void> {
-  await page.route(pattern, async (route) => {
-    if (route.request().method() !== 'GET') return route.fallback();
-    const answer = await route.fetch();
-    if (answer.status() !== 404 && answer.status() !== 405) return route.fulfill({ response: answer });
-    return route.fulfill({ status: 200, contentType: 'application/json', body: JSON.stringify(body) });
-  });
+async function answerGets(page: Page, pattern: RegExp, body: unknown): Promise<void> {
+  await page.route(pattern, (route) =>
+    route.request().method() === 'GET'
+      ? route.fulfill({ status: 200, contentType: 'application/json', body: JSON.stringify(body) })
+      : route.fallback(),
+  );
 }
 
 async function importDemoAndOpen(page: Page, email: string): Promise<void> {
-  await standInWhereMissing(page, /\/matters\/[^/]+\/(tasks|events|reminders)(\?|$)/, { records: [], total: 0 });
-  await standInWhereMissing(page, /\/materials\?/, { records: MATERIALS, total: MATERIALS.length });
-  await standInWhereMissing(page, /\/materials\/[^/]+\/index$/, { status: 'ready' });
+  await answerGets(page, /\/materials\?/, { records: MATERIALS, total: MATERIALS.length });
+  await answerGets(page, /\/materials\/[^/]+\/index$/, { status: 'ready' });
   await page.goto('/');
   await signInThroughPage(page, email, PASSWORD);
   await expect(signedIn(page)).toBeVisible();
