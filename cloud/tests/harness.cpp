@@ -13,6 +13,13 @@
 
 namespace vemo::cloud::testing {
 
+std::string Reply::header(const std::string& name) const {
+  for (const auto& [key, value] : headers) {
+    if (g_ascii_strcasecmp(key.c_str(), name.c_str()) == 0) return value;
+  }
+  return {};
+}
+
 json Reply::data() const { return json::parse(body, nullptr, false).is_discarded() ? json() : json::parse(body); }
 
 Reply reply_of(SoupMessage* message, GBytes* body) {
@@ -23,6 +30,12 @@ Reply reply_of(SoupMessage* message, GBytes* body) {
   r.body.assign(data ? data : "", len);
   const char* ct = soup_message_headers_get_content_type(soup_message_get_response_headers(message), nullptr);
   r.content_type = ct ? ct : "";
+  soup_message_headers_foreach(
+      soup_message_get_response_headers(message),
+      [](const char* name, const char* value, gpointer out) {
+        static_cast<Reply*>(out)->headers.emplace_back(name, value);
+      },
+      &r);
   return r;
 }
 

@@ -27,7 +27,9 @@ struct Reply {
   int status = 0;
   std::string body;
   std::string content_type;
+  std::vector<std::pair<std::string, std::string>> headers;
   json data() const;  // the body parsed (null when it is not JSON)
+  std::string header(const std::string& name) const;  // "" when absent; the name in any letter case
 };
 
 // The answer of a sent message whose body was read into `body`.

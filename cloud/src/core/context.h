@@ -43,6 +43,8 @@ struct Context {
   std::string api_origin;
   std::string store_origin;
   std::unique_ptr<JobQueue> jobs;
+  // One worker for long work (reading text out of uploaded files), so it never holds up `jobs`.
+  std::unique_ptr<JobQueue> background;
   std::unique_ptr<Records> records;
   std::unique_ptr<RunLog> runs;
   std::unique_ptr<ObjectStore> store;

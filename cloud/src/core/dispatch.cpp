@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "core/auth.h"
+#include "core/cors.h"
 #include "core/errors.h"
 #include "core/objstore.h"
 #include "core/pages.h"
@@ -167,6 +168,7 @@ void on_request(SoupServer*, SoupServerMessage* msg, const char*, GHashTable*, g
     std::fprintf(stderr, "vemo-cloud: %s %s failed: %s\n", r.method.c_str(), r.raw_path.c_str(), e.what());
     out = error_response(errors::internal(), xml);
   }
+  if (xml) allow_page_origin(ctx, r, out);
 
   if (out.stream) {
     out.stream(msg);

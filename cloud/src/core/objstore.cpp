@@ -8,6 +8,7 @@
 #include "core/router.h"
 #include "core/util.h"
 #include "lib/text/base64.h"
+#include "lib/text/sha256.h"
 #include "lib/text/utf8.h"
 
 namespace vemo::cloud {
@@ -81,9 +82,12 @@ std::string ObjectStore::signed_url(const std::string& object_id, int64_t ttl_s)
 }
 
 std::optional<StoredObject> ObjectStore::find(const std::string& id) const {
-  auto st = ctx_.db.conn().query("SELECT id, size, content_type, filename, created_at FROM objects WHERE id = ?", id);
+  auto st = ctx_.db.conn().query(
+      "SELECT o.id, o.size, o.content_type, o.filename, o.created_at, d.sha256 FROM objects o "
+      "LEFT JOIN object_digests d ON d.object_id = o.id WHERE o.id = ?",
+      id);
   if (!st.step()) return std::nullopt;
-  return StoredObject{st.text(0), st.integer(1), st.text(2), st.text(3), st.integer(4)};
+  return StoredObject{st.text(0), st.integer(1), st.text(2), st.text(3), st.integer(4), st.opt_text(5).value_or("")};
 }
 
 std::filesystem::path ObjectStore::file_of(const std::string& id) const {
@@ -186,9 +190,12 @@ Response ObjectStore::upload(Request& r) {
     throw store_error(500, "InternalError", "对象写入失败");
   }
   std::string stored_name = is_valid_utf8(*file_name) ? *file_name : std::string();
-  ctx_.db.conn().run(
-      "INSERT OR REPLACE INTO objects(id, size, content_type, filename, created_at) VALUES (?, ?, ?, ?, ?)", key,
-      static_cast<int64_t>(file_data.size()), content_type, stored_name, ctx_.clock.now_ms());
+  Db& db = ctx_.db.conn();
+  Tx tx(db);
+  db.run("INSERT OR REPLACE INTO objects(id, size, content_type, filename, created_at) VALUES (?, ?, ?, ?, ?)", key,
+         static_cast<int64_t>(file_data.size()), content_type, stored_name, ctx_.clock.now_ms());
+  db.run("INSERT OR REPLACE INTO object_digests(object_id, sha256) VALUES (?, ?)", key, sha256_hex(file_data));
+  tx.commit();
   return Response::empty();
 }
 

@@ -17,6 +17,7 @@ struct StoredObject {
   std::string content_type;
   std::string filename;
   int64_t created_at = 0;
+  std::string sha256;  // lower-case hex of the stored bytes
 };
 
 class ObjectStore {

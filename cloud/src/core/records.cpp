@@ -98,6 +98,20 @@ void Records::remove(const std::string& tenant_id, const std::string& kind, cons
   if (db.changes() == 0) throw errors::not_found();
 }
 
+Record Records::move(const std::string& tenant_id, const std::string& kind, const std::string& id,
+                     const std::string& container, std::optional<std::string> lookup) {
+  Db& db = ctx_.db.conn();
+  Tx tx(db);
+  Record r = get(tenant_id, kind, id);
+  r.container = container;
+  r.version += 1;
+  r.updated_at = ctx_.clock.now_ms();
+  db.run("UPDATE records SET container = ?, lookup = ?, version = ?, updated_at = ? WHERE id = ?", container, lookup,
+         r.version, r.updated_at, r.id);
+  tx.commit();
+  return r;
+}
+
 namespace {
 const char* kListWhere = " FROM records WHERE tenant_id = ? AND kind = ? AND container = ? AND deleted_at IS NULL";
 

@@ -48,6 +48,9 @@ class Records {
   Record update(const std::string& tenant_id, const std::string& kind, const std::string& id, const json& patch,
                 std::optional<int64_t> expected_version = std::nullopt);
   void remove(const std::string& tenant_id, const std::string& kind, const std::string& id);  // soft
+  // Puts a live record into another container, with the lookup key that goes with it there.
+  Record move(const std::string& tenant_id, const std::string& kind, const std::string& id,
+              const std::string& container, std::optional<std::string> lookup);
   // Oldest first, or newest first; both stable.
   Listing list(const std::string& tenant_id, const std::string& kind, const std::string& container, const Page& page,
                bool newest_first = false) const;

@@ -165,6 +165,48 @@ CREATE INDEX IF NOT EXISTS reminders_task ON reminders(task_id);
 CREATE INDEX IF NOT EXISTS reminders_due ON reminders(status, fire_at);
 CREATE INDEX IF NOT EXISTS reminders_matter ON reminders(tenant_id, matter_id, fire_at);
 )sql",
+    // Uploaded files with their recognised text, the shared analysis of each file, and the chunks of each
+    // material's text that question answering retrieves.
+    R"sql(
+CREATE TABLE IF NOT EXISTS object_digests (
+  object_id TEXT PRIMARY KEY,
+  sha256 TEXT NOT NULL
+);
+CREATE TABLE IF NOT EXISTS files (
+  id TEXT PRIMARY KEY,
+  tenant_id TEXT NOT NULL,
+  filename TEXT NOT NULL,
+  content_type TEXT NOT NULL,
+  size INTEGER NOT NULL,
+  sha256 TEXT,
+  confirmed_at INTEGER,
+  ocr_status TEXT NOT NULL DEFAULT 'pending',
+  ocr_error TEXT,
+  extracted_text TEXT,
+  created_at INTEGER NOT NULL,
+  updated_at INTEGER NOT NULL
+);
+CREATE TABLE IF NOT EXISTS analyses (
+  file_id TEXT PRIMARY KEY,
+  status TEXT NOT NULL,
+  error TEXT,
+  category TEXT,
+  summary TEXT,
+  overview TEXT,
+  updated_at INTEGER NOT NULL
+);
+CREATE TABLE IF NOT EXISTS material_index (
+  material_id TEXT PRIMARY KEY,
+  status TEXT NOT NULL,
+  updated_at INTEGER NOT NULL
+);
+CREATE TABLE IF NOT EXISTS material_chunks (
+  material_id TEXT NOT NULL,
+  ordinal INTEGER NOT NULL,
+  text TEXT NOT NULL,
+  PRIMARY KEY (material_id, ordinal)
+);
+)sql",
 };
 }  // namespace
 

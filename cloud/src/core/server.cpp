@@ -60,6 +60,7 @@ Server::Server(Options options) {
   main_ = g_main_context_new();
   ctx_->main = main_;
   ctx_->jobs = std::make_unique<JobQueue>(main_, std::max(1, ctx_->options.workers));
+  ctx_->background = std::make_unique<JobQueue>(main_, 1);
   ctx_->records = std::make_unique<Records>(*ctx_);
   ctx_->runs = std::make_unique<RunLog>(*ctx_);
   ctx_->store = std::make_unique<ObjectStore>(*ctx_);
@@ -71,6 +72,7 @@ Server::Server(Options options) {
 Server::~Server() {
   stop();
   // Workers first (they may still post to the main context), then what they use.
+  ctx_->background.reset();
   ctx_->jobs.reset();
   ctx_->runs.reset();
   ctx_->store.reset();

@@ -29,6 +29,25 @@ Response record_matter_event(Request& r);
 Response revoke_matter_event(Request& r);
 Response list_matter_reminders(Request& r);
 
+// Uploaded files: formats, upload credentials, confirmation, recognition, download (file_handlers.cpp).
+Response list_file_formats(Request& r);
+Response create_upload_credential(Request& r);
+Response confirm_file(Request& r);
+Response get_file(Request& r);
+Response recognise_file(Request& r);
+Response file_download_url(Request& r);
+
+// Materials of a matter or workspace (material_handlers.cpp).
+Response list_materials(Request& r);
+Response attach_material(Request& r);
+Response get_material(Request& r);
+Response update_material(Request& r);
+Response delete_material(Request& r);
+Response material_text(Request& r);
+Response analyze_material(Request& r);
+Response copy_material(Request& r);
+Response move_material(Request& r);
+
 // Procedure tracks and cause dictionaries, the same for every tenant (catalogue_handlers.cpp).
 Response list_tracks(Request& r);
 Response get_track(Request& r);

@@ -5,56 +5,13 @@
 
 #include <fstream>
 
-#include "harness.h"
 #include "core/objstore.h"
+#include "harness.h"
+#include "lib/text/sha256.h"
+#include "store_calls.h"
 
 namespace vemo::cloud::testing {
 namespace {
-
-struct Form {
-  std::vector<std::pair<std::string, std::string>> fields;
-  std::string file;
-  bool file_last = true;
-};
-
-Form form_of(const json& credential, std::string file) {
-  Form f;
-  for (auto it = credential["fields"].begin(); it != credential["fields"].end(); ++it) {
-    f.fields.emplace_back(it.key(), it.value().get<std::string>());
-  }
-  f.file = std::move(file);
-  return f;
-}
-
-Reply post_form(const std::string& url, const Form& form) {
-  SoupMultipart* mp = soup_multipart_new(SOUP_FORM_MIME_TYPE_MULTIPART);
-  GBytes* data = g_bytes_new(form.file.data(), form.file.size());
-  if (!form.file_last) soup_multipart_append_form_file(mp, "file", "起诉状.pdf", "application/pdf", data);
-  for (const auto& [name, value] : form.fields) soup_multipart_append_form_string(mp, name.c_str(), value.c_str());
-  if (form.file_last) soup_multipart_append_form_file(mp, "file", "起诉状.pdf", "application/pdf", data);
-  g_bytes_unref(data);
-  SoupMessage* m = soup_message_new_from_multipart(url.c_str(), mp);
-  soup_multipart_free(mp);
-  SoupSession* session = soup_session_new_with_options("timeout", 60, nullptr);
-  GError* error = nullptr;
-  GBytes* answer = soup_session_send_and_read(session, m, nullptr, &error);
-  Reply r;
-  if (answer) {
-    r = reply_of(m, answer);
-    g_bytes_unref(answer);
-  }
-  g_clear_error(&error);
-  g_object_unref(m);
-  g_object_unref(session);
-  return r;
-}
-
-std::string message_of(const Reply& r) {
-  size_t a = r.body.find("<Message>");
-  size_t b = r.body.find("</Message>");
-  if (a == std::string::npos || b == std::string::npos) return {};
-  return r.body.substr(a + 9, b - a - 9);
-}
 
 TEST(ObjectStore, SignedPostThenSignedDownload) {
   Stand s;
@@ -83,12 +40,54 @@ TEST(ObjectStore, SignedPostThenSignedDownload) {
     Reply r = s.client().send("GET", bad);
     EXPECT_EQ(r.status, 403) << bad;
     EXPECT_EQ(r.content_type, "application/xml");
-    EXPECT_FALSE(message_of(r).empty()) << r.body;
+    EXPECT_FALSE(xml_message_of(r).empty()) << r.body;
   }
   s.ctx().clock.advance_ms(61 * 1000);
   Reply expired = s.client().send("GET", url);
   EXPECT_EQ(expired.status, 403);
-  EXPECT_EQ(message_of(expired), "下载链接已过期");
+  EXPECT_EQ(xml_message_of(expired), "下载链接已过期");
+}
+
+TEST(ObjectStore, RecordsTheDigestOfTheStoredBytes) {
+  Stand s;
+  std::string id = new_uuid();
+  json cred = s.ctx().store->credential(id, "application/pdf");
+  std::string bytes = "%PDF-1.4\n" + std::string(70000, '\x07');
+  ASSERT_EQ(post_form(cred["host"], form_of(cred, bytes)).status, 204);
+  EXPECT_EQ(s.ctx().store->find(id)->sha256, sha256_hex(bytes));
+}
+
+TEST(ObjectStore, ThePageOfTheApiOriginMayReadItsAnswers) {
+  Stand s;
+  const std::string page = s.server().api_url();
+  std::string id = new_uuid();
+  json cred = s.ctx().store->credential(id, "application/pdf");
+  Form form = form_of(cred, "bytes");
+  form.origin = page;
+  Reply up = post_form(cred["host"], form);
+  ASSERT_EQ(up.status, 204) << up.body;
+  EXPECT_EQ(up.header("Access-Control-Allow-Origin"), page);
+
+  // A refusal too, so the page can show its message.
+  Form late = form_of(s.ctx().store->credential(new_uuid(), "application/pdf", 1), "bytes");
+  late.origin = page;
+  s.ctx().clock.advance_ms(2000);
+  Reply refused = post_form(cred["host"], late);
+  EXPECT_EQ(refused.status, 403);
+  EXPECT_EQ(refused.header("Access-Control-Allow-Origin"), page);
+
+  std::string url = s.ctx().store->signed_url(id, 60);
+  Reply down = s.client().send("GET", url, {}, {{"Origin", page}});
+  EXPECT_EQ(down.status, 200);
+  EXPECT_EQ(down.header("Access-Control-Allow-Origin"), page);
+
+  // Another page, or none: no permission.
+  for (const std::string& other : {std::string("http://127.0.0.1:1"), std::string("null"), page + "/"}) {
+    Reply r = s.client().send("GET", url, {}, {{"Origin", other}});
+    EXPECT_EQ(r.status, 200);
+    EXPECT_EQ(r.header("Access-Control-Allow-Origin"), "") << other;
+  }
+  EXPECT_EQ(s.client().send("GET", url).header("Access-Control-Allow-Origin"), "");
 }
 
 struct RefusalRow {
@@ -107,7 +106,7 @@ TEST_P(StoreRefusals, AnswerXmlWithAMessage) {
   Reply r = GetParam().post(s);
   EXPECT_EQ(r.status, GetParam().status) << r.body;
   EXPECT_EQ(r.content_type, "application/xml");
-  EXPECT_EQ(message_of(r), GetParam().message) << r.body;
+  EXPECT_EQ(xml_message_of(r), GetParam().message) << r.body;
   EXPECT_TRUE(std::filesystem::is_empty(s.dir() / "data" / "objects"));
 }
 

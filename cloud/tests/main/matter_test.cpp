@@ -338,7 +338,8 @@ TEST(MatterTasks, AMattersListHoldsItsOwnLiveTasksByDueDateInPages) {
   ASSERT_EQ(all.status, 200) << all.body;
   EXPECT_EQ(all.data()["total"], 3);
   EXPECT_EQ(strings_of(all.data()["records"], "title"), (std::vector<std::string>{"答辩期限", "举证期限", "整理证据"}));
-  for (const auto& t : all.data()["records"]) EXPECT_EQ(t["matterId"], id);
+  json records = all.data()["records"];
+  for (const auto& t : records) EXPECT_EQ(t["matterId"], id);
 
   Reply second = main_call(s, a, "GET", "/matters/" + id + "/tasks?current=2&pageSize=2");
   EXPECT_EQ(second.data()["total"], 3);
