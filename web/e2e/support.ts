@@ -152,6 +152,7 @@ export async function freshAccount(request: APIRequestContext, prefix: string, p
   return {
     email,
     tenant,
+    headers,
     async matters(): Promise<CloudMatter[]> {
       const answer = await request.get(`${tenant}/matters?current=1&pageSize=100`, { headers });
       expect(answer.ok()).toBe(true);
