@@ -15,6 +15,8 @@ const PASSWORD = 'Vemo-files-2026';
 const TITLE = '林某诉宏达商贸有限公司民间借贷纠纷';
 const UPLOADED = '借条.pdf';
 const TRANSFER = '转账凭证.pdf';
+// Recognition runs on the stand-in beside builds on a shared machine; the tab polls every 3 s.
+const RECOGNITION_LIMIT_MS = 120000;
 
 const byText = (tag, text) => `//${tag}[normalize-space()="${text}"]`;
 const row = (name, place) => `//div[@role="listitem"][@aria-label="${name}"][.//*[normalize-space()="${place}"]]`;
@@ -25,6 +27,7 @@ let matter;
 let desktop;
 let session;
 let folder;
+let transferBytes;
 
 function shows(what, text, timeoutMs) {
   return waitFor(what, () => session.execute('return document.body.innerText.includes(arguments[0])', text), timeoutMs);
@@ -40,6 +43,9 @@ before(async () => {
   standIn = await StandIn.start();
   account = await standIn.register(EMAIL, PASSWORD);
   ({ matter } = await standIn.request('POST', '/matters', { ...account, body: { title: TITLE, caseType: 'civil', role: 'plaintiff' } }));
+  // Only in the cloud; the folder already holds another file of its name.
+  transferBytes = textPdf(['Bank transfer receipt', 'Amount 50000 yuan']);
+  await standIn.uploadMaterial(account, matter.id, TRANSFER, transferBytes, 'application/pdf');
 
   desktop = await Desktop.start({ env: { VEMO_E2E_API_ORIGIN: standIn.origin, VEMO_E2E_OBJECT_STORE_ORIGIN: standIn.storeOrigin } });
   folder = join(desktop.home, '案卷', '林某借款');
@@ -60,7 +66,7 @@ after(async () => {
   }
 });
 
-test('linking the folder counts its files and lists them as 本机', async () => {
+test('linking the folder counts its files and lists them as 本机 beside the cloud-only material', async () => {
   await signInThroughWindow(session, EMAIL, PASSWORD);
   await session.clickElement('//nav[@aria-label="主导航"]//button[starts-with(normalize-space(), "案件")]', 'xpath');
   await session.waitForElement('the case row', `//table[contains(@aria-label, "案件列表")]//*[normalize-space()="${TITLE}"]`, { using: 'xpath' });
@@ -72,7 +78,8 @@ test('linking the folder counts its files and lists them as 本机', async () =>
   await shows('the link toast', '已关联文件夹，共 3 个文件');
   await session.clickElement('#case-tab-files');
   for (const name of ['起诉状.docx', UPLOADED, TRANSFER]) await session.waitForElement(`the 本机 row of ${name}`, row(name, '本机'), { using: 'xpath' });
-  assert.equal(await session.execute('return document.querySelectorAll(\'[role="list"][aria-label="材料"] [role="listitem"]\').length'), 3);
+  await session.waitForElement('the 云端 row', row(TRANSFER, '云端'), { using: 'xpath' });
+  assert.equal(await session.execute('return document.querySelectorAll(\'[role="list"][aria-label="材料"] [role="listitem"]\').length'), 4);
   await session.saveWindowScreenshot('case-files-linked.png');
 });
 
@@ -90,6 +97,28 @@ test('a file name opens the file and the reveal button shows it, each with its o
   );
 });
 
+test('uploading a folder file makes its row 本机 + 云端, then recognised', async () => {
+  await session.clickElement(`${row(UPLOADED, '本机')}//button[normalize-space()="上传"]`, 'xpath');
+  await shows('the upload toast', `已归入案件「${UPLOADED}」，正在识别`);
+  await session.waitForElement('the 本机 + 云端 row', row(UPLOADED, '本机 + 云端'), { using: 'xpath' });
+  await session.waitForElement('the recognised row', `${row(UPLOADED, '本机 + 云端')}//*[normalize-space()="已解析"]`, {
+    using: 'xpath',
+    timeoutMs: RECOGNITION_LIMIT_MS,
+  });
+  await session.saveWindowScreenshot('case-files-uploaded.png');
+});
+
+test('downloading the cloud-only material beside a file of its name saves a numbered copy of the same bytes', async () => {
+  const saved = join(folder, '转账凭证（1）.pdf');
+  await session.clickElement(`${row(TRANSFER, '云端')}//button[normalize-space()="下载"]`, 'xpath');
+  await shows('the saved toast', `已保存到 ${saved}`);
+  assert.deepEqual(readFileSync(saved), transferBytes);
+  assert.deepEqual(readFileSync(join(folder, TRANSFER)), textPdf(['Scanned copy kept by the client']));
+  // The folder is listed again, so the saved copy is a folder file of its own.
+  await session.waitForElement('the saved copy\'s row', row('转账凭证（1）.pdf', '本机'), { using: 'xpath' });
+  await session.saveWindowScreenshot('case-files-downloaded.png');
+});
+
 test('unlinking leaves the folder as it was', async () => {
   const before = readdirSync(folder).sort();
   await caseMenu('取消关联文件夹');
@@ -98,5 +127,7 @@ test('unlinking leaves the folder as it was', async () => {
   await session.clickElement(byText('button', '取消关联'), 'xpath');
   await shows('the unlink toast', '已取消关联文件夹，源文件夹未改动');
   assert.deepEqual(readdirSync(folder).sort(), before);
-  await session.waitForElement('the empty tab', byText('span', '还没有材料'), { using: 'xpath' });
+  // Without a folder only the cloud's materials are left: the uploaded one and the transfer receipt.
+  await session.waitForElement('the cloud-only upload', row(UPLOADED, '云端'), { using: 'xpath' });
+  assert.equal(await session.execute('return document.querySelectorAll(\'[role="list"][aria-label="材料"] [role="listitem"]\').length'), 2);
 });

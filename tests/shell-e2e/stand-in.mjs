@@ -92,6 +92,19 @@ export class StandIn {
     }
   }
 
+  // Uploads bytes as the web client does (credential, form post to the object store, confirmation) and
+  // attaches the file to a matter; answers the material record.
+  async uploadMaterial({ token, tenant }, matterId, filename, bytes, contentType) {
+    const credential = await this.request('POST', '/files/upload-credential', { token, tenant, body: { filename, contentType, size: bytes.length } });
+    const form = new FormData();
+    for (const [name, value] of Object.entries(credential.upload.fields)) form.append(name, value);
+    form.append('file', new Blob([bytes], { type: contentType }), filename);
+    const posted = await fetch(credential.upload.host, { method: 'POST', body: form });
+    if (!posted.ok) throw new Error(`store post of ${filename}: ${posted.status} ${await posted.text()}`);
+    await this.request('POST', `/files/${credential.file.id}/confirm`, { token, tenant });
+    return this.request('POST', '/materials', { token, tenant, body: { containerType: 'matter', containerId: matterId, fileId: credential.file.id } });
+  }
+
   async stop() {
     const child = this.child;
     if (child && child.exitCode === null && child.signalCode === null) {
