@@ -99,7 +99,10 @@ export class StandIn {
     const form = new FormData();
     for (const [name, value] of Object.entries(credential.upload.fields)) form.append(name, value);
     form.append('file', new Blob([bytes], { type: contentType }), filename);
-    const posted = await fetch(credential.upload.host, { method: 'POST', body: form });
+    // A kept-alive connection the store has just closed fails the write (EPIPE) before any answer: that one
+    // post is sent once more on a fresh connection. An answer, whatever its status, is never retried.
+    const post = () => fetch(credential.upload.host, { method: 'POST', body: form });
+    const posted = await post().catch((e) => (['EPIPE', 'ECONNRESET'].includes(e.cause?.code) ? post() : Promise.reject(e)));
     if (!posted.ok) throw new Error(`store post of ${filename}: ${posted.status} ${await posted.text()}`);
     await this.request('POST', `/files/${credential.file.id}/confirm`, { token, tenant });
     return this.request('POST', '/materials', { token, tenant, body: { containerType: 'matter', containerId: matterId, fileId: credential.file.id } });
