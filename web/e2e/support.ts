@@ -165,3 +165,13 @@ export async function freshAccount(request: APIRequestContext, prefix: string, p
     },
   };
 }
+
+/** Signs in through the page and opens the tab `tab` ("tasks", "timeline", …) of the case titled `title`. */
+export async function openCaseTab(page: Page, email: string, password: string, title: string, tab: string): Promise<void> {
+  await page.goto('/');
+  await signInThroughPage(page, email, password);
+  await expect(signedIn(page)).toBeVisible();
+  await page.keyboard.press('Control+3');
+  await page.getByRole('table', { name: /案件列表$/ }).getByText(title).click();
+  await page.locator(`#case-tab-${tab}`).click();
+}

@@ -1,7 +1,7 @@
 import { mkdirSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { expect, freshAccount, overflowing, signInThroughPage, signedIn, test, type Page } from './support';
+import { expect, freshAccount, openCaseTab, overflowing, test, type Page } from './support';
 
 // The case's 任务日程 tab against the stand-in: a manual task and a preservation deadline five days out, which
 // the ledger lists with its renewal actions and the case list flags, at the window's two reference sizes.
@@ -34,12 +34,7 @@ for (const size of [
     await page.setViewportSize(size);
     const account = await freshAccount(request, 'tasks-tab', PASSWORD);
     await account.createMatter(TITLE, 'civil', 'plaintiff');
-    await page.goto('/');
-    await signInThroughPage(page, account.email, PASSWORD);
-    await expect(signedIn(page)).toBeVisible();
-    await page.keyboard.press('Control+3');
-    await page.getByRole('table', { name: /案件列表$/ }).getByText(TITLE).click();
-    await page.locator('#case-tab-tasks').click();
+    await openCaseTab(page, account.email, PASSWORD, TITLE, 'tasks');
 
     await expect(page.getByText('当前没有期限事项，在时间线记录事件后自动推导，也可手动新建。')).toBeVisible();
     await page.getByRole('button', { name: '新建任务' }).click();

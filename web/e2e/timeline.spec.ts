@@ -1,7 +1,7 @@
 import { mkdirSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { expect, freshAccount, overflowing, signInThroughPage, signedIn, test, type Page } from './support';
+import { expect, freshAccount, openCaseTab, overflowing, test, type Page } from './support';
 
 // The 时间线 tab against the stand-in: record an event on a civil plaintiff case, see the deadlines it derived
 // counted in the toast, revoke it, at the window's two reference sizes.
@@ -22,12 +22,7 @@ for (const size of [
     await page.setViewportSize(size);
     const account = await freshAccount(request, 'timeline', PASSWORD);
     await account.createMatter(TITLE, 'civil', 'plaintiff');
-    await page.goto('/');
-    await signInThroughPage(page, account.email, PASSWORD);
-    await expect(signedIn(page)).toBeVisible();
-    await page.keyboard.press('Control+3');
-    await page.getByRole('table', { name: /案件列表$/ }).getByText(TITLE).click();
-    await page.locator('#case-tab-timeline').click();
+    await openCaseTab(page, account.email, PASSWORD, TITLE, 'timeline');
     await expect(page.getByText('还没有记录事件。点「记录事件」，期限会按办案轨道自动推导。')).toBeVisible();
 
     await page.getByRole('button', { name: '记录事件' }).click();
