@@ -50,6 +50,8 @@ test('a session with a tenant shows the frame on the workbench; its settings sho
   renderGate();
   const rail = await screen.findByRole('navigation', { name: '主导航' }, { timeout: 10_000 });
   expect(rail.querySelector('[aria-current="page"]')?.textContent).toBe('工作台');
+  // The rail can show before React has run the frame's effects, among them the shortcut listener; act flushes them.
+  await act(async () => {});
   fireEvent.keyDown(window, { key: ',', ctrlKey: true });
   expect(await screen.findByRole('heading', { name: '你好，张明' }, { timeout: 10_000 })).toBeTruthy();
   expect((await screen.findByTestId('tenant-name')).textContent).toBe('明理律师事务所');
