@@ -16,6 +16,15 @@ namespace vemo::cloud {
 using json = nlohmann::json;
 struct Context;
 
+// A key of a stored record, or null when the record is no object or lacks the key: nlohmann's const
+// operator[] on a missing key is undefined behaviour, not null.
+inline const json& member(const json& object, const char* key) {
+  static const json kNull;
+  if (!object.is_object()) return kNull;
+  auto it = object.find(key);
+  return it == object.end() ? kNull : *it;
+}
+
 // The one error a handler raises; the dispatcher writes it as the body the web client reads.
 struct ApiError {
   int status;

@@ -44,12 +44,12 @@ std::string china_date(int64_t ms) {
 void sync_reminders(Context& ctx, const std::string& tenant_id, const json& task) {
   const std::string id = task.at("id").get<std::string>();
   std::set<std::pair<int64_t, int64_t>> wanted;  // offset, fire time
-  const json& due = task["dueAt"];
+  const json& due = member(task, "dueAt");
   auto due_day = due.is_string() ? day_number(due.get<std::string>()) : std::nullopt;
   if (task.value("status", "") == "pending" && due_day && !task.value("suspended", false) &&
-      task["reminderOffsets"].is_array()) {
+      member(task, "reminderOffsets").is_array()) {
     int64_t now = ctx.clock.now_ms();
-    for (const auto& offset : task["reminderOffsets"]) {
+    for (const auto& offset : member(task, "reminderOffsets")) {
       int64_t at = fire_time(*due_day, offset.get<int64_t>());
       if (at > now) wanted.emplace(offset.get<int64_t>(), at);
     }
