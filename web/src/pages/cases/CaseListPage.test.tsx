@@ -7,6 +7,7 @@ import { send } from '../../frame/signals';
 import { deferred } from '../../testing/fakeShell';
 import { installFakeCloud, ok, type FakeAnswer } from '../../testing/cloud/fakeCloud';
 import { renderInApp } from '../../testing/render';
+import { caseItem } from '../../testing/caseFakes';
 import { addDays, formatDay } from '../../shared/dates';
 import { CaseListPage } from './CaseListPage';
 
@@ -20,21 +21,8 @@ vi.mock('../../platform/caseBridge', () => ({
 
 const dueIn = (days: number) => formatDay(addDays(new Date(), days));
 
-const item = (id: string, name: string, fields: Partial<CaseItem> = {}): CaseItem => ({
-  id,
-  matterId: id,
-  localId: null,
-  name,
-  caseType: 'civil',
-  role: 'plaintiff',
-  roleLabel: '原告代理',
-  status: 'active',
-  updatedAt: '2026-03-05T10:00:00Z',
-  sourcePath: null,
-  fileCount: 0,
-  latestModified: null,
-  ...fields,
-});
+const item = (id: string, name: string, fields: Partial<CaseItem> = {}): CaseItem =>
+  caseItem({ id, matterId: id, name, ...fields });
 
 const SNAPSHOT: CaseListSnapshot = {
   ...EMPTY_SNAPSHOT,
