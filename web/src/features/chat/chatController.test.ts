@@ -1,4 +1,4 @@
-import { afterEach, beforeEach, describe, expect, test, vi } from 'vitest';
+import { afterEach, beforeEach, describe, expect, test, vi, type Mock } from 'vitest';
 import { ApiError } from '@vemo/norvane-api';
 import type { ChatRunEvent } from '../../shared/runs/chatRunEvents';
 import { createChatController, type ConversationCalls } from './chatController';
@@ -18,7 +18,7 @@ function fakeCalls(overrides: Partial<Record<keyof ConversationCalls, unknown>> 
     retryRun: vi.fn(async () => ({ id: 'r2' })),
     ...overrides,
   };
-  return calls as typeof calls & ConversationCalls;
+  return calls as unknown as ConversationCalls & Record<keyof typeof calls, Mock>;
 }
 
 const finishedRun = (id: string, status: string, extra: Record<string, unknown> = {}) => ({
@@ -80,7 +80,7 @@ describe('sending', () => {
     expect(calls.get).toHaveBeenCalledTimes(2);
     expect(calls.send.mock.calls[0][1]).toMatchObject({ fileIds: ['f1'] });
     expect(calls.send.mock.calls[1][1]).toMatchObject({ text: '第二问', interruptRunId: 'r1' });
-    const keys = calls.send.mock.calls.map((c) => (c[1] as { idempotencyKey: string }).idempotencyKey);
+    const keys = calls.send.mock.calls.map((c: unknown[]) => (c[1] as { idempotencyKey: string }).idempotencyKey);
     expect(new Set(keys).size).toBe(2);
   });
 
