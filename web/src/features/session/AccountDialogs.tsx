@@ -1,11 +1,5 @@
 import { useEffect, useRef, useState, type ReactNode } from 'react';
 import {
-  Button,
-  Dialog,
-  DialogActions,
-  DialogBody,
-  DialogContent,
-  DialogTitle,
   Field,
   Input,
   Text,
@@ -13,8 +7,7 @@ import {
   tokens,
 } from '@fluentui/react-components';
 import type { Profile } from '@vemo/norvane-api';
-import { FormDialogSurface, SubmitButton } from '../../shared/controls/DialogForm';
-import { ErrorBar } from '../../shared/controls/ErrorBar';
+import { FormDialog } from '../../shared/controls/FormDialog';
 import { useFocusOnOpen } from '../../shared/controls/useFocusOnOpen';
 import { useRequest } from '../../shared/hooks/useRequest';
 import { toast } from '../../shared/toast';
@@ -73,31 +66,21 @@ function AccountDialog({ open, busy, onClose, text, onSubmit, canSubmit, error, 
   const [idle, working] = text.submit;
   const styles = useStyles();
   return (
-    <Dialog
+    <FormDialog
       open={open}
-      modalType="modal"
-      onOpenChange={(_e, data) => {
-        // While the request runs the dialog stays; its outcome decides what happens next.
-        if (!data.open && !busy) onClose();
-      }}
+      title={text.title}
+      busy={busy}
+      canSubmit={canSubmit}
+      submitLabel={idle}
+      busyLabel={working}
+      error={error}
+      onSubmit={onSubmit}
+      onClose={onClose}
+      contentClassName={styles.content}
     >
-      <FormDialogSurface onSubmit={onSubmit} disabled={!canSubmit}>
-        <DialogBody>
-          <DialogTitle>{text.title}</DialogTitle>
-          <DialogContent className={styles.content}>
-            <Text className={styles.subtitle}>{text.subtitle}</Text>
-            {children}
-            <ErrorBar message={error} />
-          </DialogContent>
-          <DialogActions>
-            <Button disabled={busy} onClick={onClose}>
-              取消
-            </Button>
-            <SubmitButton disabled={!canSubmit}>{busy ? working : idle}</SubmitButton>
-          </DialogActions>
-        </DialogBody>
-      </FormDialogSurface>
-    </Dialog>
+      <Text className={styles.subtitle}>{text.subtitle}</Text>
+      {children}
+    </FormDialog>
   );
 }
 

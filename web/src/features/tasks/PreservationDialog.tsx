@@ -1,12 +1,6 @@
 import { useEffect, useRef, useState } from 'react';
 import {
-  Button,
   Checkbox,
-  Dialog,
-  DialogActions,
-  DialogBody,
-  DialogContent,
-  DialogTitle,
   Field,
   Input,
   Text,
@@ -14,8 +8,7 @@ import {
   tokens,
 } from '@fluentui/react-components';
 import { DatePicker } from '../../shared/controls/DatePicker';
-import { FormDialogSurface, SubmitButton } from '../../shared/controls/DialogForm';
-import { ErrorBar } from '../../shared/controls/ErrorBar';
+import { FormDialog } from '../../shared/controls/FormDialog';
 import { OptionSelect } from '../../shared/controls/OptionSelect';
 import { OTHER_MEASURE, PRESERVATION_MEASURES, type PreservationMeasure } from '../../shared/preservation';
 import type { Task } from '../../shared/tasks';
@@ -73,51 +66,48 @@ export function PreservationDialog({ open, renewing, error, onEnable, onRenew, o
   const submitLabel = renewing ? '登记续行' : '启用强提醒';
 
   return (
-    <Dialog open={open} modalType="modal" onOpenChange={(_event, data) => !data.open && close()}>
-      <FormDialogSurface onSubmit={() => void save()} disabled={!canSave}>
-        <DialogBody>
-          <DialogTitle>{renewing ? '登记续行' : '新增保全期限'}</DialogTitle>
-          <DialogContent className={styles.fields}>
-            <Field label="措施" required>
-              <OptionSelect
-                value={form.measure}
-                onChange={(measure) => set({ measure: measure as PreservationMeasure })}
-                options={PRESERVATION_MEASURES}
-                ariaLabel="保全措施"
-                disabled={locked}
-              />
-            </Field>
-            {form.measure === OTHER_MEASURE && (
-              <Field label="措施名称" required>
-                <Input value={form.otherName} placeholder="如 限制高消费" disabled={locked} onChange={(_e, data) => set({ otherName: data.value })} />
-              </Field>
-            )}
-            <Field label="届满日" required>
-              <DatePicker value={form.dueAt} onChange={(dueAt) => set({ dueAt })} ariaLabel="届满日" disabled={locked} />
-            </Field>
-            <Field label="提前提醒（天）">
-              <Input value={form.remind} placeholder="30,15,7,3,1" disabled={locked} onChange={(_e, data) => set({ remind: data.value })} />
-            </Field>
-            <Field label="来源文书 / 备注">
-              <Input value={form.note} placeholder="如 (2026)粤01民初123号保全裁定" disabled={locked} onChange={(_e, data) => set({ note: data.value })} />
-            </Field>
-            <Checkbox
-              checked={form.confirmed}
-              disabled={locked}
-              label="我已对照原始文书确认上述届满日和措施"
-              onChange={(_e, data) => set({ confirmed: data.checked === true })}
-            />
-            <Text className={styles.hint}>启用后，临近届满会在案件、日程与工作台上持续提醒，直到这条期限被办理或忽略。</Text>
-            <ErrorBar message={error} />
-          </DialogContent>
-          <DialogActions>
-            <Button appearance="secondary" disabled={saving} onClick={close}>
-              取消
-            </Button>
-            <SubmitButton disabled={!canSave}>{saving ? '保存中…' : submitLabel}</SubmitButton>
-          </DialogActions>
-        </DialogBody>
-      </FormDialogSurface>
-    </Dialog>
+    <FormDialog
+      open={open}
+      title={renewing ? '登记续行' : '新增保全期限'}
+      busy={saving}
+      canSubmit={canSave}
+      submitLabel={submitLabel}
+      busyLabel="保存中…"
+      error={error}
+      onSubmit={() => void save()}
+      onClose={close}
+      contentClassName={styles.fields}
+    >
+      <Field label="措施" required>
+        <OptionSelect
+          value={form.measure}
+          onChange={(measure) => set({ measure: measure as PreservationMeasure })}
+          options={PRESERVATION_MEASURES}
+          ariaLabel="保全措施"
+          disabled={locked}
+        />
+      </Field>
+      {form.measure === OTHER_MEASURE && (
+        <Field label="措施名称" required>
+          <Input value={form.otherName} placeholder="如 限制高消费" disabled={locked} onChange={(_e, data) => set({ otherName: data.value })} />
+        </Field>
+      )}
+      <Field label="届满日" required>
+        <DatePicker value={form.dueAt} onChange={(dueAt) => set({ dueAt })} ariaLabel="届满日" disabled={locked} />
+      </Field>
+      <Field label="提前提醒（天）">
+        <Input value={form.remind} placeholder="30,15,7,3,1" disabled={locked} onChange={(_e, data) => set({ remind: data.value })} />
+      </Field>
+      <Field label="来源文书 / 备注">
+        <Input value={form.note} placeholder="如 (2026)粤01民初123号保全裁定" disabled={locked} onChange={(_e, data) => set({ note: data.value })} />
+      </Field>
+      <Checkbox
+        checked={form.confirmed}
+        disabled={locked}
+        label="我已对照原始文书确认上述届满日和措施"
+        onChange={(_e, data) => set({ confirmed: data.checked === true })}
+      />
+      <Text className={styles.hint}>启用后，临近届满会在案件、日程与工作台上持续提醒，直到这条期限被办理或忽略。</Text>
+    </FormDialog>
   );
 }
