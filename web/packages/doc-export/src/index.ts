@@ -1,0 +1,14 @@
+export * from './style';
+export * from './templates';
+export * from './letterhead';
+export * from './images';
+export { parseMarkdown, documentText } from './markdown';
+export { markdownToDocx, textWidthTwips } from './docx';
+export { woffToSfnt } from './woff';
+export { breakLines } from './lineBreak';
+export { FontSet, uncoveredCharacters, type TextMeasure } from './fontSet';
+export { choosePdfFonts, filesCovering, parseUnicodeRange, type FallbackSource, type PdfFontChoice } from './fallbackFonts';
+export * from './pdfEngine';
+export { markdownToPdf, styleTexts, type PdfOptions } from './markdownPdf';
+export * from './dossier';
+export * from './exportGlue';
