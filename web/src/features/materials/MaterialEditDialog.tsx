@@ -1,8 +1,7 @@
 import { useEffect, useState } from 'react';
-import { Button, Dialog, DialogActions, DialogBody, DialogContent, DialogTitle, Field, Input } from '@fluentui/react-components';
+import { Field, Input } from '@fluentui/react-components';
 import { userMessage } from '../../cloud/userMessage';
-import { FormDialogSurface, SubmitButton } from '../../shared/controls/DialogForm';
-import { ErrorBar } from '../../shared/controls/ErrorBar';
+import { FormDialog } from '../../shared/controls/FormDialog';
 import { OptionSelect } from '../../shared/controls/OptionSelect';
 import { MATERIAL_CATEGORIES } from './categories';
 import type { MaterialRow } from './materialRows';
@@ -56,30 +55,26 @@ export function MaterialEditDialog({ edit, onSave, onClose }: MaterialEditDialog
 
   const isTitle = edit?.field !== 'category';
   return (
-    <Dialog open={edit !== null} modalType="modal" onOpenChange={(_event, data) => !data.open && close()}>
-      <FormDialogSurface onSubmit={() => void save()} disabled={!canSave}>
-        <DialogBody>
-          <DialogTitle>{isTitle ? '重命名材料' : '改分类'}</DialogTitle>
-          <DialogContent>
-            {isTitle ? (
-              <Field label="标题" required>
-                <Input value={value} maxLength={TITLE_LIMIT} onChange={(_event, data) => setValue(data.value.slice(0, TITLE_LIMIT))} />
-              </Field>
-            ) : (
-              <Field label="分类">
-                <OptionSelect value={value} onChange={setValue} options={MATERIAL_CATEGORIES} placeholder="选择分类" ariaLabel="分类" />
-              </Field>
-            )}
-            <ErrorBar message={error} />
-          </DialogContent>
-          <DialogActions>
-            <Button appearance="secondary" disabled={busy} onClick={close}>
-              取消
-            </Button>
-            <SubmitButton disabled={!canSave}>{busy ? '保存中…' : '保存'}</SubmitButton>
-          </DialogActions>
-        </DialogBody>
-      </FormDialogSurface>
-    </Dialog>
+    <FormDialog
+      open={edit !== null}
+      title={isTitle ? '重命名材料' : '改分类'}
+      busy={busy}
+      canSubmit={canSave}
+      submitLabel="保存"
+      busyLabel="保存中…"
+      error={error}
+      onSubmit={() => void save()}
+      onClose={close}
+    >
+      {isTitle ? (
+        <Field label="标题" required>
+          <Input value={value} maxLength={TITLE_LIMIT} onChange={(_event, data) => setValue(data.value.slice(0, TITLE_LIMIT))} />
+        </Field>
+      ) : (
+        <Field label="分类">
+          <OptionSelect value={value} onChange={setValue} options={MATERIAL_CATEGORIES} placeholder="选择分类" ariaLabel="分类" />
+        </Field>
+      )}
+    </FormDialog>
   );
 }
