@@ -40,13 +40,20 @@ describe('signals', () => {
       ...INITIAL_SIGNALS,
       createCase: 3,
       segment: send(INITIAL_SIGNALS.segment, '待办'),
-      chatImport: send(INITIAL_SIGNALS.chatImport, 'conv-1'),
+      chatImport: send(INITIAL_SIGNALS.chatImport, { conversationId: 'conv-1', selections: [{ messageId: 'u1', start: 0, end: 4 }] }),
     };
     expect(consume(sent, which)).toEqual({ ...sent, ...expected });
   });
 });
 
 describe('navigation', () => {
+  test('importing chat messages goes to the case list with the conversation and its selections', () => {
+    const frame = makeFrame();
+    const handOver = { conversationId: 'conv-1', selections: [{ messageId: 'u1', start: 0, end: 4 }] };
+    frame.importChat(handOver);
+    expect(frame.navigation.get()).toEqual({ view: 'cases', openCase: null });
+    expect(frame.state.get().signals.chatImport).toEqual({ value: handOver, n: 1 });
+  });
   test('going to a view closes the case, expands the pane, clears the focused task, and reloads for the case views', async () => {
     const frame = makeFrame();
     frame.openCaseRow(item('m-1'));

@@ -1,5 +1,6 @@
 import type { CaseItem, CaseSnapshotStore } from '../features/cases/caseListSnapshot';
 import { createStore } from '../shared/store';
+import type { ChatImport } from '../shared/chatImport';
 import type { Target } from '../shared/targets';
 import { createNavigation, type CaseTab, type RailView } from './navigation';
 import { INITIAL_SIGNALS, consume, send, type ConsumedSignal, type FrameSignals } from './signals';
@@ -127,6 +128,12 @@ export function createFrameController({ snapshot, warn, info }: FrameDeps) {
     newCase(): void {
       navigate('cases');
       signal((s) => ({ ...s, createCase: s.createCase + 1 }));
+    },
+
+    /** 升级为案件: the case list takes the chosen chat messages into a new case. */
+    importChat(handOver: ChatImport): void {
+      navigate('cases');
+      signal((s) => ({ ...s, chatImport: send(s.chatImport, handOver) }));
     },
 
     workspaceAction(action: 'new-doc' | 'new-review'): void {

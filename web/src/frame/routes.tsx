@@ -18,6 +18,7 @@ const routes: Partial<Record<ViewName, Page>> = {
   cases: lazy(() => import('../pages/cases/CaseListPage').then((m) => ({ default: m.CaseListPage }))),
   import: lazy(() => import('../pages/import/ImportPage').then((m) => ({ default: m.ImportPage }))),
   tools: lazy(() => import('../pages/tools/ToolsPage').then((m) => ({ default: m.ToolsPage }))),
+  chat: lazy(() => import('../pages/chat/ChatPage').then((m) => ({ default: m.ChatPage }))),
   statutes: lazy(() => import('../pages/statutes/StatutesPage').then((m) => ({ default: m.StatutesPage }))),
   case: lazy(() => import('../pages/case/CasePage').then((m) => ({ default: m.CasePage }))),
 };

@@ -1,3 +1,5 @@
+import type { ChatImport } from '../shared/chatImport';
+
 /** A value sent to a page; the counter moves on every send, so that sending the same value twice is seen. */
 export interface Signal<T> {
   value: T;
@@ -11,7 +13,7 @@ export function send<T>(signal: Signal<T>, value: T): Signal<T> {
 export interface FrameSignals {
   createCase: number;
   segment: Signal<string>;
-  chatImport: Signal<string | null>;
+  chatImport: Signal<ChatImport | null>;
   conversation: Signal<string | null>;
   workspaceFocus: Signal<string | null>;
   workspaceAction: Signal<string | null>;

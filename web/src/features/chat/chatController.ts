@@ -1,5 +1,6 @@
 import type { CloudApi } from '@vemo/norvane-api';
 import { userMessage } from '../../cloud/userMessage';
+import type { ImportSelection } from '../../shared/chatImport';
 import { newUuid } from '../../platform/newUuid';
 import { followChatRun } from '../../shared/runs/chatRunStream';
 import type { ChatRunEvent } from '../../shared/runs/chatRunEvents';
@@ -45,12 +46,6 @@ export interface ChatState {
   sending: boolean;
   selecting: boolean;
   selectedIds: string[];
-}
-
-export interface ImportSelection {
-  messageId: string;
-  start: number;
-  end: number;
 }
 
 export interface ChatControllerDeps {
