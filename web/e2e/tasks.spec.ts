@@ -67,3 +67,37 @@ for (const size of [
     await expect(page.getByRole('table', { name: /案件列表$/ }).getByText('保全 D-5')).toBeVisible();
   });
 }
+
+test('a manual task settled, restored, edited with its note cleared, and deleted', async ({ page, request }) => {
+  const account = await freshAccount(request, 'tasks-edit', PASSWORD);
+  const matter = await account.createMatter(TITLE, 'civil', 'plaintiff');
+  const created = await request.post(`${account.tenant}/matters/${matter.id}/tasks`, {
+    headers: account.headers,
+    data: { kind: 'checklist', title: '复印卷宗', note: '找书记员', remindDaysBefore: [1] },
+  });
+  expect(created.ok(), await created.text()).toBe(true);
+  await openCaseTab(page, account.email, PASSWORD, TITLE, 'tasks');
+
+  const todo = page.getByRole('region', { name: '待办清单 · 1' });
+  await todo.getByRole('button', { name: '办理 复印卷宗' }).click();
+  const settled = page.getByRole('region', { name: '已处理 · 1' });
+  await expect(settled.locator('.ledger-row')).toContainText('已办理');
+  await expect(page.getByRole('region', { name: '待办清单 · 0' })).toContainText('没有其他待办任务。');
+  await settled.getByRole('button', { name: '恢复 复印卷宗' }).click();
+  await expect(page.getByRole('region', { name: '待办清单 · 1' }).locator('.ledger-row')).toContainText('待办理');
+
+  await page.getByRole('button', { name: '编辑 复印卷宗' }).click();
+  const dialog = page.getByRole('dialog', { name: '编辑任务' });
+  await expect(dialog.getByPlaceholder('可留空')).toHaveValue('找书记员');
+  await dialog.getByPlaceholder('如：向法院提交补充证据').fill('复印全部卷宗');
+  await dialog.getByPlaceholder('可留空').fill('');
+  await dialog.getByRole('button', { name: '保存' }).click();
+  await expect(dialog).toHaveCount(0);
+  await expect(page.getByRole('region', { name: '待办清单 · 1' })).toContainText('复印全部卷宗');
+  const listed = await request.get(`${account.tenant}/matters/${matter.id}/tasks?current=1&pageSize=100`, { headers: account.headers });
+  const [task] = ((await listed.json()) as { records: Array<{ title: string; note?: string | null }> }).records;
+  expect([task.title, task.note ?? null]).toEqual(['复印全部卷宗', null]);
+
+  await page.getByRole('button', { name: '删除 复印全部卷宗' }).click();
+  await expect(page.getByRole('region', { name: '待办清单 · 0' })).toContainText('没有其他待办任务。');
+});
