@@ -2,7 +2,8 @@ import { useEffect, useRef, useState } from 'react';
 import { Button, Popover, PopoverSurface, PopoverTrigger, Text, Tooltip, makeStyles, tokens } from '@fluentui/react-components';
 import { StatusBadge } from '../../shared/controls/StatusBadge';
 import { cleanExcerpt, legalStatusVariant } from '../../shared/statuteText';
-import { isWebUrl, openWebUrl } from '../../shared/webLinks';
+import { isWebUrl } from '../../shared/webLinks';
+import { OpenSourceButton } from './OpenSourceButton';
 import { KIND_LABELS, displayTitle, effectiveText, sourceMeta, sourceName, type Source } from './answerSources';
 
 export const CARD_OPEN_MS = 150;
@@ -65,18 +66,7 @@ function SourceCard({ source, anchor, onOpen, onClose }: { source: Source; ancho
           <Text weight="semibold">{displayTitle(source)}</Text>
           <Text className={styles.small}>{smallLine(source, anchor)}</Text>
         </div>
-        {isWebUrl(source.url) && (
-          <Button
-            size="small"
-            appearance="subtle"
-            onClick={(e) => {
-              e.stopPropagation();
-              openWebUrl(source.url);
-            }}
-          >
-            查看原文
-          </Button>
-        )}
+        {isWebUrl(source.url) && <OpenSourceButton url={source.url} />}
         <Button
           size="small"
           appearance="subtle"

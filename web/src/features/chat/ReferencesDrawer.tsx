@@ -2,7 +2,8 @@ import { useEffect, useMemo, useRef, useState } from 'react';
 import { Button, Tab, TabList, Text, makeStyles, mergeClasses, tokens } from '@fluentui/react-components';
 import { X } from 'lucide-react';
 import { legalStatusVariant, cleanExcerpt } from '../../shared/statuteText';
-import { isWebUrl, openWebUrl } from '../../shared/webLinks';
+import { isWebUrl } from '../../shared/webLinks';
+import { OpenSourceButton } from './OpenSourceButton';
 import { KIND_LABELS, KIND_ORDER, anchorOf, displayTitle, effectiveText, readSources, sourceMeta, type Source, type SourceKind } from './answerSources';
 import { statusBadgeOf } from './CitationChip';
 import type { DrawerFocus } from './useReferencesDrawer';
@@ -23,7 +24,8 @@ const useStyles = makeStyles({
   head: { display: 'flex', alignItems: 'center', padding: '10px 12px', gap: '8px' },
   title: { flexGrow: 1 },
   list: { overflowY: 'auto', padding: '0 12px 16px', display: 'flex', flexDirection: 'column', gap: '8px' },
-  section: { marginTop: '8px', color: tokens.colorNeutralForeground3 },
+  section: { display: 'flex', flexDirection: 'column', gap: '8px' },
+  sectionHead: { marginTop: '8px', color: tokens.colorNeutralForeground3 },
   entry: {
     display: 'flex',
     flexDirection: 'column',
@@ -67,16 +69,7 @@ function Entry({ source, anchor, open, flash, onToggle }: { source: Source; anch
       <Text className={mergeClasses(styles.excerpt, !open && styles.clamped)}>{cleanExcerpt(source.text, source.articleNo)}</Text>
       {open &&
         (isWebUrl(source.url) ? (
-          <Button
-            size="small"
-            appearance="subtle"
-            onClick={(e) => {
-              e.stopPropagation();
-              openWebUrl(source.url);
-            }}
-          >
-            查看原文
-          </Button>
+          <OpenSourceButton url={source.url} />
         ) : (
           <Text size={200} className={styles.meta}>
             没有原文链接
@@ -146,9 +139,9 @@ export function ReferencesDrawer({ sources: raw, focus, onClose }: { sources: un
           </TabList>
           <div className={styles.list} ref={listRef}>
             {sections.map(([kind, list]) => (
-              <section key={kind} aria-label={KIND_LABELS[kind]}>
+              <section key={kind} aria-label={KIND_LABELS[kind]} className={styles.section}>
                 {shownTab === 'all' && (
-                  <Text as="h4" size={200} className={styles.section}>
+                  <Text as="h4" size={200} className={styles.sectionHead}>
                     {KIND_LABELS[kind]} {list.length}
                   </Text>
                 )}
