@@ -18,7 +18,7 @@ import { Palette } from './Palette';
 import type { PaletteActions } from './paletteItems';
 import { createPaletteSearch } from './paletteSearch';
 import { PaneHeader } from './PaneHeader';
-import { PANE_ID } from './PanePortal';
+import { PANE_ACTIONS_ID, PANE_ID } from './PanePortal';
 import { Rail } from './Rail';
 import { pageOf } from './routes';
 import { useShortcuts } from './useShortcuts';
@@ -135,7 +135,9 @@ export function DesktopFrame({ update, notifications }: { update: UpdateStore; n
         onSignOut={signOut}
       />
       <aside id={PANE_ID} aria-label="上下文列表" aria-hidden={state.paneCollapsed || undefined}>
-        {hasPane && <PaneHeader title={RAIL_LABELS[navigation.view]} onCollapse={frame.togglePane} />}
+        {hasPane && (
+          <PaneHeader title={RAIL_LABELS[navigation.view]} actions={<span id={PANE_ACTIONS_ID} />} onCollapse={frame.togglePane} />
+        )}
       </aside>
       <PageColumn frame={frame} />
       <Palette open={state.paletteOpen} onOpenChange={frame.setPalette} cases={cases} actions={paletteActions} search={paletteSearch} />

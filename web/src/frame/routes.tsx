@@ -20,6 +20,7 @@ const routes: Partial<Record<ViewName, Page>> = {
   tools: lazy(() => import('../pages/tools/ToolsPage').then((m) => ({ default: m.ToolsPage }))),
   chat: lazy(() => import('../pages/chat/ChatPage').then((m) => ({ default: m.ChatPage }))),
   statutes: lazy(() => import('../pages/statutes/StatutesPage').then((m) => ({ default: m.StatutesPage }))),
+  schedule: lazy(() => import('../pages/schedule/SchedulePage').then((m) => ({ default: m.SchedulePage }))),
   case: lazy(() => import('../pages/case/CasePage').then((m) => ({ default: m.CasePage }))),
 };
 
