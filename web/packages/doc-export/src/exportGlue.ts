@@ -1,14 +1,13 @@
-// The browser side of exporting: the stored style, the embedded fonts fetched as assets, and blobs to save.
+// The browser side of exporting: the embedded fonts fetched as assets, and blobs made with the stored style.
 import mainFontUrl from '@fontsource/noto-serif-sc/files/noto-serif-sc-chinese-simplified-400-normal.woff?url';
 import fallbackRanges from '@fontsource/noto-serif-sc/unicode.json';
 import { markdownToDocx } from './docx';
 import { choosePdfFonts, type FallbackSource, type PdfFontChoice } from './fallbackFonts';
 import { documentText } from './markdown';
 import { markdownToPdf, styleTexts } from './markdownPdf';
-import { defaultExportStyle, normaliseExportStyle, type ExportStyle } from './style';
+import { loadExportStyle } from './styleStorage';
 import { woffToSfnt } from './woff';
 
-export const EXPORT_STYLE_KEY = 'vemo.doc-style.v1';
 export const DOCX_TYPE = 'application/vnd.openxmlformats-officedocument.wordprocessingml.document';
 
 // The family's other 400-weight files; each becomes an asset fetched only when a document needs it.
@@ -16,25 +15,6 @@ const fallbackUrls = import.meta.glob<string>('../../../node_modules/@fontsource
   query: '?url',
   import: 'default',
 });
-
-export function loadExportStyle(): ExportStyle {
-  try {
-    const stored = localStorage.getItem(EXPORT_STYLE_KEY);
-    return stored === null ? defaultExportStyle() : normaliseExportStyle(JSON.parse(stored));
-  } catch {
-    return defaultExportStyle();
-  }
-}
-
-export function saveExportStyle(style: unknown): ExportStyle {
-  const normalised = normaliseExportStyle(style);
-  try {
-    localStorage.setItem(EXPORT_STYLE_KEY, JSON.stringify(normalised));
-  } catch {
-    // A full or blocked storage keeps the previous style; the form still shows what was asked for.
-  }
-  return normalised;
-}
 
 async function fetchBytes(url: string): Promise<Uint8Array> {
   const answer = await fetch(url);

@@ -11,4 +11,5 @@ export { choosePdfFonts, filesCovering, parseUnicodeRange, type FallbackSource, 
 export * from './pdfEngine';
 export { markdownToPdf, styleTexts, type PdfOptions } from './markdownPdf';
 export * from './dossier';
+export * from './styleStorage';
 export * from './exportGlue';
