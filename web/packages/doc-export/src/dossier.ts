@@ -8,8 +8,9 @@ import { normaliseExportStyle, type ExportStyle } from './style';
 import { effectiveMetrics } from './templates';
 import { createYielder } from './yieldControl';
 
-export const UNSUPPORTED_REASON = '该格式无法合并进卷宗，原件仍保存在案件材料中';
-export const UNREADABLE_REASON = '该文件无法读取（可能已加密或损坏），原件仍保存在案件材料中';
+import { UNREADABLE_REASON } from './reasons';
+
+export { UNREADABLE_REASON, UNSUPPORTED_REASON } from './reasons';
 
 export type DossierSource = { kind: 'pdf'; bytes: Uint8Array } | { kind: 'image'; image: DecodedImage } | { kind: 'placeholder'; reason: string };
 

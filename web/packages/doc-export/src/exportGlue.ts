@@ -2,6 +2,7 @@
 import mainFontUrl from '@fontsource/noto-serif-sc/files/noto-serif-sc-chinese-simplified-400-normal.woff?url';
 import fallbackRanges from '@fontsource/noto-serif-sc/unicode.json';
 import { markdownToDocx } from './docx';
+import { buildCaseDossier, dossierTexts, type Dossier } from './dossier';
 import { choosePdfFonts, type FallbackSource, type PdfFontChoice } from './fallbackFonts';
 import { documentText } from './markdown';
 import { markdownToPdf, styleTexts } from './markdownPdf';
@@ -11,10 +12,18 @@ import { woffToSfnt } from './woff';
 export const DOCX_TYPE = 'application/vnd.openxmlformats-officedocument.wordprocessingml.document';
 
 // The family's other 400-weight files; each becomes an asset fetched only when a document needs it.
-const fallbackUrls = import.meta.glob<string>('../../../node_modules/@fontsource/noto-serif-sc/files/noto-serif-sc-*-400-normal.woff', {
-  query: '?url',
-  import: 'default',
-});
+const fallbackUrls = import.meta.glob<string>(
+  [
+    '../../../node_modules/@fontsource/noto-serif-sc/files/noto-serif-sc-*-400-normal.woff',
+    '!../../../node_modules/@fontsource/noto-serif-sc/files/noto-serif-sc-chinese-simplified-400-normal.woff',
+  ],
+  {
+    query: '?url',
+    import: 'default',
+    // Only the addresses are bundled (as strings); a file itself is fetched when a document needs it.
+    eager: true,
+  },
+);
 
 async function fetchBytes(url: string): Promise<Uint8Array> {
   const answer = await fetch(url);
@@ -38,7 +47,7 @@ export const fallbackSource: FallbackSource = {
     let file = fallbackFiles.get(name);
     if (!file) {
       const url = Object.entries(fallbackUrls).find(([path]) => path.endsWith(`/noto-serif-sc-${name}-400-normal.woff`))?.[1];
-      file = url ? url().then(fetchBytes) : Promise.reject(new Error(`缺少字体文件 ${name}`));
+      file = url ? fetchBytes(url) : Promise.reject(new Error(`缺少字体文件 ${name}`));
       fallbackFiles.set(name, file);
     }
     return file;
@@ -72,4 +81,12 @@ export async function exportPdfWithReport(markdown: string, title: string): Prom
 
 export async function exportPdf(markdown: string, title: string): Promise<Blob> {
   return (await exportPdfWithReport(markdown, title)).blob;
+}
+
+/** The case dossier with the stored style and the fonts its texts need. */
+export async function exportDossier(dossier: Dossier): Promise<{ bytes: Uint8Array; uncovered: string[] }> {
+  const style = loadExportStyle();
+  const choice = await pdfFontsFor(dossierTexts(dossier, style));
+  const [main, ...fallbackFonts] = choice.fonts;
+  return { bytes: await buildCaseDossier(dossier, main, style, { fallbackFonts }), uncovered: choice.uncovered };
 }

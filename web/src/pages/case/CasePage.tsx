@@ -1,5 +1,6 @@
 import { useEffect, useMemo, useState } from 'react';
 import { Tab, TabList, makeStyles, tokens } from '@fluentui/react-components';
+import type { DossierCalls } from '../../features/export/dossierDeps';
 import { useSessionServices } from '../../features/session/sessionServices';
 import { ExplanationDialog } from '../../features/timeline/ExplanationDialog';
 import type { FrameController } from '../../frame/frameController';
@@ -52,6 +53,7 @@ function tabCounts(bundle: CaseBundle | null, derived: CaseDerived, materialRows
 
 interface TabPanelProps {
   tab: CaseTab;
+  dossierCalls: DossierCalls;
   controller: CaseController;
   derived: CaseDerived;
   materialRows: MaterialRows;
@@ -59,9 +61,9 @@ interface TabPanelProps {
   onExplain: (task: Task) => void;
 }
 
-function TabPanel({ tab, controller, derived, materialRows, onDialogChange, onExplain }: TabPanelProps) {
+function TabPanel({ tab, dossierCalls, controller, derived, materialRows, onDialogChange, onExplain }: TabPanelProps) {
   if (tab === 'overview') return <OverviewTab controller={controller} derived={derived} />;
-  if (tab === 'files') return <MaterialsTab controller={controller} materialRows={materialRows} />;
+  if (tab === 'files') return <MaterialsTab controller={controller} materialRows={materialRows} dossierCalls={dossierCalls} />;
   if (tab === 'tasks') return <TasksTab controller={controller} derived={derived} onExplain={onExplain} />;
   if (tab === 'timeline') return <TimelineTab controller={controller} derived={derived} onDialogChange={onDialogChange} />;
   return <PlaceholderTab label={TAB_LABELS[tab]} />;
@@ -132,6 +134,7 @@ function OpenCasePage({ frame, open }: { frame: FrameController; open: OpenCase 
           <div role="tabpanel" aria-labelledby={tabId(tab)} className={styles.panel}>
             <TabPanel
               tab={tab}
+              dossierCalls={api.main}
               controller={controller}
               derived={derived}
               materialRows={materialRows}

@@ -1,5 +1,6 @@
 import { describe, expect, test } from 'vitest';
-import { act, fireEvent, screen, waitFor, within } from '@testing-library/react';
+import { act, cleanup, fireEvent, screen, waitFor, within } from '@testing-library/react';
+import type { DossierCalls } from '../../../features/export/dossierDeps';
 import { caseFile, caseItem, fakeCaseDeps, fakeMaterialDeps } from '../../../testing/caseFakes';
 import { deferred, installFakeShell } from '../../../testing/fakeShell';
 import { renderInApp } from '../../../testing/render';
@@ -7,8 +8,15 @@ import { createCaseController, type CaseController } from '../caseController';
 import { useMaterialRows } from '../useMaterialRows';
 import { MaterialsTab, PICKER_ACCEPT } from './MaterialsTab';
 
+// The dossier's own calls are tested with its dialog; here they only answer.
+const dossierCalls = {
+  container: () => ({ parties: { list: async () => [] } }),
+  overview: { markdown: async () => ({ markdown: '## 小结' }) },
+  files: { downloadUrl: async () => ({ url: 'http://store.test/f' }) },
+} as unknown as DossierCalls;
+
 function Tab({ controller }: { controller: CaseController }) {
-  return <MaterialsTab controller={controller} materialRows={useMaterialRows(controller)} />;
+  return <MaterialsTab controller={controller} materialRows={useMaterialRows(controller)} dossierCalls={dossierCalls} />;
 }
 
 const cloudRecord = (id: string, status = 'completed') => ({
@@ -60,6 +68,18 @@ describe('the materials tab', () => {
     expect(within(row('材料1')).queryByRole('button', { name: '在访达中显示' })).toBeNull();
     expect(page('刷新')).toBeTruthy();
     expect(screen.getByLabelText('选择要上传的文件').getAttribute('accept')).toBe(PICKER_ACCEPT);
+  });
+
+  test('一键归档 needs cloud materials and opens the dossier dialog with them and the overview as summary', async () => {
+    await renderTab({ files: [caseFile('起诉状.pdf')] });
+    expect(disabled(page('一键归档'))).toBe(true);
+    cleanup();
+    await renderTab({ files: [caseFile('起诉状.pdf')], records: [cloudRecord('1')] });
+    fireEvent.click(page('一键归档'));
+    expect(await screen.findByText('材料 · 已选 1 / 1')).toBeTruthy();
+    expect(screen.getByRole('checkbox', { name: '材料1' })).toBeTruthy();
+    expect(screen.getByText('合并原件')).toBeTruthy();
+    await waitFor(() => expect((screen.getByRole('textbox', { name: '办案小结' }) as HTMLTextAreaElement).value).toBe('## 小结'));
   });
 
   test('in a plain browser a material cannot be downloaded', async () => {

@@ -1,13 +1,21 @@
 import { useCallback, useMemo, useRef, useState } from 'react';
 import { Button, Text, Tooltip, makeStyles, tokens } from '@fluentui/react-components';
-import { FolderPlus, RefreshCw, Upload, UploadCloud } from 'lucide-react';
+import { Archive, FolderPlus, RefreshCw, Upload, UploadCloud } from 'lucide-react';
+import { latestProceeding } from '../../../features/cases/caseListRows';
+import type { CaseItem } from '../../../features/cases/caseListSnapshot';
+import { DossierDialog } from '../../../features/export/DossierDialog';
+import { dossierDeps, type DossierCalls } from '../../../features/export/dossierDeps';
+import { caseTypeLabel } from '../../../features/export/dossierInput';
+import type { DossierCase } from '../../../features/export/dossierRun';
 import { MaterialEditDialog, type MaterialEdit } from '../../../features/materials/MaterialEditDialog';
 import type { MaterialRow } from '../../../features/materials/materialRows';
 import { MaterialTransferDialog, type MaterialTransfer } from '../../../features/materials/MaterialTransferDialog';
 import { RemoveMaterialDialog } from '../../../features/materials/RemoveMaterialDialog';
+import { openCasePath } from '../../../platform/caseBridge';
 import { isDesktopShell } from '../../../platform/shell';
 import { ErrorBar } from '../../../shared/controls/ErrorBar';
 import { useStore } from '../../../shared/store';
+import type { CaseBundle } from '../caseBundle';
 import type { CaseController } from '../caseController';
 import type { MaterialRows } from '../useMaterialRows';
 import { LoadFailure } from './LoadFailure';
@@ -16,6 +24,7 @@ import { WindowedRows } from './WindowedRows';
 
 export const PICKER_ACCEPT = '.pdf,.jpg,.jpeg,.png,application/pdf,image/jpeg,image/png';
 const UPLOAD_ALL_HINT = '把案卷文件夹里还没上云的文件全部归入案件';
+const DOSSIER_HINT = '生成带封面、目录、页码与书签的卷宗 PDF';
 
 const useStyles = makeStyles({
   tab: { display: 'flex', flexDirection: 'column', gap: tokens.spacingVerticalM, minWidth: 0 },
@@ -38,15 +47,37 @@ const useStyles = makeStyles({
 export interface MaterialsTabProps {
   controller: CaseController;
   materialRows: MaterialRows;
+  dossierCalls: DossierCalls;
+}
+
+/** The cover's particulars; null until the matter detail has loaded. */
+function dossierCase(bundle: CaseBundle | null, item: CaseItem): DossierCase | null {
+  if (!bundle) return null;
+  const { matter, proceedings } = bundle.detail;
+  const latest = latestProceeding(proceedings ?? []);
+  return {
+    title: item.name,
+    caseNo: matter.caseNo || latest?.caseNumber || null,
+    court: matter.court || latest?.courtName || null,
+    cause: bundle.cause?.name ?? null,
+    caseType: caseTypeLabel(item.caseType),
+    role: item.roleLabel || null,
+  };
 }
 
 /** The linked folder's files and the case's cloud materials as one list, with upload, download and the material actions. */
-export function MaterialsTab({ controller, materialRows }: MaterialsTabProps) {
+export function MaterialsTab({ controller, materialRows, dossierCalls }: MaterialsTabProps) {
   const styles = useStyles();
   const { rows, pendingLocalFiles } = materialRows;
   const filesError = useStore(controller.state, (s) => s.filesError);
   const hasFolder = useStore(controller.state, (s) => Boolean(s.item.sourcePath));
-  const { materialsError, busyMaterial, bulkUpload, indexStatuses } = useStore(controller.materials.state, (s) => s);
+  const { materials, materialsError, busyMaterial, bulkUpload, indexStatuses } = useStore(controller.materials.state, (s) => s);
+  const matterId = useStore(controller.state, (s) => s.item.matterId);
+  const bundle = useStore(controller.state, (s) => s.bundle);
+  const item = useStore(controller.state, (s) => s.item);
+  const caseInfo = useMemo(() => dossierCase(bundle, item), [bundle, item]);
+  const dossier = useMemo(() => dossierDeps(dossierCalls, matterId), [dossierCalls, matterId]);
+  const [dossierOpen, setDossierOpen] = useState(false);
   const picker = useRef<HTMLInputElement>(null);
   const [edit, setEdit] = useState<MaterialEdit | null>(null);
   const [transfer, setTransfer] = useState<MaterialTransfer | null>(null);
@@ -119,6 +150,16 @@ export function MaterialsTab({ controller, materialRows }: MaterialsTabProps) {
         onClose={() => setTransfer(null)}
       />
       <RemoveMaterialDialog material={removing} onRemove={controller.removeMaterial} onClose={() => setRemoving(null)} />
+      <DossierDialog
+        open={dossierOpen}
+        onClose={() => setDossierOpen(false)}
+        matterId={matterId || null}
+        materials={materials}
+        caseInfo={caseInfo}
+        loadSummary={dossier.loadSummary}
+        deps={dossier}
+        reveal={(path) => void openCasePath(path, { reveal: true })}
+      />
     </>
   );
 
@@ -153,6 +194,11 @@ export function MaterialsTab({ controller, materialRows }: MaterialsTabProps) {
         ) : (
           linkButton
         )}
+        <Tooltip content={DOSSIER_HINT} relationship="description">
+          <Button icon={<Archive size={14} />} disabledFocusable={materials.length === 0} onClick={() => setDossierOpen(true)}>
+            一键归档
+          </Button>
+        </Tooltip>
         {pendingLocalFiles.length > 0 && (
           <Tooltip content={UPLOAD_ALL_HINT} relationship="description">
             <Button icon={<UploadCloud size={14} />} disabledFocusable={locked} onClick={() => void controller.uploadAllLocal(pendingLocalFiles)}>
