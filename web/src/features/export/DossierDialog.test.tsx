@@ -117,7 +117,7 @@ describe('the dossier dialog', () => {
   test('a parties failure gives none, and an unsupported format becomes its placeholder', async () => {
     const { built } = setup({ listParties: vi.fn(async () => Promise.reject(new Error('down'))) }, { materials: [material('3', 'text/plain')] });
     fireEvent.click(button('生成卷宗 PDF'));
-    await screen.findByText(/^已保存/);
+    await screen.findByText('已保存「张三_李四 · 卷宗.pdf」');
     expect(built[0].parties).toEqual([]);
     expect(built[0].documents[0].source).toEqual({ kind: 'placeholder', reason: UNSUPPORTED_REASON });
   });
