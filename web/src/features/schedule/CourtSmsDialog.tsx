@@ -39,6 +39,8 @@ const useStyles = makeStyles({
   cards: { display: 'flex', flexDirection: 'column', gap: tokens.spacingVerticalS },
   unknown: { opacity: 0.6 },
   recorded: { color: tokens.colorPaletteGreenForeground1, fontSize: tokens.fontSizeBase200 },
+  // Three buttons side by side: their labels stay on one line.
+  actions: { whiteSpace: 'nowrap' },
 });
 
 /** A case the SMS can belong to, as the case list holds it. */
@@ -292,7 +294,7 @@ export function CourtSmsDialog(props: CourtSmsDialogProps) {
             )}
             <ErrorBar message={error} />
           </DialogContent>
-          <DialogActions>
+          <DialogActions className={styles.actions}>
             <Button appearance="secondary" disabled={busy} onClick={close}>
               关闭
             </Button>
