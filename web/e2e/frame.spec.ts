@@ -6,7 +6,7 @@ import { expect, overflowing, registerThroughApi, signInAsDemo, signInThroughPag
 const artifacts = join(dirname(fileURLToPath(import.meta.url)), 'artifacts');
 const LABELS = ['工作台', 'AI 问答', '案件', '工作区', '日程', '工具', '导入', '录音', '法规'];
 // A built page has its own heading; a placeholder shows the view's label.
-const HEADINGS: Record<string, string> = { 案件: '全部案件', 导入: '导入中心' };
+const HEADINGS: Record<string, string> = { 'AI 问答': 'AI问答', 案件: '全部案件', 导入: '导入中心', 法规: '法规检索' };
 const headingOf = (label: string) => HEADINGS[label] ?? label;
 
 const current = (page: Page) => signedIn(page).locator('[aria-current="page"]');
