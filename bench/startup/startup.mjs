@@ -49,8 +49,8 @@ async function endGroup(child) {
   } catch {
     return;
   }
-  const deadline = Date.now() + 5000;
-  while (Date.now() < deadline && groupMembers(child.pid).length > 0) await sleep(20);
+  const deadline = performance.now() + 5000;
+  while (performance.now() < deadline && groupMembers(child.pid).length > 0) await sleep(20);
 }
 
 function groupMembers(pgid) {
@@ -122,8 +122,8 @@ async function stopProgram(child) {
   } catch {
     // already gone
   }
-  const deadline = Date.now() + kCloseMs;
-  while (Date.now() < deadline && groupMembers(child.pid).length > 0) await sleep(20);
+  const deadline = performance.now() + kCloseMs;
+  while (performance.now() < deadline && groupMembers(child.pid).length > 0) await sleep(20);
   await endGroup(child);
 }
 

@@ -4,7 +4,7 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdirSync, writeFileSync, openSync, writeSync, ftruncateSync, closeSync } from 'node:fs';
 import { join } from 'node:path';
-import { Desktop, Session } from './harness.mjs';
+import { Desktop, Session, stopAll } from './harness.mjs';
 
 let desktop;
 let session;
@@ -15,10 +15,7 @@ before(async () => {
   await session.cmd('POST', '/timeouts', { script: 180000 });
 });
 
-after(async () => {
-  await session?.stop();
-  await desktop?.stop();
-});
+after(() => stopAll(session, desktop));
 
 test('the folder chosen in the dialog is the one scanned', async () => {
   const root = join(desktop.dir, 'home', '在办案件');

@@ -6,7 +6,7 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdirSync, readFileSync, readdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { Desktop, Session, waitFor } from './harness.mjs';
+import { Desktop, Session, waitFor, stopAll } from './harness.mjs';
 import { textPdf } from './pdf.mjs';
 import { StandIn, signInThroughWindow } from './stand-in.mjs';
 
@@ -57,14 +57,7 @@ before(async () => {
   await session.cmd('POST', '/timeouts', { implicit: 0, script: 60000 });
 });
 
-after(async () => {
-  try {
-    await session?.stop();
-    await desktop?.stop();
-  } finally {
-    await standIn?.stop();
-  }
-});
+after(() => stopAll(session, desktop, standIn));
 
 test('linking the folder counts its files and lists them as 本机 beside the cloud-only material', async () => {
   await signInThroughWindow(session, EMAIL, PASSWORD);

@@ -2,7 +2,7 @@
 // window, the update offered at start, and screenshots at the window's two sizes.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { Desktop, Session, waitFor, sleep } from './harness.mjs';
+import { Desktop, Session, waitFor, sleep, stopAll } from './harness.mjs';
 import { StandIn, signInThroughWindow } from './stand-in.mjs';
 
 const EMAIL = 'frame-e2e@example.cn';
@@ -49,14 +49,7 @@ before(async () => {
     }`, `发现新版本 v${OFFERED}`);
 });
 
-after(async () => {
-  try {
-    await session?.stop();
-    await desktop?.stop();
-  } finally {
-    await standIn?.stop();
-  }
-});
+after(() => stopAll(session, desktop, standIn));
 
 function windowId() {
   const windows = desktop.windows();

@@ -22,10 +22,11 @@ export async function freePort() {
   });
 }
 
+// Deadlines run on the monotonic clock: a loaded virtual machine's wall clock may step.
 async function waitFor(what, probe, timeoutMs = 45000) {
-  const end = Date.now() + timeoutMs;
+  const end = performance.now() + timeoutMs;
   let last;
-  while (Date.now() < end) {
+  while (performance.now() < end) {
     try {
       const value = await probe();
       if (value) return value;
@@ -254,10 +255,10 @@ function processesWithHome(home) {
 // Ends every process that runs with `home`, scanning again until a scan finds none: a process may start
 // another while it is being ended. Answers the processes still there when the time runs out.
 async function endProcessesWithHome(home) {
-  const end = Date.now() + SWEEP_LIMIT_MS;
+  const end = performance.now() + SWEEP_LIMIT_MS;
   for (;;) {
     const found = processesWithHome(home);
-    if (found.length === 0 || Date.now() >= end) return found;
+    if (found.length === 0 || performance.now() >= end) return found;
     await Promise.all(found.map((pid) => endProcess(pid)));
   }
 }
@@ -296,10 +297,10 @@ async function endProcess(pid) {
   };
   if (!processAlive(pid)) return;
   signal('SIGTERM');
-  const end = Date.now() + 5000;
-  while (processAlive(pid) && Date.now() < end) await sleep(50);
+  const end = performance.now() + 5000;
+  while (processAlive(pid) && performance.now() < end) await sleep(50);
   if (processAlive(pid)) signal('SIGKILL');
-  while (processAlive(pid) && Date.now() < end + 5000) await sleep(50);
+  while (processAlive(pid) && performance.now() < end + 5000) await sleep(50);
 }
 
 // A WebDriver session on the test build of the program (or `binary`, a copy of it), started by WebKitWebDriver.
@@ -500,6 +501,20 @@ export class Session {
       // the program may already be gone
     }
   }
+}
+
+// Stops (or closes) each of `parts` in order, absent ones skipped, also after one fails; the first
+// failure is raised once all have had their turn, so a failed stop never leaves a server running.
+export async function stopAll(...parts) {
+  let failure;
+  for (const part of parts.filter(Boolean)) {
+    try {
+      await (typeof part.stop === 'function' ? part.stop() : part.close());
+    } catch (error) {
+      failure ??= error;
+    }
+  }
+  if (failure) throw failure;
 }
 
 export { waitFor, sleep };

@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { mkdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { Desktop, Session, BUILD_DIR, waitFor } from './harness.mjs';
+import { Desktop, Session, BUILD_DIR, waitFor, stopAll } from './harness.mjs';
 import { StandIn, signInThroughWindow } from './stand-in.mjs';
 
 const EMAIL = 'import-e2e@example.cn';
@@ -56,14 +56,7 @@ before(async () => {
   await session.cmd('POST', '/timeouts', { implicit: 0, script: 60000 });
 });
 
-after(async () => {
-  try {
-    await session?.stop();
-    await desktop?.stop();
-  } finally {
-    await standIn?.stop();
-  }
-});
+after(() => stopAll(session, desktop, standIn));
 
 test('scan, review and create: every recognised folder becomes a matter bound in the registry', async () => {
   await signInThroughWindow(session, EMAIL, PASSWORD);

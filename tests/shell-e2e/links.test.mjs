@@ -2,7 +2,7 @@
 // by the test build), everything else does nothing.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { Desktop, Session, waitFor } from './harness.mjs';
+import { Desktop, Session, waitFor, stopAll } from './harness.mjs';
 
 const CTRL = '\uE009';
 const SHIFT = '\uE008';
@@ -47,10 +47,7 @@ before(async () => {
     document.body.appendChild(box);`);
 });
 
-after(async () => {
-  await session?.stop();
-  await desktop?.stop();
-});
+after(() => stopAll(session, desktop));
 
 // After the click, a control request through the bridge: once it is recorded, anything the click
 // handed to the opener has been recorded before it.

@@ -3,7 +3,7 @@
 import { test, before, after, beforeEach } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
-import { Desktop, Session } from './harness.mjs';
+import { Desktop, Session, stopAll } from './harness.mjs';
 import { Fixture, SPEECH_PATH, CLOSE_REQUEST } from './fixture-server.mjs';
 
 let fixture;
@@ -22,14 +22,7 @@ before(async () => {
 
 // The fixture closes even when ending the desktop fails: its listening servers would keep this file's
 // process alive.
-after(async () => {
-  try {
-    await session?.stop();
-    await desktop?.stop();
-  } finally {
-    await fixture?.close();
-  }
-});
+after(() => stopAll(session, desktop, fixture));
 
 beforeEach(() => fixture.clearHits());
 

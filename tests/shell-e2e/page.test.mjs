@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import { createServer } from 'node:http';
 import { mkdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { Desktop, Session, BUILD_DIR, waitFor } from './harness.mjs';
+import { Desktop, Session, BUILD_DIR, waitFor, stopAll } from './harness.mjs';
 
 let desktop;
 let session;
@@ -15,10 +15,7 @@ before(async () => {
   session = await Session.start(desktop);
 });
 
-after(async () => {
-  await session?.stop();
-  await desktop?.stop();
-});
+after(() => stopAll(session, desktop));
 
 test('the page is vemo://app in a secure context with the shell object', async () => {
   const page = await session.execute(`return {

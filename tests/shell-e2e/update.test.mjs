@@ -7,7 +7,7 @@ import { execFileSync } from 'node:child_process';
 import { createHash } from 'node:crypto';
 import { copyFileSync, chmodSync, mkdirSync, readFileSync, readdirSync, renameSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { Desktop, Session, E2E_BINARY, waitFor, processAlive, processExecutable } from './harness.mjs';
+import { Desktop, Session, E2E_BINARY, waitFor, processAlive, processExecutable, stopAll } from './harness.mjs';
 import { Fixture } from './fixture-server.mjs';
 
 const TEST_KEY = new URL('../fixtures/updater-test.key', import.meta.url).pathname;
@@ -93,14 +93,7 @@ before(async () => {
 
 // The fixture closes even when ending the desktop fails: its listening servers would keep this file's
 // process alive.
-after(async () => {
-  try {
-    await session?.stop();
-    await desktop?.stop();
-  } finally {
-    await fixture?.close();
-  }
-});
+after(() => stopAll(session, desktop, fixture));
 
 test('the window runs the installed copy, and a manifest naming its own version reports it current', async () => {
   const [window] = await waitFor('the program\'s window', () => desktop.windows().length > 0 && desktop.windows());

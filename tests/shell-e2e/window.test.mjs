@@ -1,7 +1,7 @@
 // The real window: size, minimum size, centring, title, drag regions and a second start.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { Desktop, Session, waitFor, sleep } from './harness.mjs';
+import { Desktop, Session, waitFor, sleep, stopAll } from './harness.mjs';
 
 let desktop;
 let session;
@@ -11,10 +11,7 @@ before(async () => {
   session = await Session.start(desktop);
 });
 
-after(async () => {
-  await session?.stop();
-  await desktop?.stop();
-});
+after(() => stopAll(session, desktop));
 
 // GTK's double-click time is 400 ms; a click this long after the last one starts a new click count.
 const PAST_DOUBLE_CLICK_MS = 800;
@@ -22,11 +19,11 @@ const PAST_DOUBLE_CLICK_MS = 800;
 // For a change that must not happen: `probe` holds at every look for `ms` (it would come from the window
 // manager, which acts on its own time).
 async function holdsThroughout(what, probe, ms) {
-  const end = Date.now() + ms;
+  const end = performance.now() + ms;
   do {
     assert.ok(probe(), what);
     await sleep(50);
-  } while (Date.now() < end);
+  } while (performance.now() < end);
   assert.ok(probe(), what);
 }
 

@@ -1,10 +1,13 @@
-import { useEffect } from 'react';
+import { useLayoutEffect } from 'react';
 import type { FrameController } from './frameController';
 import { dialogInDocument, resolveShortcut } from './shortcuts';
 
-/** The frame's one key listener: capture phase on the window, so pages see only what it leaves alone. */
+/**
+ * The frame's one key listener: capture phase on the window, so pages see only what it leaves alone.
+ * Attached before the frame is first painted: a shortcut pressed the moment the rail shows must not be lost.
+ */
 export function useShortcuts(frame: FrameController): void {
-  useEffect(() => {
+  useLayoutEffect(() => {
     function onKeyDown(event: KeyboardEvent): void {
       const state = frame.state.get();
       const action = resolveShortcut(event, {
