@@ -24,7 +24,7 @@ const useStyles = makeStyles({
   titles: { flexGrow: 1, display: 'flex', flexDirection: 'column', minWidth: 0 },
   title: { overflow: 'hidden', textOverflow: 'ellipsis', whiteSpace: 'nowrap' },
   sub: { color: tokens.colorNeutralForeground3 },
-  body: { flexGrow: 1, display: 'flex', minHeight: 0 },
+  body: { flexGrow: 1, display: 'flex', minHeight: 0, position: 'relative' },
   column: { flexGrow: 1, display: 'flex', flexDirection: 'column', minWidth: 0, minHeight: 0 },
   list: { flexGrow: 1, overflowY: 'auto', padding: '16px 20px', display: 'flex', flexDirection: 'column', gap: '14px' },
   empty: { margin: 'auto', textAlign: 'center', display: 'flex', flexDirection: 'column', gap: '8px', color: tokens.colorNeutralForeground3 },

@@ -20,6 +20,8 @@ const useStyles = makeStyles({
     borderLeft: `1px solid ${tokens.colorNeutralStroke2}`,
     backgroundColor: tokens.colorNeutralBackground2,
     minHeight: 0,
+    // In a narrow window the drawer lies over the conversation instead of squeezing it.
+    '@media (max-width: 1180px)': { position: 'absolute', top: 0, right: 0, bottom: 0, zIndex: 2, boxShadow: tokens.shadow16 },
   },
   head: { display: 'flex', alignItems: 'center', padding: '10px 12px', gap: '8px' },
   title: { flexGrow: 1 },
