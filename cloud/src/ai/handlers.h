@@ -8,4 +8,7 @@ namespace vemo::cloud::ai {
 // A material's question-answering index (index_handlers.cpp).
 Response material_index(Request& r);
 
+// Event candidates read from a text against the track's event catalogue (extraction_handlers.cpp).
+Response practice_extractions(Request& r);
+
 }  // namespace vemo::cloud::ai

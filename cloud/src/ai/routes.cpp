@@ -7,6 +7,7 @@ namespace vemo::cloud::ai {
 namespace {
 const RouteEntry kTable[] = {
     {"GET", "/tenants/{tenantId}/materials/{materialId}/index", Access::member, material_index},
+    {"POST", "/tenants/{tenantId}/practice/extractions", Access::member, practice_extractions},
 };
 }  // namespace
 

@@ -90,6 +90,23 @@ Record Records::update(const std::string& tenant_id, const std::string& kind, co
   return r;
 }
 
+Record Records::replace(const std::string& tenant_id, const std::string& kind, const std::string& id, json data) {
+  Db& db = ctx_.db.conn();
+  Tx tx(db);
+  Record r = get(tenant_id, kind, id);
+  json next = data.is_object() ? std::move(data) : json::object();
+  for (auto it = r.data.begin(); it != r.data.end(); ++it) {
+    if (!it.key().empty() && it.key()[0] == '_') next[it.key()] = it.value();
+  }
+  r.data = std::move(next);
+  r.version += 1;
+  r.updated_at = ctx_.clock.now_ms();
+  db.run("UPDATE records SET data = ?, version = ?, updated_at = ? WHERE id = ?", dump(r.data), r.version,
+         r.updated_at, r.id);
+  tx.commit();
+  return r;
+}
+
 void Records::remove(const std::string& tenant_id, const std::string& kind, const std::string& id) {
   Db& db = ctx_.db.conn();
   db.run("UPDATE records SET deleted_at = ?, version = version + 1 WHERE tenant_id = ? AND kind = ? AND id = ? AND "

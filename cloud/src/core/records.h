@@ -47,6 +47,8 @@ class Records {
   // Merges `patch` into data. With an expected version a stale write is a 409.
   Record update(const std::string& tenant_id, const std::string& kind, const std::string& id, const json& patch,
                 std::optional<int64_t> expected_version = std::nullopt);
+  // Replaces data with `data`, keeping its private keys.
+  Record replace(const std::string& tenant_id, const std::string& kind, const std::string& id, json data);
   void remove(const std::string& tenant_id, const std::string& kind, const std::string& id);  // soft
   // Puts a live record into another container, with the lookup key that goes with it there.
   Record move(const std::string& tenant_id, const std::string& kind, const std::string& id,

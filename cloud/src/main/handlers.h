@@ -48,6 +48,24 @@ Response analyze_material(Request& r);
 Response copy_material(Request& r);
 Response move_material(Request& r);
 
+// A matter's parties, notes and work records (party_handlers.cpp, note_handlers.cpp,
+// work_record_handlers.cpp).
+Response list_parties(Request& r);
+Response create_party(Request& r);
+Response update_party(Request& r);
+Response delete_party(Request& r);
+Response reorder_matter_parties(Request& r);
+Response extract_matter_parties(Request& r);
+Response list_notes(Request& r);
+Response create_note(Request& r);
+Response update_note(Request& r);
+Response delete_note(Request& r);
+Response list_work_records(Request& r);
+Response work_records_summary(Request& r);
+Response create_work_record(Request& r);
+Response update_work_record(Request& r);
+Response delete_work_record(Request& r);
+
 // Procedure tracks and cause dictionaries, the same for every tenant (catalogue_handlers.cpp).
 Response list_tracks(Request& r);
 Response get_track(Request& r);

@@ -1,0 +1,222 @@
+#include "ai/extraction.h"
+
+#include <cstdio>
+#include <optional>
+#include <vector>
+
+#include "core/util.h"
+
+namespace vemo::cloud::ai {
+
+namespace {
+const char* const kSentenceEnds[] = {"。", "！", "？", "；", "\n", "!", "?", ";"};
+// Words before a court's name that are not part of it.
+const char* const kCourtLeads[] = {"已收到", "收到", "接到", "已向", "已在", "向", "在", "于", "由", "经", "被", "将"};
+
+bool starts(std::string_view s, size_t at, std::string_view word) { return s.substr(at, word.size()) == word; }
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// Up to `most` ASCII digits at `at`: their value and count (0 when none).
+std::pair<int, size_t> number_at(std::string_view s, size_t at, size_t most) {
+  int value = 0;
+  size_t n = 0;
+  while (at + n < s.size() && n < most && is_digit(s[at + n])) value = value * 10 + (s[at + n++] - '0');
+  return {value, n};
+}
+
+bool is_cjk_at(std::string_view s, size_t at) {  // U+4E00..U+9FFF, three bytes
+  if (at + 3 > s.size()) return false;
+  auto b0 = static_cast<unsigned char>(s[at]);
+  return b0 >= 0xE4 && b0 <= 0xE9 && (static_cast<unsigned char>(s[at + 1]) & 0xC0) == 0x80 &&
+         (static_cast<unsigned char>(s[at + 2]) & 0xC0) == 0x80;
+}
+
+std::optional<std::string> iso(int y, int m, int d) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", y, m, d);
+  return is_iso_date(buf) ? std::optional<std::string>(buf) : std::nullopt;
+}
+
+std::vector<std::string> sentences_of(std::string_view text) {
+  std::vector<std::string> out;
+  size_t start = 0;
+  for (size_t i = 0; i <= text.size(); ++i) {
+    size_t end_len = 0;
+    if (i < text.size()) {
+      for (const char* end : kSentenceEnds) {
+        if (starts(text, i, end)) end_len = std::string_view(end).size();
+      }
+      if (end_len == 0) continue;
+    }
+    std::string s = trim(text.substr(start, i - start));
+    if (!s.empty()) out.push_back(s);
+    start = i + end_len;
+    if (end_len > 0) i += end_len - 1;
+  }
+  return out;
+}
+
+std::vector<std::string> dates_in(std::string_view s, std::string_view today) {
+  std::vector<std::string> out;
+  const int year = std::stoi(std::string(today.substr(0, 4)));
+  const int64_t today_day = *day_number(today);
+  for (size_t i = 0; i < s.size();) {
+    auto [y, yn] = number_at(s, i, 4);
+    if (yn == 4 && (i == 0 || !is_digit(s[i - 1]))) {
+      size_t at = i + 4;
+      bool chinese = starts(s, at, "年");
+      if (chinese || starts(s, at, "-")) {
+        at += chinese ? std::string_view("年").size() : 1;
+        auto [m, mn] = number_at(s, at, 2);
+        at += mn;
+        if (mn > 0 && (chinese ? starts(s, at, "月") : starts(s, at, "-"))) {
+          at += chinese ? std::string_view("月").size() : 1;
+          auto [d, dn] = number_at(s, at, 2);
+          at += dn;
+          if (dn > 0 && (!chinese || starts(s, at, "日") || starts(s, at, "号"))) {
+            if (auto date = iso(y, m, d)) out.push_back(*date);
+            i = at + (chinese ? std::string_view("日").size() : 0);
+            continue;
+          }
+        }
+      }
+    }
+    auto [m, mn] = number_at(s, i, 2);
+    if (mn > 0 && (i == 0 || !is_digit(s[i - 1])) && starts(s, i + mn, "月")) {
+      size_t at = i + mn + std::string_view("月").size();
+      auto [d, dn] = number_at(s, at, 2);
+      at += dn;
+      if (dn > 0 && (starts(s, at, "日") || starts(s, at, "号"))) {
+        if (auto date = iso(year, m, d)) out.push_back(*date);
+        i = at + std::string_view("日").size();
+        continue;
+      }
+    }
+    bool relative = false;
+    for (const auto& [word, days] : {std::pair{"今天", 0}, std::pair{"今日", 0}, std::pair{"明天", 1}, std::pair{"后天", 2}}) {
+      if (starts(s, i, word)) {
+        out.push_back(iso_date_of(today_day + days));
+        i += std::string_view(word).size();
+        relative = true;
+        break;
+      }
+    }
+    if (!relative) ++i;
+  }
+  return out;
+}
+
+std::optional<std::string> court_in(std::string_view s) {
+  for (const char* suffix : {"人民法院", "法院"}) {
+    size_t at = s.find(suffix);
+    if (at == std::string_view::npos) continue;
+    size_t start = at;
+    for (int n = 0; n < 15 && start >= 3 && is_cjk_at(s, start - 3); ++n) start -= 3;
+    std::string_view name = s.substr(start, at - start);
+    for (const char* lead : kCourtLeads) {
+      if (auto p = name.rfind(lead); p != std::string_view::npos) {
+        name.remove_prefix(p + std::string_view(lead).size());
+        break;
+      }
+    }
+    if (name.size() >= 6) return std::string(name) + suffix;
+  }
+  return std::nullopt;
+}
+
+// （2026）京0105民初123号, with full-width brackets and no spaces.
+std::optional<std::string> case_number_in(std::string_view s) {
+  for (size_t i = 0; i < s.size(); ++i) {
+    size_t open = starts(s, i, "（") ? std::string_view("（").size() : starts(s, i, "(") ? 1 : 0;
+    if (!open) continue;
+    auto [year, yn] = number_at(s, i + open, 4);
+    size_t at = i + open + yn;
+    size_t close = starts(s, at, "）") ? std::string_view("）").size() : starts(s, at, ")") ? 1 : 0;
+    if (yn != 4 || !close) continue;
+    at += close;
+    size_t end = s.find("号", at);
+    if (end == std::string_view::npos || end - at > 60 || end == at) continue;
+    std::string body(s.substr(at, end - at));
+    if (body.find(' ') != std::string::npos || !is_digit(body.back())) continue;
+    return "（" + std::to_string(year) + "）" + body + "号";
+  }
+  return std::nullopt;
+}
+
+// The catalogue entry the sentence names with its longest term; null when none, or when two name it alike.
+const json* event_named(std::string_view s, const json& catalog, std::vector<std::string>& tied) {
+  const json* best = nullptr;
+  size_t best_len = 0;
+  for (const auto& e : catalog) {
+    if (!e.is_object() || !e.contains("code") || !e["code"].is_string()) continue;
+    std::vector<std::string> terms;
+    if (e.contains("name") && e["name"].is_string()) terms.push_back(e["name"].get<std::string>());
+    if (e.contains("synonyms") && e["synonyms"].is_array()) {
+      for (const auto& t : e["synonyms"]) {
+        if (t.is_string()) terms.push_back(t.get<std::string>());
+      }
+    }
+    size_t len = 0;
+    for (const auto& t : terms) {
+      if (!t.empty() && s.find(t) != std::string_view::npos) len = std::max(len, t.size());
+    }
+    if (len == 0) continue;
+    std::string name = e.contains("name") && e["name"].is_string() ? e["name"].get<std::string>() : e["code"].get<std::string>();
+    if (len > best_len) {
+      best = &e;
+      best_len = len;
+      tied = {name};
+    } else if (len == best_len && best && (*best)["code"] != e["code"]) {
+      tied.push_back(name);
+    }
+  }
+  return tied.size() > 1 ? nullptr : best;
+}
+}  // namespace
+
+json extract_events(std::string_view text, const json& catalog, std::string_view today) {
+  json candidates = json::array();
+  json review = json::array();
+  for (const std::string& sentence : sentences_of(text)) {
+    std::vector<std::string> tied;
+    const json* event = event_named(sentence, catalog, tied);
+    if (!event && tied.empty()) continue;
+    std::vector<std::string> dates = dates_in(sentence, today);
+    json candidate = {{"eventCode", event ? (*event)["code"] : json(nullptr)},
+                      {"occurredAt", dates.empty() ? json(nullptr) : json(dates[0])},
+                      {"payload", json::object()},
+                      {"evidence", json::array({{{"quote", sentence}}})},
+                      {"issues", json::array()}};
+    if (event) {
+      // The catalogue comes from the client: anything but an object schema gives no payload fields.
+      const json* schema = event->contains("payloadSchema") ? &(*event)["payloadSchema"] : nullptr;
+      const json props = schema && schema->is_object() && schema->contains("properties") &&
+                                 (*schema)["properties"].is_object()
+                             ? (*schema)["properties"]
+                             : json::object();
+      size_t next_date = 1;
+      for (const auto& [key, prop] : props.items()) {
+        if (prop.is_object() && prop.contains("format") && prop["format"] == "date" && next_date < dates.size()) {
+          candidate["payload"][key] = dates[next_date++];
+        }
+      }
+      if (props.contains("court")) {
+        if (auto court = court_in(sentence)) candidate["payload"]["court"] = *court;
+      }
+      if (props.contains("docketNo")) {
+        if (auto number = case_number_in(sentence)) candidate["payload"]["docketNo"] = *number;
+      }
+    }
+    if (tied.size() > 1) {
+      std::string names;
+      for (const auto& n : tied) names += (names.empty() ? "" : "、") + n;
+      candidate["issues"].push_back("这句话同时像是几种事件（" + names + "），请选定一种");
+    }
+    if (dates.empty()) candidate["issues"].push_back("原文没有写明日期，请补上发生日期");
+    (candidate["issues"].empty() ? candidates : review).push_back(std::move(candidate));
+  }
+  return {{"candidates", candidates}, {"reviewCandidates", review}};
+}
+
+}  // namespace vemo::cloud::ai
