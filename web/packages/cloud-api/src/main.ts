@@ -85,7 +85,7 @@ export interface NewParty extends ApiRecord {
   name: string;
   details?: unknown;
   agents?: unknown;
-  serviceAddress?: string;
+  serviceAddress?: { address: string; phone?: string };
   sourceRefs?: unknown;
 }
 

@@ -22,7 +22,9 @@ import { initialTab, TAB_LABELS, tabId } from './caseTabs';
 import { ProgressPanel } from './ProgressPanel';
 import { OverviewTab } from './tabs/OverviewTab';
 import { MaterialsTab } from './tabs/MaterialsTab';
+import { PartiesTab } from './tabs/PartiesTab';
 import { PlaceholderTab } from './tabs/PlaceholderTab';
+import { RecordsTab } from './tabs/RecordsTab';
 import { TasksTab } from './tabs/TasksTab';
 import { TimelineTab } from './tabs/TimelineTab';
 import { useMaterialRows, type MaterialRows } from './useMaterialRows';
@@ -66,6 +68,8 @@ function TabPanel({ tab, dossierCalls, controller, derived, materialRows, onDial
   if (tab === 'files') return <MaterialsTab controller={controller} materialRows={materialRows} dossierCalls={dossierCalls} />;
   if (tab === 'tasks') return <TasksTab controller={controller} derived={derived} onExplain={onExplain} />;
   if (tab === 'timeline') return <TimelineTab controller={controller} derived={derived} onDialogChange={onDialogChange} />;
+  if (tab === 'parties') return <PartiesTab controller={controller} />;
+  if (tab === 'records') return <RecordsTab controller={controller} />;
   return <PlaceholderTab label={TAB_LABELS[tab]} />;
 }
 

@@ -1,4 +1,4 @@
-import { useState, type ReactNode } from 'react';
+import { useState } from 'react';
 import { Button, Spinner, Text, makeStyles, tokens } from '@fluentui/react-components';
 import { Plus, ShieldAlert } from 'lucide-react';
 import { useSessionServices } from '../../../features/session/sessionServices';
@@ -13,20 +13,10 @@ import { nextReminderAt, type Task } from '../../../shared/tasks';
 import type { CaseController } from '../caseController';
 import type { CaseDerived } from '../caseDerived';
 import { LoadFailure } from './LoadFailure';
+import { TabSection } from './TabSection';
 
 const useStyles = makeStyles({
   tab: { display: 'flex', flexDirection: 'column', gap: tokens.spacingVerticalL, minWidth: 0 },
-  section: { display: 'flex', flexDirection: 'column', minWidth: 0 },
-  head: {
-    display: 'flex',
-    alignItems: 'center',
-    gap: tokens.spacingHorizontalS,
-    flexWrap: 'wrap',
-    paddingBottom: tokens.spacingVerticalS,
-    borderBottom: `1px solid ${tokens.colorNeutralStroke2}`,
-  },
-  hint: { color: tokens.colorNeutralForeground3, fontSize: tokens.fontSizeBase200 },
-  headActions: { display: 'flex', gap: tokens.spacingHorizontalS, marginLeft: 'auto' },
   empty: { color: tokens.colorNeutralForeground3, padding: `${tokens.spacingVerticalM} ${tokens.spacingHorizontalM}` },
 });
 
@@ -38,20 +28,6 @@ export interface TasksTabProps {
 }
 
 type OpenDialog = { name: 'task'; task: Task | null } | { name: 'preservation'; renewing: Task | null } | null;
-
-function Section({ title, hint, actions, children }: { title: string; hint?: string; actions?: ReactNode; children: ReactNode }) {
-  const styles = useStyles();
-  return (
-    <section className={styles.section} aria-label={title}>
-      <div className={styles.head}>
-        <Text weight="semibold">{title}</Text>
-        {hint && <Text className={styles.hint}>{hint}</Text>}
-        {actions && <div className={styles.headActions}>{actions}</div>}
-      </div>
-      {children}
-    </section>
-  );
-}
 
 /** 任务日程: the deadline ledger, the other pending tasks and the settled ones, with their dialogs. */
 export function TasksTab({ controller, derived, onExplain }: TasksTabProps) {
@@ -108,7 +84,7 @@ export function TasksTab({ controller, derived, onExplain }: TasksTabProps) {
   return (
     <div className={styles.tab}>
       {dialog === null && <ErrorBar message={error} onDismiss={operations.clearError} />}
-      <Section
+      <TabSection
         title={`期限台账 · ${deadlineTasks.length}`}
         hint="与日程同一条数据"
         actions={
@@ -127,11 +103,11 @@ export function TasksTab({ controller, derived, onExplain }: TasksTabProps) {
         ) : (
           deadlineTasks.map((task) => row(task, ledgerHandlers, true))
         )}
-      </Section>
-      <Section title={`待办清单 · ${otherPending.length}`}>
+      </TabSection>
+      <TabSection title={`待办清单 · ${otherPending.length}`}>
         {otherPending.length === 0 ? <Text className={styles.empty}>没有其他待办任务。</Text> : otherPending.map((task) => row(task, handlers))}
-      </Section>
-      {otherSettled.length > 0 && <Section title={`已处理 · ${otherSettled.length}`}>{otherSettled.map((task) => row(task, handlers))}</Section>}
+      </TabSection>
+      {otherSettled.length > 0 && <TabSection title={`已处理 · ${otherSettled.length}`}>{otherSettled.map((task) => row(task, handlers))}</TabSection>}
       <TaskDialog
         open={dialog?.name === 'task'}
         task={dialog?.name === 'task' ? dialog.task : null}

@@ -1,0 +1,81 @@
+import { useRef } from 'react';
+import { Checkbox, Field, Input, makeStyles, tokens } from '@fluentui/react-components';
+import type { ApiRecord } from '@vemo/norvane-api';
+import { DatePicker } from '../../shared/controls/DatePicker';
+import { FieldGrid } from '../../shared/controls/FieldGrid';
+import { FormDialog } from '../../shared/controls/FormDialog';
+import { OptionSelect } from '../../shared/controls/OptionSelect';
+import { useDialogForm } from '../../shared/controls/useDialogForm';
+import { useFocusOnOpen } from '../../shared/controls/useFocusOnOpen';
+import { isWorkRecordFormValid, newWorkRecordForm, workRecordBody, workRecordFormOf, type WorkRecordForm } from './workRecordForm';
+import { WORK_RECORD_KINDS, type WorkRecord } from './workRecords';
+
+const useStyles = makeStyles({
+  fields: { display: 'flex', flexDirection: 'column', gap: tokens.spacingVerticalM },
+});
+
+export interface WorkRecordDialogProps {
+  open: boolean;
+  /** The record being edited; none for a new one. */
+  record: WorkRecord | null;
+  error: string | null;
+  onSave: (body: ApiRecord) => Promise<boolean>;
+  onClose: () => void;
+}
+
+/** "新增记录" or "编辑记录": time spent, a fee received or an expense paid. */
+export function WorkRecordDialog({ open, record, error, onSave, onClose }: WorkRecordDialogProps) {
+  const styles = useStyles();
+  const valueRef = useRef<HTMLInputElement>(null);
+  useFocusOnOpen(open, valueRef);
+  const { form, saving, canSave, set, close, save } = useDialogForm<WorkRecordForm, ApiRecord>({
+    open,
+    initial: () => (record ? workRecordFormOf(record) : newWorkRecordForm()),
+    isValid: isWorkRecordFormValid,
+    toBody: workRecordBody,
+    onSave,
+    onClose,
+  });
+  const timeSpent = form.kind === 'work_log';
+
+  return (
+    <FormDialog
+      open={open}
+      title={record ? '编辑记录' : '新增记录'}
+      busy={saving}
+      canSubmit={canSave}
+      submitLabel="保存"
+      busyLabel="保存中…"
+      error={error}
+      onSubmit={() => void save()}
+      onClose={close}
+      contentClassName={styles.fields}
+    >
+      <FieldGrid>
+        <Field label="类型">
+          <OptionSelect value={form.kind} onChange={(kind) => set({ kind })} options={WORK_RECORD_KINDS} ariaLabel="记录类型" />
+        </Field>
+        <Field label="日期" required>
+          <DatePicker value={form.date} onChange={(date) => set({ date })} ariaLabel="发生日期" />
+        </Field>
+      </FieldGrid>
+      {timeSpent ? (
+        <Field label="时长（分钟）" required>
+          <Input ref={valueRef} type="number" min={1} value={form.minutes} placeholder="如 90" onChange={(_e, data) => set({ minutes: data.value })} />
+        </Field>
+      ) : (
+        <Field label="金额（元）" required>
+          <Input ref={valueRef} type="number" min={0} value={form.amount} placeholder="如 5000" onChange={(_e, data) => set({ amount: data.value })} />
+        </Field>
+      )}
+      <Field label="说明" required>
+        <Input
+          value={form.description}
+          placeholder={timeSpent ? '如：阅卷并整理证据清单' : '如：第一期代理费'}
+          onChange={(_e, data) => set({ description: data.value })}
+        />
+      </Field>
+      <Checkbox label="计费" checked={form.billable} onChange={(_e, data) => set({ billable: data.checked === true })} />
+    </FormDialog>
+  );
+}

@@ -1,0 +1,92 @@
+import { Button, Spinner, Text, makeStyles, tokens } from '@fluentui/react-components';
+import { StatusBadge } from '../../shared/controls/StatusBadge';
+import { dayLabel } from '../../shared/dates';
+import { useStore } from '../../shared/store';
+import { durationLabel, moneyLabel, recordValueLabel, workRecordKindLabel, type WorkRecord } from './workRecords';
+import type { WorkRecordsStore } from './workRecordsStore';
+
+const useStyles = makeStyles({
+  strip: {
+    display: 'grid',
+    gridTemplateColumns: 'repeat(auto-fit, minmax(120px, 1fr))',
+    gap: tokens.spacingHorizontalM,
+    padding: `${tokens.spacingVerticalS} 0`,
+  },
+  figure: {
+    display: 'flex',
+    flexDirection: 'column',
+    padding: `${tokens.spacingVerticalS} ${tokens.spacingHorizontalM}`,
+    borderRadius: tokens.borderRadiusMedium,
+    backgroundColor: tokens.colorNeutralBackground3,
+  },
+  figureLabel: { color: tokens.colorNeutralForeground3, fontSize: tokens.fontSizeBase200 },
+  row: {
+    display: 'flex',
+    alignItems: 'center',
+    gap: tokens.spacingHorizontalM,
+    padding: `${tokens.spacingVerticalS} ${tokens.spacingHorizontalM}`,
+    borderBottom: `1px solid ${tokens.colorNeutralStroke3}`,
+    flexWrap: 'wrap',
+  },
+  body: { display: 'flex', flexDirection: 'column', gap: '2px', flex: '1 1 240px', minWidth: 0 },
+  meta: { color: tokens.colorNeutralForeground3, fontSize: tokens.fontSizeBase200 },
+  actions: { display: 'flex', gap: tokens.spacingHorizontalXS, marginLeft: 'auto' },
+  empty: { color: tokens.colorNeutralForeground3, padding: `${tokens.spacingVerticalM} ${tokens.spacingHorizontalM}` },
+  failure: { color: tokens.colorPaletteRedForeground1, padding: `${tokens.spacingVerticalM} ${tokens.spacingHorizontalM}` },
+});
+
+export interface WorkRecordsSectionProps {
+  store: WorkRecordsStore;
+  onEdit: (record: WorkRecord) => void;
+}
+
+/** The summary strip and the records, newest first. */
+export function WorkRecordsSection({ store, onEdit }: WorkRecordsSectionProps) {
+  const styles = useStyles();
+  const { records, summary, loadError, busy } = useStore(store.state, (s) => s);
+
+  if (records === null && loadError) return <Text className={styles.failure}>工作记录加载失败：{loadError}</Text>;
+  if (records === null) return <Spinner size="tiny" label="加载记录…" labelPosition="after" />;
+  const figures = [
+    ['工时', durationLabel(summary?.minutes)],
+    ['可计费', durationLabel(summary?.billableMinutes)],
+    ['收费', moneyLabel(summary?.fees)],
+    ['支出', moneyLabel(summary?.expenses)],
+  ];
+  return (
+    <>
+      <div className={styles.strip} aria-label="工作记录汇总">
+        {figures.map(([label, value]) => (
+          <div key={label} className={styles.figure}>
+            <Text className={styles.figureLabel}>{label}</Text>
+            <Text weight="semibold">{value}</Text>
+          </div>
+        ))}
+      </div>
+      {records.length === 0 ? (
+        <Text className={styles.empty}>还没有工作记录。记录工时、收费与支出，便于对账与画像统计。</Text>
+      ) : (
+        records.map((record) => (
+          <div key={record.id} className={styles.row}>
+            <div className={styles.body}>
+              <Text>{record.description}</Text>
+              <Text className={styles.meta}>
+                {dayLabel(record.occurredAt.slice(0, 10))} · {recordValueLabel(record)}
+                {record.billable ? '' : ' · 不计费'}
+              </Text>
+            </div>
+            <StatusBadge variant={record.kind === 'expense' ? 'warn' : 'ghost'}>{workRecordKindLabel(record.kind)}</StatusBadge>
+            <div className={styles.actions}>
+              <Button size="small" appearance="subtle" disabled={busy} onClick={() => onEdit(record)}>
+                编辑
+              </Button>
+              <Button size="small" appearance="subtle" disabled={busy} onClick={() => void store.remove(record)}>
+                删除
+              </Button>
+            </div>
+          </div>
+        ))
+      )}
+    </>
+  );
+}
