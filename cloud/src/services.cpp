@@ -2,7 +2,10 @@
 
 #include "ai/routes.h"
 #include "core/pages.h"
+#include "core/shipped.h"
 #include "iam/routes.h"
+#include "knowledge/library.h"
+#include "knowledge/routes.h"
 #include "main/reminders.h"
 #include "main/routes.h"
 
@@ -13,6 +16,13 @@ void add_service_routes(Router& api) {
   add_routes(api, "/api/iam", iam::kRoutes);
   add_routes(api, "/api/main", main::kRoutes);
   add_routes(api, "/api/ai", ai::kRoutes);
+  add_routes(api, "/api/knowledge", knowledge::kRoutes);
+}
+
+void prepare_services(Context& ctx) {
+  std::string error;
+  ctx.statutes = knowledge::load_library(shipped_files(), error);
+  if (!ctx.statutes) g_warning("statute library unreadable: %s", error.c_str());
 }
 
 void run_service_tick(Context& ctx) { main::fire_due_reminders(ctx); }

@@ -10,6 +10,9 @@ namespace vemo::cloud {
 // Every service's table under "/api/{service}", and the pages outside /api.
 void add_service_routes(Router& api);
 
+// What the services read once at start (the statute library).
+void prepare_services(Context& ctx);
+
 // What the services do on their own, every `kServiceTickSeconds` on the main context: due reminders fire.
 inline constexpr unsigned kServiceTickSeconds = 30;
 void run_service_tick(Context& ctx);

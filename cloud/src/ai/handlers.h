@@ -11,4 +11,20 @@ Response material_index(Request& r);
 // Event candidates read from a text against the track's event catalogue (extraction_handlers.cpp).
 Response practice_extractions(Request& r);
 
+// Conversations and their messages (conversation_handlers.cpp).
+Response list_conversations(Request& r);
+Response create_conversation(Request& r);
+Response get_conversation(Request& r);
+Response update_conversation(Request& r);
+Response delete_conversation(Request& r);
+Response batch_delete_conversations(Request& r);
+Response list_messages(Request& r);
+
+// Questions and the runs that answer them (run_handlers.cpp).
+Response send_message(Request& r);
+Response get_chat_run(Request& r);
+Response stop_chat_run(Request& r);
+Response retry_chat_run(Request& r);
+Response chat_run_events(Request& r);
+
 }  // namespace vemo::cloud::ai

@@ -19,6 +19,9 @@ namespace vemo::cloud {
 class Records;
 class RunLog;
 class ObjectStore;
+namespace knowledge {
+class StatuteLibrary;
+}
 
 struct Options {
   std::filesystem::path data_dir;
@@ -48,6 +51,8 @@ struct Context {
   std::unique_ptr<Records> records;
   std::unique_ptr<RunLog> runs;
   std::unique_ptr<ObjectStore> store;
+  // Read once at start; null when the shipped statutes could not be read (searches then say so).
+  std::shared_ptr<const knowledge::StatuteLibrary> statutes;
 };
 
 }  // namespace vemo::cloud

@@ -66,6 +66,7 @@ Server::Server(Options options) {
   ctx_->store = std::make_unique<ObjectStore>(*ctx_);
 
   add_service_routes(api_);
+  prepare_services(*ctx_);
   add_routes(store_, "", kStoreRoutes);
 }
 

@@ -29,6 +29,9 @@ Response record_matter_event(Request& r);
 Response revoke_matter_event(Request& r);
 Response list_matter_reminders(Request& r);
 
+// Answers adopted as a matter's conclusions (conclusion_handlers.cpp).
+Response adopt_conclusion(Request& r);
+
 // Uploaded files: formats, upload credentials, confirmation, recognition, download (file_handlers.cpp).
 Response list_file_formats(Request& r);
 Response create_upload_credential(Request& r);

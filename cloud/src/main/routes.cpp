@@ -38,6 +38,7 @@ const RouteEntry kTable[] = {
     {"POST", "/tenants/{tenantId}/matters/{matterId}/records", Access::member, create_work_record},
     {"PATCH", "/tenants/{tenantId}/matters/{matterId}/records/{recordId}", Access::member, update_work_record},
     {"DELETE", "/tenants/{tenantId}/matters/{matterId}/records/{recordId}", Access::member, delete_work_record},
+    {"POST", "/tenants/{tenantId}/matters/{matterId}/adopted-conclusions", Access::member, adopt_conclusion},
     {"GET", "/tenants/{tenantId}/tasks", Access::member, list_tasks},
     {"GET", "/tenants/{tenantId}/files/formats", Access::member, list_file_formats},
     {"POST", "/tenants/{tenantId}/files/upload-credential", Access::member, create_upload_credential},
