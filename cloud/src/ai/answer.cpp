@@ -24,6 +24,8 @@ constexpr size_t kQuestionEchoChars = 40;
 // flagged for checking.
 constexpr double kMinCoverage = 0.3;
 constexpr double kSureCoverage = 0.5;
+// Follow-up questions may name articles that match less.
+constexpr double kFollowUpCoverage = 0.15;
 
 const char* const kClosing = "以上是按关键词匹配摘出的原文片段，不是对具体案件的法律意见，请回原文核对后再引用。";
 
@@ -110,6 +112,7 @@ std::string best_excerpt(const std::string& text, const std::string& query, size
     }
   }
   if (begin + 1 < starts.size()) sentences.emplace_back(begin, starts.size() - 1);
+  auto ends_line = [&](size_t sentence) { return text[starts[sentences[sentence].second] - 1] == '\n'; };
   std::vector<knowledge::Term> q = knowledge::terms_of(query);
   std::set<knowledge::Term> wanted(q.begin(), q.end());
   auto hits_in = [&](size_t from, size_t to) {
@@ -123,7 +126,10 @@ std::string best_excerpt(const std::string& text, const std::string& query, size
   for (size_t i = 0; i < sentences.size(); ++i) {
     size_t from = sentences[i].first;
     size_t to = std::min(sentences[i].second, from + max_chars);
-    for (size_t j = i + 1; j < sentences.size() && sentences[j].second - from <= max_chars; ++j) to = sentences[j].second;
+    // A window never runs past a line end: a quote stays inside its paragraph.
+    for (size_t j = i + 1; j < sentences.size() && sentences[j].second - from <= max_chars && !ends_line(j - 1); ++j) {
+      to = sentences[j].second;
+    }
     size_t hits = hits_in(from, to);
     if (!found || hits > best_hits) {
       best_from = from, best_to = to, best_hits = hits, found = true;
@@ -147,7 +153,12 @@ Answer GroundedEngine::answer(const Question& q) const {
   std::vector<bool> passages_sure;
   std::vector<const knowledge::Article*> further;
   for (const Scored& s : index.search(q.text, index.size())) {
-    if (!relevant(s, query_terms)) continue;
+    if (!relevant(s, query_terms)) {
+      if (s.doc < articles.size() && s.coverage >= kFollowUpCoverage && further.size() < kMaxQuestions) {
+        further.push_back(&articles[s.doc]);
+      }
+      continue;
+    }
     bool sure = s.coverage >= kSureCoverage;
     if (s.doc < articles.size()) {
       if (laws.size() < kMaxLaws) {
