@@ -14,7 +14,7 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using Steady = std::chrono::steady_clock;
 
 const char* const kQueries[] = {
     "违约责任",     "违约金过高",         "定金",           "民法典 合同编",   "合同解除",
@@ -48,17 +48,17 @@ int main(int argc, char** argv) {
   size_t hits = 0;
   for (int round = -1; round < rounds; ++round) {  // round -1 warms up connections and caches
     for (const char* q : kQueries) {
-      auto start = Clock::now();
+      auto start = Steady::now();
       Reply r = s.call("POST", path, {{"query", q}, {"limit", 20}, {"mode", "hybrid"}}, a.token);
       json answer = r.data();
-      double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+      double ms = std::chrono::duration<double, std::milli>(Steady::now() - start).count();
       if (r.status != 200 || answer["status"] != "ok") {
         std::fprintf(stderr, "search for %s failed: %d %s\n", q, r.status, r.body.c_str());
         return 1;
       }
-      auto lib_start = Clock::now();
+      auto lib_start = Steady::now();
       auto found = s.ctx().statutes->search(q, 20);
-      double lib = std::chrono::duration<double, std::milli>(Clock::now() - lib_start).count();
+      double lib = std::chrono::duration<double, std::milli>(Steady::now() - lib_start).count();
       if (found.empty()) return 1;
       if (round < 0) continue;
       http_ms.push_back(ms);
