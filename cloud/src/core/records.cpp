@@ -115,6 +115,30 @@ void Records::remove(const std::string& tenant_id, const std::string& kind, cons
   if (db.changes() == 0) throw errors::not_found();
 }
 
+std::optional<Record> Records::find_deleted(const std::string& tenant_id, const std::string& kind,
+                                            const std::string& id) const {
+  auto st = ctx_.db.conn().query(
+      std::string("SELECT ") + kColumns +
+          " FROM records WHERE tenant_id = ? AND kind = ? AND id = ? AND deleted_at IS NOT NULL",
+      tenant_id, kind, id);
+  if (!st.step()) return std::nullopt;
+  return read(st);
+}
+
+Record Records::restore(const std::string& tenant_id, const std::string& kind, const std::string& id) {
+  Db& db = ctx_.db.conn();
+  Tx tx(db);
+  auto r = find_deleted(tenant_id, kind, id);
+  if (!r) throw errors::not_found();
+  r->deleted_at.reset();
+  r->version += 1;
+  r->updated_at = ctx_.clock.now_ms();
+  db.run("UPDATE records SET deleted_at = NULL, version = ?, updated_at = ? WHERE id = ?", r->version, r->updated_at,
+         r->id);
+  tx.commit();
+  return *r;
+}
+
 Record Records::move(const std::string& tenant_id, const std::string& kind, const std::string& id,
                      const std::string& container, std::optional<std::string> lookup) {
   Db& db = ctx_.db.conn();

@@ -50,6 +50,11 @@ class Records {
   // Replaces data with `data`, keeping its private keys.
   Record replace(const std::string& tenant_id, const std::string& kind, const std::string& id, json data);
   void remove(const std::string& tenant_id, const std::string& kind, const std::string& id);  // soft
+  // A soft-deleted record, or nothing when it is live or unknown.
+  std::optional<Record> find_deleted(const std::string& tenant_id, const std::string& kind,
+                                     const std::string& id) const;
+  // Undoes a soft delete and moves the version; 404 unless the record is deleted.
+  Record restore(const std::string& tenant_id, const std::string& kind, const std::string& id);
   // Puts a live record into another container, with the lookup key that goes with it there.
   Record move(const std::string& tenant_id, const std::string& kind, const std::string& id,
               const std::string& container, std::optional<std::string> lookup);

@@ -88,4 +88,20 @@ Response list_notifications(Request& r);
 Response read_notification(Request& r);
 Response read_all_notifications(Request& r);
 
+// The user's writing preferences with their memory candidates, e-mail choices and feedback
+// (preference_handlers.cpp).
+Response get_preferences(Request& r);
+Response save_preferences(Request& r);
+Response list_preference_candidates(Request& r);
+Response accept_preference_candidate(Request& r);
+Response reject_preference_candidate(Request& r);
+Response get_email_preferences(Request& r);
+Response save_email_preferences(Request& r);
+Response send_feedback(Request& r);
+Response list_feedback(Request& r);
+
+// The tenant's recycle bin (recycle_bin_handlers.cpp).
+Response list_recycle_bin(Request& r);
+Response restore_from_recycle_bin(Request& r);
+
 }  // namespace vemo::cloud::main

@@ -103,6 +103,11 @@ void remove_matter_tasks(Context& ctx, const std::string& tenant_id, const std::
                     ctx.clock.now_ms(), tenant_id, matter_id);
 }
 
+void restore_matter_tasks(Context& ctx, const std::string& tenant_id, const std::string& matter_id, int64_t since_ms) {
+  ctx.db.conn().run("UPDATE tasks SET deleted_at = NULL WHERE tenant_id = ? AND matter_id = ? AND deleted_at >= ?",
+                    tenant_id, matter_id, since_ms);
+}
+
 Listing task_page(Context& ctx, const std::string& tenant_id, const TaskFilter& filter, const Page& page) {
   Db& db = ctx.db.conn();
   Listing out;

@@ -43,6 +43,8 @@ json write_task(Context& ctx, const std::string& tenant_id, const std::string& i
                 const std::optional<std::string>& due_at, const json& data);
 void delete_task(Context& ctx, const std::string& tenant_id, const std::string& id);  // soft
 void remove_matter_tasks(Context& ctx, const std::string& tenant_id, const std::string& matter_id);  // soft
+// Brings back the matter's tasks deleted at or after `since_ms`: those that went with the matter.
+void restore_matter_tasks(Context& ctx, const std::string& tenant_id, const std::string& matter_id, int64_t since_ms);
 // A live task of the matter, or nullopt.
 std::optional<StoredTask> find_matter_task(Context& ctx, const std::string& tenant_id, const std::string& matter_id,
                                            const std::string& id);
