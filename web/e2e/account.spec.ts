@@ -3,13 +3,17 @@ import {
   expect,
   loginHeading,
   mailedCode,
-  openSettings,
+  openSettingsSection,
   registerThroughApi,
   signInThroughPage,
   signedIn,
   test,
   uniqueEmail,
+  type Page,
 } from './support';
+
+// A one-line row of the settings view, found by its title.
+const accountRow = (page: Page, title: string) => page.locator('[data-setting-row]').filter({ has: page.getByText(title, { exact: true }) });
 
 test('a wrong password is refused, the right one signs in, sign-out returns to the login page', async ({ page }) => {
   const demo = demoAccount();
@@ -21,8 +25,9 @@ test('a wrong password is refused, the right one signs in, sign-out returns to t
   await page.getByLabel('密码', { exact: true }).fill(demo.password);
   await page.getByRole('button', { name: '登录' }).click();
   await expect(signedIn(page)).toBeVisible();
-  await openSettings(page);
-  await expect(page.getByRole('heading', { name: '你好，演示律师' })).toBeVisible();
+  await openSettingsSection(page, '账号');
+  await expect(accountRow(page, '姓名')).toContainText('演示律师');
+  await expect(accountRow(page, '登录邮箱')).toContainText(demo.email);
   expect(await page.evaluate(() => localStorage.getItem('vemo.auth.email'))).toBe(demo.email);
 
   await page.getByRole('main', { name: '设置' }).getByRole('button', { name: '退出登录' }).click();
@@ -53,9 +58,9 @@ test('registration with the mailed code signs the new user in', async ({ page })
   await page.getByLabel('确认密码').fill('a-long-password');
   await page.getByRole('button', { name: '注册并登录' }).click();
   await expect(signedIn(page)).toBeVisible();
-  const localPart = email.split('@')[0];
-  await openSettings(page);
-  await expect(page.getByRole('heading', { name: `你好，${localPart}` })).toBeVisible();
+  await openSettingsSection(page, '账号');
+  await expect(accountRow(page, '登录邮箱')).toContainText(email);
+  await expect(accountRow(page, '姓名')).toContainText('未填写');
   // A success toast leaves by itself after four seconds.
   await expect(sentToast).toBeHidden({ timeout: 10_000 });
 });
@@ -101,14 +106,16 @@ test('the tenant chosen last survives sign-out and is where the next sign-in lan
   const personal = tenants.find((t) => t.type === 'personal')!;
   // With nothing remembered a sign-in lands in the team.
   expect(await page.evaluate(() => localStorage.getItem('vemo.auth.tenantId'))).toBe(team.id);
-  await openSettings(page);
-  await expect(page.getByTestId('tenant-name')).toHaveText(team.name);
+  await openSettingsSection(page, '账号');
+  const tenantChoice = page.getByRole('combobox', { name: '所在律所' });
+  await expect(tenantChoice).toHaveText(team.name);
 
-  await page.getByRole('listitem').filter({ hasText: '（个人空间）' }).getByRole('button', { name: '切换' }).click();
+  await tenantChoice.click();
+  await page.getByRole('option', { name: `${personal.name}（个人空间）` }).click();
   // Another tenant starts a fresh frame, settings closed.
   await expect(page.getByRole('main', { name: '设置' })).toBeHidden();
-  await openSettings(page);
-  await expect(page.getByTestId('tenant-name')).toHaveText(personal.name.trim() || '个人空间');
+  await openSettingsSection(page, '账号');
+  await expect(tenantChoice).toHaveText(`${personal.name}（个人空间）`);
   expect(await page.evaluate(() => localStorage.getItem('vemo.auth.tenantId'))).toBe(personal.id);
 
   await page.getByRole('main', { name: '设置' }).getByRole('button', { name: '退出登录' }).click();
@@ -118,8 +125,8 @@ test('the tenant chosen last survives sign-out and is where the next sign-in lan
   await signInThroughPage(page, demo.email, demo.password);
   await expect(signedIn(page)).toBeVisible();
   expect(await page.evaluate(() => localStorage.getItem('vemo.auth.tenantId'))).toBe(personal.id);
-  await openSettings(page);
-  await expect(page.getByTestId('tenant-name')).toHaveText(personal.name.trim() || '个人空间');
+  await openSettingsSection(page, '账号');
+  await expect(page.getByRole('combobox', { name: '所在律所' })).toHaveText(`${personal.name}（个人空间）`);
 });
 
 test('a token revoked on the server sends the user back to sign-in', async ({ page, request }) => {

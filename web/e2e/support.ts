@@ -73,6 +73,26 @@ export async function mailedCode(email: string, purpose: 'registration' | 'passw
   return found!;
 }
 
+/** The token of the newest invitation the cloud "mailed" to this address. */
+export async function mailedInvitation(email: string): Promise<string> {
+  const file = join(env('VEMO_E2E_DATA_DIR'), 'outbox.jsonl');
+  let token: string | null = null;
+  await expect
+    .poll(() => {
+      let text = '';
+      try {
+        text = readFileSync(file, 'utf8');
+      } catch {
+        return false;
+      }
+      const lines = text.split('\n').filter((l) => l.trim() !== '').map((l) => JSON.parse(l) as { to: string; purpose: string; token?: string });
+      token = lines.reverse().find((l) => l.to === email && l.purpose === 'invitation' && l.token)?.token ?? null;
+      return token !== null;
+    }, { message: `no invitation mailed to ${email}` })
+    .toBe(true);
+  return token!;
+}
+
 /** Registers an account through the API, for tests that start from an existing account. */
 export async function registerThroughApi(request: APIRequestContext, email: string, password: string): Promise<void> {
   const sent = await request.post('/api/iam/email-verifications', { data: { email, purpose: 'registration' } });
@@ -122,6 +142,13 @@ export async function openSettings(page: Page): Promise<void> {
   await page.getByRole('button', { name: '账号菜单' }).click();
   await page.getByRole('menuitem', { name: '设置…' }).click();
   await expect(page.getByRole('main', { name: '设置' })).toBeVisible();
+}
+
+/** The settings view on one of its sections, chosen in its navigation. */
+export async function openSettingsSection(page: Page, title: string): Promise<void> {
+  await openSettings(page);
+  await page.getByRole('navigation', { name: '设置分组' }).getByRole('button', { name: title, exact: true }).click();
+  await expect(page.getByRole('main', { name: '设置' }).getByRole('heading', { level: 1 })).toHaveText(title);
 }
 
 export async function signOutThroughMenu(page: Page): Promise<void> {

@@ -8,7 +8,7 @@ export function App({ services }: { services: AppServices }) {
   return (
     <AppearanceProvider store={services.appearance}>
       <SessionServicesProvider services={services.session}>
-        <AuthGate update={services.update} notifications={services.notifications} />
+        <AuthGate update={services.update} notifications={services.notifications} appearance={services.appearance} />
       </SessionServicesProvider>
       <UpdateToasts update={services.update} />
     </AppearanceProvider>

@@ -1,10 +1,11 @@
 import { beforeAll, beforeEach, expect, test } from 'vitest';
-import { act, fireEvent, screen } from '@testing-library/react';
+import { act, fireEvent, screen, within } from '@testing-library/react';
 import { installFakeCloud, ok } from '../testing/cloud/fakeCloud';
 import { renderInApp } from '../testing/render';
 import { createSessionServices, type SessionServices } from '../features/session/sessionServices';
 import { AuthGate } from './AuthGate';
 import { createNotificationStore } from '../features/notifications/notificationStore';
+import { createAppearanceStore } from '../features/appearance/appearanceStore';
 import { createUpdateStore } from '../features/update/updateStore';
 
 // The frame and the settings page are lazy chunks whose first import transforms a large module tree,
@@ -21,7 +22,14 @@ beforeEach(() => {
 });
 
 function renderGate() {
-  renderInApp(<AuthGate update={createUpdateStore()} notifications={createNotificationStore({ api: services.api, session: services.session.state })} />, { session: services, toaster: false });
+  renderInApp(
+    <AuthGate
+      update={createUpdateStore()}
+      notifications={createNotificationStore({ api: services.api, session: services.session.state })}
+      appearance={createAppearanceStore()}
+    />,
+    { session: services, toaster: false },
+  );
 }
 
 test.each([
@@ -53,9 +61,10 @@ test('a session with a tenant shows the frame on the workbench; its settings sho
   // The rail can show before React has run the frame's effects, among them the shortcut listener; act flushes them.
   await act(async () => {});
   fireEvent.keyDown(window, { key: ',', ctrlKey: true });
-  expect(await screen.findByRole('heading', { name: '你好，张明' }, { timeout: 10_000 })).toBeTruthy();
-  expect((await screen.findByTestId('tenant-name')).textContent).toBe('明理律师事务所');
-  expect(await screen.findByText('张明（个人空间）')).toBeTruthy();
+  expect(await screen.findByRole('heading', { name: '外观', level: 1 }, { timeout: 10_000 })).toBeTruthy();
+  fireEvent.click(within(screen.getByRole('navigation', { name: '设置分组' })).getByRole('button', { name: '账号' }));
+  expect((await screen.findByRole('combobox', { name: '所在律所' })).textContent).toBe('明理律师事务所');
+  expect(await screen.findByText('张明')).toBeTruthy();
   expect(cloud.calls()).toEqual(expect.arrayContaining(['GET /api/iam/users/me', 'GET /api/iam/users/me/tenants']));
 
   await act(async () => {

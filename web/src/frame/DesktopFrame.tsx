@@ -2,6 +2,7 @@ import { Suspense, lazy, useEffect, useMemo, useRef, useState } from 'react';
 import { Button, Tooltip } from '@fluentui/react-components';
 import { PanelLeftOpen } from 'lucide-react';
 import { createCaseSnapshotStore, loadCaseListSnapshot, SNAPSHOT_FAILED } from '../features/cases/caseListSnapshot';
+import type { AppearanceStore } from '../features/appearance/appearanceStore';
 import { NotificationCentre } from '../features/notifications/NotificationCentre';
 import type { NotificationStore } from '../features/notifications/notificationStore';
 import { cloudSearch } from '../features/search/cloudSearch';
@@ -25,6 +26,7 @@ import { useShortcuts } from './useShortcuts';
 import './frame.css';
 
 const SettingsPage = lazy(() => import('../pages/settings/SettingsPage').then((m) => ({ default: m.SettingsPage })));
+const FeedbackDialog = lazy(() => import('../features/settings/FeedbackDialog').then((m) => ({ default: m.FeedbackDialog })));
 // The tools come with their drawer, loaded when a tool is first opened from the palette.
 const ToolDrawer = lazy(() => import('../features/tools/ToolDrawer').then((m) => ({ default: m.ToolDrawer })));
 
@@ -68,7 +70,13 @@ function PageColumn({ frame }: { frame: FrameController }) {
 }
 
 /** The signed-in window: rail, side pane, the page of the active view or the open case, and what floats over them. */
-export function DesktopFrame({ update, notifications }: { update: UpdateStore; notifications: NotificationStore }) {
+export interface DesktopFrameProps {
+  update: UpdateStore;
+  notifications: NotificationStore;
+  appearance: AppearanceStore;
+}
+
+export function DesktopFrame({ update, notifications, appearance }: DesktopFrameProps) {
   const { api, account } = useSessionServices();
   const [frame] = useState(() => {
     // Tracks are the same for every tenant; this session reads each once.
@@ -143,7 +151,28 @@ export function DesktopFrame({ update, notifications }: { update: UpdateStore; n
       <Palette open={state.paletteOpen} onOpenChange={frame.setPalette} cases={cases} actions={paletteActions} search={paletteSearch} />
       {state.settingsOpen && (
         <Suspense fallback={null}>
-          <SettingsPage signingOut={signingOut} onSignOut={signOut} onClose={() => frame.setSettings(false)} />
+          <SettingsPage
+            update={update}
+            appearance={appearance}
+            signingOut={signingOut}
+            onSignOut={signOut}
+            onClose={() => frame.setSettings(false)}
+            onOpenNotifications={() => {
+              frame.setSettings(false);
+              notifications.openPanel();
+            }}
+            onRestored={() => void frame.snapshot.reload()}
+          />
+        </Suspense>
+      )}
+      {state.feedbackOpen && (
+        <Suspense fallback={null}>
+          <FeedbackDialog
+            api={api}
+            open
+            pageRef={navigation.openCase ? navigation.openCase.item.id : navigation.view}
+            onClose={() => frame.setFeedback(false)}
+          />
         </Suspense>
       )}
       {drawerUsed && (

@@ -124,6 +124,60 @@ describe('check', () => {
   });
 });
 
+describe('a late check answer', () => {
+  // A timed check still waits on the shell while the user starts the download offered by a manual one.
+  test.each([
+    { name: 'an update found', answer: (late: Deferred<unknown>) => late.resolve(OFFER) },
+    { name: 'no update', answer: (late: Deferred<unknown>) => late.resolve(null) },
+    { name: 'a failure', answer: (late: Deferred<unknown>) => late.reject('manifest unreachable') },
+  ])('($name) leaves a running download and then an installed update alone', async ({ answer }) => {
+    const answers: Deferred<unknown>[] = [];
+    const shell = shellAnswering(() => {
+      const next = deferred<unknown>();
+      answers.push(next);
+      return next.promise;
+    });
+    const timed = store.check();
+    const manual = store.check();
+    answers[1].resolve(OFFER);
+    await expect(manual).resolves.toBe(true);
+    const done = downloadControlled(shell);
+    const download = store.download();
+    shell.push('updater', { event: 'Started', contentLength: 200 });
+    shell.push('updater', { event: 'Progress', chunkLength: 37 });
+
+    answer(answers[0]);
+    await expect(timed).resolves.toBe(false);
+    expect(store.current()).toMatchObject({ phase: 'downloading', downloaded: 37, total: 200, version: '0.1.3' });
+    // The guard against a second download still holds.
+    await store.download();
+    expect(shell.names().filter((name) => name === 'updater.download_and_install')).toHaveLength(1);
+
+    done.resolve(null);
+    await download;
+    expect(store.current().phase).toBe('ready');
+  });
+
+  test('an answer that comes after the install keeps it ready and says so', async () => {
+    const answers: Deferred<unknown>[] = [];
+    const shell = shellAnswering(() => {
+      const next = deferred<unknown>();
+      answers.push(next);
+      return next.promise;
+    });
+    const timed = store.check();
+    const manual = store.check();
+    answers[1].resolve(OFFER);
+    await manual;
+    const done = downloadControlled(shell);
+    done.resolve(null);
+    await store.download();
+    answers[0].resolve(null);
+    await expect(timed).resolves.toBe(true);
+    expect(store.current()).toMatchObject({ phase: 'ready', version: '0.1.3' });
+  });
+});
+
 describe('download', () => {
   test('follows the progress pushes, ends ready and stops listening', async () => {
     const shell = await offered();

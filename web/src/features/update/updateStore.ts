@@ -85,8 +85,14 @@ export function createUpdateStore(deps: UpdateDeps = SHELL_UPDATER) {
       const { phase } = state.get();
       if (phase === 'downloading' || phase === 'ready') return phase === 'ready';
       merge({ phase: 'checking', error: null });
+      // Two checks may overlap; an answer that comes after a download started must not replace it.
+      const settled = () => {
+        const now = state.get().phase;
+        return now === 'downloading' || now === 'ready';
+      };
       try {
         const update = await withinLimit(deps.check(UPDATE_CHECK_LIMIT_MS));
+        if (settled()) return state.get().phase === 'ready';
         if (update === null) {
           merge({ phase: 'upToDate', version: null, notes: null, checkedAt: Date.now() });
           return false;
@@ -95,6 +101,7 @@ export function createUpdateStore(deps: UpdateDeps = SHELL_UPDATER) {
         merge({ phase: 'available', version: update.version, notes: update.notes, checkedAt: Date.now() });
         return true;
       } catch (error) {
+        if (settled()) return state.get().phase === 'ready';
         merge({ phase: 'error', error: userMessage(error, CHECK_FAILED), checkedAt: Date.now() });
         return false;
       }
