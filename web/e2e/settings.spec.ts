@@ -203,7 +203,7 @@ test('screenshots of every section, light and dark', async ({ page, request }) =
     await page.evaluate((value) => localStorage.setItem('vemo.ui.theme', value), theme);
     await page.reload();
     await expect(signedIn(page)).toBeVisible();
-    for (const section of ['外观', '账号', '通知', '写作偏好', '团队', '回收站', '反馈', '关于']) {
+    for (const section of ['外观', '账号', '通知', '写作偏好', '团队', '导出样式', '回收站', '反馈', '关于']) {
       await openSettingsSection(page, section);
       await expect(settings(page).getByText('正在加载…')).toHaveCount(0);
       await screenshotsAtBothSizes(page, `settings-${section}-${theme}`);

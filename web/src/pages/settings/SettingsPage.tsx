@@ -2,6 +2,7 @@ import { useEffect, useMemo, useState } from 'react';
 import { Button, Text, makeStyles, tokens } from '@fluentui/react-components';
 import { RecycleBinSection } from '../../features/admin/RecycleBinSection';
 import { TeamSection } from '../../features/admin/TeamSection';
+import { ExportStyleSection } from '../../features/export/ExportStyleSection';
 import { FONT_SIZE_OPTIONS, THEME_OPTIONS, type AppearanceStore } from '../../features/appearance/appearanceStore';
 import { ABOUT_DESCRIPTION, serverEnvironment } from '../../features/settings/about';
 import { EmailPreferenceRows } from '../../features/settings/EmailPreferenceRows';
@@ -157,6 +158,13 @@ export function SettingsPage({ update, appearance: appearanceStore, signingOut, 
         description: '律所成员与邀请 · 角色 · 团队名',
         ownRows: true,
         control: <TeamSection api={api} tenantId={session.tenantId} email={session.email} />,
+      },
+      {
+        section: 'docStyle',
+        title: '导出样式',
+        description: '版式模板 · 字体字号 · 律所抬头与标志 · 落款；对导出的 Word / PDF 生效',
+        ownRows: true,
+        control: <ExportStyleSection />,
       },
       {
         section: 'recycle',
