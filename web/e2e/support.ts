@@ -50,22 +50,30 @@ interface OutboxLine {
   purpose: string;
   verificationId?: string;
   code?: string;
+  token?: string;
+}
+
+// The outbox lines written so far, newest first; none before the first mail.
+function outboxNewestFirst(): OutboxLine[] {
+  let text = '';
+  try {
+    text = readFileSync(join(env('VEMO_E2E_DATA_DIR'), 'outbox.jsonl'), 'utf8');
+  } catch {
+    return [];
+  }
+  return text
+    .split('\n')
+    .filter((l) => l.trim() !== '')
+    .map((l) => JSON.parse(l) as OutboxLine)
+    .reverse();
 }
 
 /** The newest code the cloud "mailed" to this address for this purpose. */
 export async function mailedCode(email: string, purpose: 'registration' | 'password'): Promise<{ code: string; verificationId: string }> {
-  const file = join(env('VEMO_E2E_DATA_DIR'), 'outbox.jsonl');
   let found: { code: string; verificationId: string } | null = null;
   await expect
     .poll(() => {
-      let text = '';
-      try {
-        text = readFileSync(file, 'utf8');
-      } catch {
-        return false;
-      }
-      const lines = text.split('\n').filter((l) => l.trim() !== '').map((l) => JSON.parse(l) as OutboxLine);
-      const line = lines.reverse().find((l) => l.to === email && l.purpose === purpose && l.code);
+      const line = outboxNewestFirst().find((l) => l.to === email && l.purpose === purpose && l.code);
       if (line?.code && line.verificationId) found = { code: line.code, verificationId: line.verificationId };
       return found !== null;
     }, { message: `no ${purpose} code mailed to ${email}` })
@@ -75,18 +83,10 @@ export async function mailedCode(email: string, purpose: 'registration' | 'passw
 
 /** The token of the newest invitation the cloud "mailed" to this address. */
 export async function mailedInvitation(email: string): Promise<string> {
-  const file = join(env('VEMO_E2E_DATA_DIR'), 'outbox.jsonl');
   let token: string | null = null;
   await expect
     .poll(() => {
-      let text = '';
-      try {
-        text = readFileSync(file, 'utf8');
-      } catch {
-        return false;
-      }
-      const lines = text.split('\n').filter((l) => l.trim() !== '').map((l) => JSON.parse(l) as { to: string; purpose: string; token?: string });
-      token = lines.reverse().find((l) => l.to === email && l.purpose === 'invitation' && l.token)?.token ?? null;
+      token = outboxNewestFirst().find((l) => l.to === email && l.purpose === 'invitation' && l.token)?.token ?? null;
       return token !== null;
     }, { message: `no invitation mailed to ${email}` })
     .toBe(true);

@@ -125,18 +125,24 @@ describe('check', () => {
 });
 
 describe('a late check answer', () => {
-  // A timed check still waits on the shell while the user starts the download offered by a manual one.
-  test.each([
-    { name: 'an update found', answer: (late: Deferred<unknown>) => late.resolve(OFFER) },
-    { name: 'no update', answer: (late: Deferred<unknown>) => late.resolve(null) },
-    { name: 'a failure', answer: (late: Deferred<unknown>) => late.reject('manifest unreachable') },
-  ])('($name) leaves a running download and then an installed update alone', async ({ answer }) => {
+  // Each check waits on the shell until the test answers it.
+  function checksAnsweredLater(): { shell: FakeShell; answers: Deferred<unknown>[] } {
     const answers: Deferred<unknown>[] = [];
     const shell = shellAnswering(() => {
       const next = deferred<unknown>();
       answers.push(next);
       return next.promise;
     });
+    return { shell, answers };
+  }
+
+  // A timed check still waits on the shell while the user starts the download offered by a manual one.
+  test.each([
+    { name: 'an update found', answer: (late: Deferred<unknown>) => late.resolve(OFFER) },
+    { name: 'no update', answer: (late: Deferred<unknown>) => late.resolve(null) },
+    { name: 'a failure', answer: (late: Deferred<unknown>) => late.reject('manifest unreachable') },
+  ])('($name) leaves a running download and then an installed update alone', async ({ answer }) => {
+    const { shell, answers } = checksAnsweredLater();
     const timed = store.check();
     const manual = store.check();
     answers[1].resolve(OFFER);
@@ -159,12 +165,7 @@ describe('a late check answer', () => {
   });
 
   test('an answer that comes after the install keeps it ready and says so', async () => {
-    const answers: Deferred<unknown>[] = [];
-    const shell = shellAnswering(() => {
-      const next = deferred<unknown>();
-      answers.push(next);
-      return next.promise;
-    });
+    const { shell, answers } = checksAnsweredLater();
     const timed = store.check();
     const manual = store.check();
     answers[1].resolve(OFFER);
