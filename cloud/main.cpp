@@ -7,6 +7,7 @@
 #include <iostream>
 #include <string>
 
+#include "ai/speech_engine.h"
 #include "iam/demo.h"
 #include "core/errors.h"
 #include "core/server.h"
@@ -16,7 +17,7 @@ namespace {
 int usage(const std::string& problem) {
   std::cerr << "vemo-cloud: " << problem << "\n"
             << "用法：vemo-cloud --data DIR --listen 127.0.0.1:PORT --store-listen 127.0.0.1:PORT2 "
-               "[--web DIR] [--seed-demo] [--token-ttl SECONDS]\n";
+               "[--web DIR] [--seed-demo] [--token-ttl SECONDS] [--speech-engine none|tones]\n";
   return 2;
 }
 
@@ -49,6 +50,9 @@ int main(int argc, char** argv) {
         return usage("--token-ttl 需要一个正整数秒数：" + v);
       }
       options.token_ttl_s = std::stol(v);
+    } else if (arg == "--speech-engine" && value(v)) {
+      if (!vemo::cloud::ai::is_speech_engine_name(v)) return usage("--speech-engine 只能是 none 或 tones：" + v);
+      options.speech_engine = v;
     } else {
       return usage("无法识别的参数：" + arg);
     }

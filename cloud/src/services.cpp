@@ -1,6 +1,7 @@
 #include "services.h"
 
 #include "ai/routes.h"
+#include "ai/speech_stream.h"
 #include "core/pages.h"
 #include "core/shipped.h"
 #include "iam/routes.h"
@@ -26,5 +27,23 @@ void prepare_services(Context& ctx) {
 }
 
 void run_service_tick(Context& ctx) { main::fire_due_reminders(ctx); }
+
+namespace {
+
+class Sockets : public ServiceSockets {
+ public:
+  Sockets(SoupServer* api, Context& ctx) : speech_(ctx) { speech_.attach(api); }
+  void shut_down() override { speech_.shut_down(); }
+  size_t open() const override { return speech_.open(); }
+
+ private:
+  ai::SpeechStream speech_;
+};
+
+}  // namespace
+
+std::unique_ptr<ServiceSockets> attach_service_sockets(SoupServer* api, Context& ctx) {
+  return std::make_unique<Sockets>(api, ctx);
+}
 
 }  // namespace vemo::cloud

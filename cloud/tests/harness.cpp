@@ -109,10 +109,12 @@ const std::string& test_hash() {
 }
 }  // namespace
 
-Stand::Stand(std::function<void(Server&)> before_start, int64_t token_ttl_s) {
+Stand::Stand(std::function<void(Server&)> before_start, int64_t token_ttl_s,
+             const std::function<void(Options&)>& configure) {
   Options o;
   o.data_dir = dir_.path() / "data";
   o.token_ttl_s = token_ttl_s;
+  if (configure) configure(o);
   server_ = std::make_unique<Server>(o);
   if (before_start) before_start(*server_);
   server_->start();

@@ -66,8 +66,9 @@ struct Account {
 
 class Stand {
  public:
-  // `before_start` may add routes of the test's own.
-  explicit Stand(std::function<void(Server&)> before_start = {}, int64_t token_ttl_s = 3600);
+  // `before_start` may add routes of the test's own; `configure` may change the options.
+  explicit Stand(std::function<void(Server&)> before_start = {}, int64_t token_ttl_s = 3600,
+                 const std::function<void(Options&)>& configure = {});
   ~Stand();
 
   Server& server() { return *server_; }

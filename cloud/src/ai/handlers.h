@@ -7,6 +7,8 @@ namespace vemo::cloud::ai {
 
 // A material's question-answering index (index_handlers.cpp).
 Response material_index(Request& r);
+// Whether the speech stream recognises anything (speech_handlers.cpp).
+Response speech_capabilities(Request& r);
 
 // Event candidates read from a text against the track's event catalogue (extraction_handlers.cpp).
 Response practice_extractions(Request& r);

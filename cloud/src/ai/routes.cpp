@@ -20,6 +20,7 @@ const RouteEntry kTable[] = {
     {"POST", "/tenants/{tenantId}/conversations/{conversationId}/runs/{runId}/stop", Access::member, stop_chat_run},
     {"POST", "/tenants/{tenantId}/conversations/{conversationId}/runs/{runId}/retry", Access::member, retry_chat_run},
     {"GET", "/tenants/{tenantId}/conversations/{conversationId}/runs/{runId}/events", Access::member, chat_run_events},
+    {"GET", "/tenants/{tenantId}/speech/capabilities", Access::member, speech_capabilities},
 };
 }  // namespace
 

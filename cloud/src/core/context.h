@@ -31,6 +31,8 @@ struct Options {
   bool seed_demo = false;
   int64_t token_ttl_s = 7 * 24 * 3600;
   int workers = 2;
+  std::string speech_engine = "none";  // "none" or "tones"
+  int64_t speech_idle_timeout_ms = 15000;  // a speech session without audio this long ends
 };
 
 struct Context {

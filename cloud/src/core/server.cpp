@@ -31,6 +31,26 @@ std::string load_secret(const fs::path& dir) {
   return secret;
 }
 
+// How long a stop waits for the speech connections to finish their closing handshake.
+constexpr guint kSocketCloseWaitMs = 2000;
+
+gboolean on_flag(gpointer flag) {
+  *static_cast<bool*>(flag) = true;
+  return G_SOURCE_REMOVE;
+}
+
+// Tells every open socket the service is stopping, and lets their close frames go out and come back.
+void close_sockets(GMainContext* main, ServiceSockets& sockets) {
+  sockets.shut_down();
+  bool waited_enough = false;
+  GSource* limit = g_timeout_source_new(kSocketCloseWaitMs);
+  g_source_set_callback(limit, on_flag, &waited_enough, nullptr);
+  g_source_attach(limit, main);
+  while (sockets.open() > 0 && !waited_enough) g_main_context_iteration(main, TRUE);
+  g_source_destroy(limit);
+  g_source_unref(limit);
+}
+
 gboolean on_tick(gpointer data) {
   try {
     run_service_tick(*static_cast<Context*>(data));
@@ -128,6 +148,8 @@ void Server::serve(std::promise<std::string>& ready) {
   soup_server_add_early_handler(store, nullptr, on_early, &store_listener, nullptr);
   soup_server_add_handler(store, nullptr, on_request, &store_listener, nullptr);
 
+  std::unique_ptr<ServiceSockets> sockets = attach_service_sockets(api, *ctx_);
+
   std::string failure = listen_on(api, ctx_->options.api_listen, ctx_->api_origin);
   if (failure.empty()) failure = listen_on(store, ctx_->options.store_listen, ctx_->store_origin);
   bool ok = failure.empty();
@@ -138,6 +160,8 @@ void Server::serve(std::promise<std::string>& ready) {
   if (ok) g_main_loop_run(loop_);
   g_source_destroy(tick);
   g_source_unref(tick);
+  close_sockets(main_, *sockets);
+  sockets.reset();
 
   soup_server_disconnect(api);
   soup_server_disconnect(store);
