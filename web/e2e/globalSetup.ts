@@ -1,63 +1,11 @@
-import { spawn } from 'node:child_process';
-import { mkdtempSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import { dirname, join, resolve } from 'node:path';
-import { createInterface } from 'node:readline';
-import { fileURLToPath } from 'node:url';
+import { startStandIn } from './standIn';
 
-const webDir = resolve(dirname(fileURLToPath(import.meta.url)), '..');
-const READY = /^vemo-cloud api=(\S+) store=(\S+)/;
-
-/** Starts the stand-in cloud on free ports with a fresh data folder; the returned function stops it. */
+/** Starts the stand-in cloud (with the key-tone speech engine) for every spec; the returned function stops it. */
 export default async function globalSetup(): Promise<() => Promise<void>> {
-  const dataDir = mkdtempSync(join(tmpdir(), 'vemo-e2e-'));
-  const exe = resolve(webDir, '../build/vemo-cloud');
-  const child = spawn(
-    exe,
-    ['--data', dataDir, '--listen', '127.0.0.1:0', '--store-listen', '127.0.0.1:0', '--web', resolve(webDir, 'dist'), '--seed-demo'],
-    { stdio: ['ignore', 'pipe', 'pipe'] },
-  );
-  let stderr = '';
-  child.stderr.on('data', (chunk: Buffer) => {
-    stderr += chunk.toString();
-  });
-
-  const ready = await new Promise<{ api: string; demo: { email: string; password: string } }>((done, fail) => {
-    let demo: { email: string; password: string } | null = null;
-    const timer = setTimeout(() => fail(new Error(`vemo-cloud did not report ready within 30 s\n${stderr}`)), 30_000);
-    child.once('error', (error) => {
-      clearTimeout(timer);
-      fail(error);
-    });
-    child.once('exit', (code) => {
-      clearTimeout(timer);
-      fail(new Error(`vemo-cloud exited early with ${code}\n${stderr}`));
-    });
-    // Keep reading stdout for the server's whole life, so that its outbox lines never block it.
-    createInterface({ input: child.stdout }).on('line', (line) => {
-      if (line.startsWith('demo: ')) demo = JSON.parse(line.slice('demo: '.length));
-      const m = READY.exec(line);
-      if (m) {
-        clearTimeout(timer);
-        if (!demo) fail(new Error('vemo-cloud printed no demo account'));
-        else done({ api: m[1], demo });
-      }
-    });
-  });
-
-  process.env.VEMO_E2E_BASE_URL = ready.api;
-  process.env.VEMO_E2E_DATA_DIR = dataDir;
-  process.env.VEMO_E2E_DEMO_EMAIL = ready.demo.email;
-  process.env.VEMO_E2E_DEMO_PASSWORD = ready.demo.password;
-
-  const pid = child.pid;
-  return async () => {
-    if (pid !== undefined && child.exitCode === null) {
-      const exited = new Promise((done) => child.once('exit', done));
-      process.kill(pid, 'SIGTERM');
-      await Promise.race([exited, new Promise((done) => setTimeout(done, 5_000))]);
-      if (child.exitCode === null) process.kill(pid, 'SIGKILL');
-    }
-    rmSync(dataDir, { recursive: true, force: true });
-  };
+  const standIn = await startStandIn(['--speech-engine', 'tones']);
+  process.env.VEMO_E2E_BASE_URL = standIn.api;
+  process.env.VEMO_E2E_DATA_DIR = standIn.dataDir;
+  process.env.VEMO_E2E_DEMO_EMAIL = standIn.demo.email;
+  process.env.VEMO_E2E_DEMO_PASSWORD = standIn.demo.password;
+  return standIn.stop;
 }

@@ -1,5 +1,6 @@
 import { AppearanceProvider } from '../features/appearance/AppearanceProvider';
 import { SessionServicesProvider } from '../features/session/sessionServices';
+import { SpeechServicesProvider } from '../features/voice/speechServices';
 import { AuthGate } from './AuthGate';
 import type { AppServices } from './services';
 import { UpdateToasts } from './UpdateToasts';
@@ -8,7 +9,9 @@ export function App({ services }: { services: AppServices }) {
   return (
     <AppearanceProvider store={services.appearance}>
       <SessionServicesProvider services={services.session}>
-        <AuthGate update={services.update} notifications={services.notifications} appearance={services.appearance} />
+        <SpeechServicesProvider open={services.speech}>
+          <AuthGate update={services.update} notifications={services.notifications} appearance={services.appearance} />
+        </SpeechServicesProvider>
       </SessionServicesProvider>
       <UpdateToasts update={services.update} />
     </AppearanceProvider>

@@ -2,6 +2,7 @@ import { createAppearanceStore } from '../features/appearance/appearanceStore';
 import { createSessionServices } from '../features/session/sessionServices';
 import { createNotificationStore } from '../features/notifications/notificationStore';
 import { createUpdateStore } from '../features/update/updateStore';
+import { createSpeechServices } from '../features/voice/speechServices';
 import { createKeyedCache } from '../shared/keyedCache';
 
 /** The app's one instance of each store and service, made at boot. */
@@ -14,6 +15,7 @@ export function createAppServices() {
     notifications: createNotificationStore({ api: session.api, session: session.session.state }),
     appearance: createAppearanceStore(),
     update: createUpdateStore(),
+    speech: createSpeechServices({ api: session.api, session: session.session }),
   };
 }
 

@@ -6,6 +6,7 @@ import { createCaseTaskOperations } from '../../../features/tasks/caseTaskOperat
 import { PreservationDialog } from '../../../features/tasks/PreservationDialog';
 import { TaskDialog } from '../../../features/tasks/TaskDialog';
 import { TaskRow, type TaskRowHandlers } from '../../../features/tasks/TaskRow';
+import { VoiceFill } from '../../../features/voice/VoiceFill';
 import { ErrorBar } from '../../../shared/controls/ErrorBar';
 import { dateTimeLabel } from '../../../shared/dates';
 import { useStore } from '../../../shared/store';
@@ -114,6 +115,7 @@ export function TasksTab({ controller, derived, onExplain }: TasksTabProps) {
         error={dialog?.name === 'task' ? error : null}
         onSave={(body) => (dialog?.name === 'task' && dialog.task ? operations.edit(dialog.task, body) : operations.create(body))}
         onClose={closeDialog}
+        voice={(host) => <VoiceFill {...host} />}
       />
       <PreservationDialog
         open={dialog?.name === 'preservation'}
