@@ -2,7 +2,7 @@ import { execFileSync } from 'node:child_process';
 import { mkdirSync, readFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { request as apiRequest, type WebSocket } from '@playwright/test';
+import { request as apiRequest, type APIRequestContext, type WebSocket } from '@playwright/test';
 import { expect, freshAccount, openCaseTab, test, type Page } from './support';
 import { startStandIn } from './standIn';
 import config from '../playwright.config';
@@ -74,14 +74,20 @@ async function openTaskDialog(page: Page, email: string) {
   return page.getByRole('dialog', { name: '新建任务' });
 }
 
-test('dictating "2025" into the task dialog fills its title with 2025, in 3,200-byte frames', async ({ page, request }) => {
-  const account = await freshAccount(request, 'voice', PASSWORD);
+/** A fresh account's case, its new-task dialog, and a dictation started there that the stand-in accepted. */
+async function startDictation(page: Page, request: APIRequestContext, prefix: string) {
+  const account = await freshAccount(request, prefix, PASSWORD);
   await account.createMatter(TITLE, 'civil', 'plaintiff');
   const frames = watchSpeech(page);
   const dialog = await openTaskDialog(page, account.email);
   await dialog.getByRole('button', { name: '说一段' }).click();
   const bar = dialog.locator('[data-speech-bar]');
   await expect(bar.getByRole('button', { name: '结束录音' })).toBeEnabled();
+  return { frames, dialog, bar };
+}
+
+test('dictating "2025" into the task dialog fills its title with 2025, in 3,200-byte frames', async ({ page, request }) => {
+  const { frames, dialog, bar } = await startDictation(page, request, 'voice');
   // Partials show in the bar as the keys are heard.
   await expect(bar.getByText('2025')).toBeVisible();
   mkdirSync(artifacts, { recursive: true });
@@ -115,12 +121,7 @@ test('dictating "2025" into the task dialog fills its title with 2025, in 3,200-
 });
 
 test('Escape cancels the dictation, sends cancel and keeps the dialog open', async ({ page, request }) => {
-  const account = await freshAccount(request, 'voice-cancel', PASSWORD);
-  await account.createMatter(TITLE, 'civil', 'plaintiff');
-  const frames = watchSpeech(page);
-  const dialog = await openTaskDialog(page, account.email);
-  await dialog.getByRole('button', { name: '说一段' }).click();
-  await expect(dialog.locator('[data-speech-bar]').getByRole('button', { name: '结束录音' })).toBeEnabled();
+  const { frames, dialog } = await startDictation(page, request, 'voice-cancel');
   await page.keyboard.press('Escape');
   await expect(page.locator('.fui-ToastTitle').getByText('没有听清，再说一次')).toBeVisible();
   await expect.poll(() => frames.texts.map((t) => JSON.parse(t).type)).toEqual(['start', 'cancel']);

@@ -93,8 +93,7 @@ class SpeechStream::Connection {
   void fail(const std::string& code) {
     if (ended_) return;
     if (code == "AUDIO_LIMIT") deliver(recognizer_->finish());
-    send({{"type", "session.error"}, {"code", code}, {"message", kErrorTexts.at(code)}});
-    end(transcript_.stable_text());
+    end(transcript_.stable_text(), {{"type", "session.error"}, {"code", code}, {"message", kErrorTexts.at(code)}});
   }
 
  private:
@@ -113,7 +112,7 @@ class SpeechStream::Connection {
   static void on_closed(SoupWebsocketConnection*, gpointer self) {
     auto* c = static_cast<Connection*>(self);
     // The other side went away without an end: keep the record of what was heard.
-    if (!c->ended_) c->end(c->transcript_.stable_text());
+    if (!c->ended_) c->end(c->transcript_.stable_text(), nullptr);
     c->clear_idle_timer();
     // Not while libsoup is still inside this signal.
     if (!c->forget_source_) c->forget_source_ = c->attach_source(g_idle_source_new(), forget_later);
@@ -157,12 +156,10 @@ class SpeechStream::Connection {
     if (type == "finish" && started_) {
       deliver(recognizer_->finish());
       std::string result = transcript_.stable_text();
-      send({{"type", "session.finished"}, {"reason", "completed"}, {"text", result}});
-      return end(result);
+      return end(result, {{"type", "session.finished"}, {"reason", "completed"}, {"text", result}});
     }
     if (type == "cancel" && started_) {
-      send({{"type", "session.finished"}, {"reason", "cancelled"}, {"text", ""}});
-      return end("");
+      return end("", {{"type", "session.finished"}, {"reason", "cancelled"}, {"text", ""}});
     }
     fail("INVALID_MESSAGE");
   }
@@ -225,7 +222,8 @@ class SpeechStream::Connection {
     soup_websocket_connection_send_text(socket_, dump(message).c_str());
   }
 
-  void end(const std::string& text) {
+  // Records the session before its last message goes out, so a client that saw the end finds the line.
+  void end(const std::string& text, const json& last_message) {
     ended_ = true;
     clear_idle_timer();
     if (started_) {
@@ -238,6 +236,7 @@ class SpeechStream::Connection {
                    {"largeFrames", large_frames_},
                    {"text", text}});
     }
+    if (!last_message.is_null()) send(last_message);
     if (soup_websocket_connection_get_state(socket_) == SOUP_WEBSOCKET_STATE_OPEN) {
       soup_websocket_connection_close(socket_, SOUP_WEBSOCKET_CLOSE_NORMAL, nullptr);
     }
