@@ -135,11 +135,11 @@ test('leaving the view while the cloud step runs does not stop it; the case list
   // AI 问答 does not reload the case list: only the finished import does.
   const rail = signedIn(page);
   await page.keyboard.press('Control+2');
-  await expect(page.getByRole('heading', { name: 'AI 问答' })).toBeVisible();
+  await expect(page.getByRole('heading', { name: 'AI问答' })).toBeVisible();
   await page.keyboard.press('Control+7');
   await expect(page.getByRole('button', { name: '正在创建' })).toBeDisabled();
   await page.keyboard.press('Control+2');
-  await expect(page.getByRole('heading', { name: 'AI 问答' })).toBeVisible();
+  await expect(page.getByRole('heading', { name: 'AI问答' })).toBeVisible();
   await expect(rail.getByRole('button', { name: /案件/ })).not.toContainText('3');
   release();
   await expect(rail.getByRole('button', { name: /案件/ })).toContainText('3');
