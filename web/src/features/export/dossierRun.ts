@@ -18,14 +18,7 @@ export interface DossierMaterial {
 }
 
 /** The case's particulars for the cover, from the loaded matter detail. */
-export interface DossierCase {
-  title: string;
-  caseNo: string | null;
-  court: string | null;
-  cause: string | null;
-  caseType: string | null;
-  role: string | null;
-}
+export type DossierCase = Pick<Dossier, 'title' | 'caseNo' | 'court' | 'cause' | 'caseType' | 'role'>;
 
 export interface BuiltDossier {
   bytes: Uint8Array;
