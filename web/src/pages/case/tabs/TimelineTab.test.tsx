@@ -155,6 +155,7 @@ describe('revoking', () => {
     const dialog = await screen.findByRole('alertdialog', { hidden: true });
     fireEvent.click(within(dialog).getByRole('button', { name: '撤销事件', hidden: true }));
     expect(await within(dialog).findByText('事件已撤销')).toBeTruthy();
-    expect(within(dialog).getByRole('button', { name: '撤销事件', hidden: true })).toBeTruthy();
+    // The message can show a moment before the button drops its busy label.
+    expect(await within(dialog).findByRole('button', { name: '撤销事件', hidden: true })).toBeTruthy();
   });
 });
