@@ -18,5 +18,6 @@ export type * from './iam';
 export type * from './main';
 export type * from './ai';
 export type * from './knowledge';
+export type * from './documents';
 export { createApiClient } from './createApiClient';
 export type { CloudApi } from './createApiClient';
