@@ -4,6 +4,7 @@ import { BookOpen, FolderInput } from 'lucide-react';
 import type { CloudApi } from '@vemo/norvane-api';
 import type { ChatImport } from '../../shared/chatImport';
 import { useStore } from '../../shared/store';
+import type { DictationHook } from '../../shared/voice/dictation';
 import { createUploader } from '../../shared/upload/uploads';
 import { pageFormatTable } from '../../shared/upload/formatTable';
 import type { AnswerActions } from './AnswerFooter';
@@ -43,10 +44,12 @@ export interface ChatStageProps {
   onConversation: (conversation: ConversationRecord) => void;
   /** 升级为案件: offered only where the host can take the chosen messages. */
   onImport?: (handOver: ChatImport) => void;
+  /** The composer's "语音输入". */
+  dictate?: DictationHook;
 }
 
 /** One conversation: its messages and run, the composer, the references drawer and the turn rail. */
-export function ChatStage({ api, conversationId, caseId, caseName, title, onConversation, onImport }: ChatStageProps) {
+export function ChatStage({ api, conversationId, caseId, caseName, title, onConversation, onImport, dictate }: ChatStageProps) {
   const styles = useStyles();
   const [chat] = useState(() => createChatController({ calls: api.ai.conversations, conversationId, caseId, onConversation }));
   const state = useStore(chat.state, (s) => s);
@@ -171,7 +174,7 @@ export function ChatStage({ api, conversationId, caseId, caseName, title, onConv
               </Button>
             </div>
           ) : (
-            <Composer disabled={composerDisabled} busy={busy} onSend={(text, fileIds) => void chat.send(text, fileIds)} onStop={() => void chat.stop()} upload={upload} />
+            <Composer disabled={composerDisabled} busy={busy} onSend={(text, fileIds) => void chat.send(text, fileIds)} onStop={() => void chat.stop()} upload={upload} dictate={dictate} />
           )}
         </div>
         <TurnRail turns={turnsOf(items)} listRef={listRef} />

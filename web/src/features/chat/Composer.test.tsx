@@ -1,8 +1,9 @@
-import { expect, test, vi } from 'vitest';
+import { describe, expect, test, vi } from 'vitest';
 import { act, fireEvent, screen } from '@testing-library/react';
 import { renderInApp } from '../../testing/render';
 import { takeFiles, sendFileIds, type Attachment } from './attachments';
 import { Composer } from './Composer';
+import { fakeDictation } from '../../testing/fakeDictation';
 
 function setup(upload = vi.fn(async (file: File) => `id-${file.name}`)) {
   const onSend = vi.fn();
@@ -51,4 +52,56 @@ test('picking 4 files with 7 places taken keeps 3', () => {
 test('file ids: references first, then uploaded attachments, each once', () => {
   const a = (fileId: string | null): Attachment => ({ key: fileId ?? 'k', name: 'n', file: new File([], 'n'), fileId, error: null });
   expect(sendFileIds(['r1', 'x'], [a('x'), a(null), a('y')])).toEqual(['r1', 'x', 'y']);
+});
+
+describe('语音输入', () => {
+  function setupVoice() {
+    const voice = fakeDictation();
+    const onSend = vi.fn();
+    renderInApp(<Composer disabled={false} busy={false} onSend={onSend} onStop={vi.fn()} upload={vi.fn()} dictate={voice.dictate} />);
+    const send = () => screen.getByRole('button', { name: '发送' });
+    return { voice, onSend, send, field: screen.getByRole('textbox', { name: '输入问题' }) };
+  }
+
+  test('the heard text is appended to what is typed', () => {
+    const { voice, field, onSend } = setupVoice();
+    fireEvent.change(field, { target: { value: '借款期限' } });
+    fireEvent.click(screen.getByRole('button', { name: '语音输入' }));
+    expect(voice.calls.start).toHaveBeenCalledOnce();
+    voice.hear('到期了吗');
+    expect((field as HTMLTextAreaElement).value).toBe('借款期限到期了吗');
+    expect(onSend).not.toHaveBeenCalled();
+  });
+
+  test.each([
+    ['starting', true, '结束录音并发送'],
+    ['recording', false, '结束录音并发送'],
+    ['finishing', true, '结束录音并发送'],
+    ['idle', true, '发送（Enter）'],
+  ] as const)('while %s with an empty field the send button is disabled: %s, titled %s', (phase, disabled, title) => {
+    const { voice, send } = setupVoice();
+    voice.phase(phase);
+    expect(send().hasAttribute('disabled')).toBe(disabled);
+    expect(send().getAttribute('title')).toBe(title);
+  });
+
+  test('send while recording stops the dictation and sends once the final text has arrived', () => {
+    const { voice, send, onSend } = setupVoice();
+    voice.phase('recording');
+    expect(screen.queryByRole('button', { name: '添加附件' })).toBeNull();
+    fireEvent.click(send());
+    expect(voice.calls.stop).toHaveBeenCalledOnce();
+    expect(onSend).not.toHaveBeenCalled();
+    voice.hear('2025');
+    expect(onSend.mock.calls).toEqual([['2025', []]]);
+    expect(screen.getByRole('button', { name: '添加附件' })).toBeTruthy();
+  });
+
+  test('a stop-and-send that heard nothing sends nothing', () => {
+    const { voice, send, onSend } = setupVoice();
+    voice.phase('recording');
+    fireEvent.click(send());
+    voice.phase('idle');
+    expect(onSend).not.toHaveBeenCalled();
+  });
 });

@@ -1,7 +1,9 @@
 import { useEffect, useRef, useState, type KeyboardEvent } from 'react';
 import { Button, Text, Textarea, makeStyles, tokens } from '@fluentui/react-components';
-import { AlertCircle, FileText, Paperclip, RotateCw, Send, Square, X } from 'lucide-react';
+import { AlertCircle, FileText, Mic, Paperclip, RotateCw, Send, Square, X } from 'lucide-react';
 import { toast } from '../../shared/toast';
+import { noDictation, type DictationHook } from '../../shared/voice/dictation';
+import { SpeechBar } from '../../shared/voice/SpeechBar';
 import { ACCEPTED_TYPES, MAX_FILES, isUploading, sendFileIds, takeFiles, useAttachments } from './attachments';
 
 export const SEND_NOTE = '回答会引用法条来源，请回原文核对；附上材料或 @ 引用案卷材料可让 AI 读取其内容。';
@@ -20,8 +22,9 @@ const useStyles = makeStyles({
     maxWidth: '100%',
   },
   failed: { border: `1px solid ${tokens.colorPaletteRedBorder2}`, color: tokens.colorPaletteRedForeground1 },
-  row: { display: 'flex', alignItems: 'flex-end', gap: '8px' },
-  field: { flexGrow: 1 },
+  field: { width: '100%' },
+  row: { display: 'flex', alignItems: 'center', gap: '8px' },
+  tools: { display: 'flex', alignItems: 'center', gap: '4px', flexGrow: 1, minWidth: 0 },
   note: { color: tokens.colorNeutralForeground3 },
 });
 
@@ -33,10 +36,13 @@ export interface ComposerProps {
   upload: (file: File) => Promise<string>;
   /** A text to put in the field; each larger `n` replaces the text and focuses the field. */
   preset?: { n: number; text: string };
+  /** "语音输入": absent where no dictation is offered. */
+  dictate?: DictationHook;
 }
 
+
 /** The question field with its attachments; Enter sends, Shift+Enter breaks the line, an input method keeps Enter. */
-export function Composer({ disabled, busy, onSend, onStop, upload, preset }: ComposerProps) {
+export function Composer({ disabled, busy, onSend, onStop, upload, preset, dictate }: ComposerProps) {
   const styles = useStyles();
   const [text, setText] = useState('');
   const attachments = useAttachments(upload);
@@ -45,6 +51,11 @@ export function Composer({ disabled, busy, onSend, onStop, upload, preset }: Com
   const lastPreset = useRef(preset?.n ?? 0);
   const uploading = attachments.items.some(isUploading);
   const full = attachments.items.length >= MAX_FILES;
+  // The hook is fixed for the composer's life: a page either offers dictation or does not.
+  const dictation = (dictate ?? noDictation)((spoken) => setText((current) => current + spoken));
+  const sendWhenHeard = useRef(false);
+  const listening = dictation.phase !== 'idle';
+  const settling = dictation.phase === 'starting' || dictation.phase === 'finishing';
 
   useEffect(() => {
     if (!preset || preset.n <= lastPreset.current) return;
@@ -61,11 +72,24 @@ export function Composer({ disabled, busy, onSend, onStop, upload, preset }: Com
     attachments.clear();
   };
 
+  // "结束录音并发送": the question goes once the final text has landed in the field.
+  const submit = () => {
+    if (dictation.phase !== 'recording') return send();
+    sendWhenHeard.current = true;
+    dictation.stop();
+  };
+
+  useEffect(() => {
+    if (dictation.phase !== 'idle' || !sendWhenHeard.current) return;
+    sendWhenHeard.current = false;
+    send();
+  });
+
   const onKeyDown = (event: KeyboardEvent<HTMLTextAreaElement>) => {
     if (event.key !== 'Enter' || event.shiftKey) return;
     if (event.nativeEvent.isComposing || event.keyCode === 229) return;
     event.preventDefault();
-    send();
+    submit();
   };
 
   const pick = (files: FileList | null) => {
@@ -95,36 +119,53 @@ export function Composer({ disabled, busy, onSend, onStop, upload, preset }: Com
           ))}
         </div>
       )}
+      <input
+        ref={picker}
+        type="file"
+        hidden
+        multiple
+        accept={ACCEPTED_TYPES}
+        onChange={(event) => {
+          pick(event.target.files);
+          event.target.value = '';
+        }}
+      />
+      <Textarea
+        ref={field}
+        className={styles.field}
+        aria-label="输入问题"
+        placeholder="输入问题，Enter 发送，Shift+Enter 换行"
+        resize="vertical"
+        value={text}
+        disabled={disabled}
+        onChange={(_, data) => setText(data.value)}
+        onKeyDown={onKeyDown}
+      />
       <div className={styles.row}>
-        <input
-          ref={picker}
-          type="file"
-          hidden
-          multiple
-          accept={ACCEPTED_TYPES}
-          onChange={(event) => {
-            pick(event.target.files);
-            event.target.value = '';
-          }}
-        />
-        <Button appearance="subtle" icon={<Paperclip size={16} />} aria-label="添加附件" title="添加附件" disabled={disabled || full} onClick={() => picker.current?.click()} />
-        <Textarea
-          ref={field}
-          className={styles.field}
-          aria-label="输入问题"
-          placeholder="输入问题，Enter 发送，Shift+Enter 换行"
-          resize="vertical"
-          value={text}
-          disabled={disabled}
-          onChange={(_, data) => setText(data.value)}
-          onKeyDown={onKeyDown}
-        />
+        {listening ? (
+          <div className={styles.tools}>
+            <SpeechBar dictation={dictation} />
+          </div>
+        ) : (
+          <div className={styles.tools}>
+            <Button appearance="subtle" icon={<Paperclip size={16} />} aria-label="添加附件" title="添加附件" disabled={disabled || full} onClick={() => picker.current?.click()} />
+            {dictate && (
+              <Button appearance="subtle" icon={<Mic size={16} />} aria-label="语音输入" title="语音输入：云端实时识别，说完点结束" disabled={disabled} onClick={dictation.start} />
+            )}
+          </div>
+        )}
         {busy && (
           <Button icon={<Square size={14} />} onClick={onStop}>
             停止生成
           </Button>
         )}
-        <Button appearance="primary" icon={<Send size={16} />} title="发送（Enter）" disabled={disabled || uploading || text.trim() === ''} onClick={send}>
+        <Button
+          appearance="primary"
+          icon={<Send size={16} />}
+          title={listening ? '结束录音并发送' : '发送（Enter）'}
+          disabled={disabled || uploading || settling || (!listening && text.trim() === '')}
+          onClick={submit}
+        >
           发送
         </Button>
       </div>

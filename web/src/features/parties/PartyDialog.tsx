@@ -6,8 +6,10 @@ import { FormDialog } from '../../shared/controls/FormDialog';
 import { OptionSelect } from '../../shared/controls/OptionSelect';
 import { useDialogForm } from '../../shared/controls/useDialogForm';
 import { useFocusOnOpen } from '../../shared/controls/useFocusOnOpen';
+import { useVoiceFill, type VoiceFillSlot } from '../../shared/hooks/useVoiceFilled';
 import { ENTITY_TYPES, PARTY_ROLES, PARTY_SIDES, type Party } from './parties';
 import { isPartyFormValid, newPartyForm, partyBody, partyFormOf, type PartyForm } from './partyForm';
+import { NOTHING_HEARD, partySpeechFill } from './partySpeechFill';
 
 const useStyles = makeStyles({
   fields: { display: 'flex', flexDirection: 'column', gap: tokens.spacingVerticalM },
@@ -21,10 +23,12 @@ export interface PartyDialogProps {
   /** Resolves to true when saved; the dialog then closes. */
   onSave: (body: NewParty) => Promise<boolean>;
   onClose: () => void;
+  /** "说一段", where the page offers dictation. */
+  voice?: VoiceFillSlot;
 }
 
 /** "新增当事人" or "编辑当事人". */
-export function PartyDialog({ open, party, error, onSave, onClose }: PartyDialogProps) {
+export function PartyDialog({ open, party, error, onSave, onClose, voice: voiceSlot }: PartyDialogProps) {
   const styles = useStyles();
   const nameRef = useRef<HTMLInputElement>(null);
   useFocusOnOpen(open, nameRef);
@@ -36,6 +40,8 @@ export function PartyDialog({ open, party, error, onSave, onClose }: PartyDialog
     onSave,
     onClose,
   });
+  const voice = useVoiceFill<PartyForm>(open, set, (text) => partySpeechFill(text, form), NOTHING_HEARD);
+  const edit = voice.edit;
 
   return (
     <FormDialog
@@ -50,25 +56,26 @@ export function PartyDialog({ open, party, error, onSave, onClose }: PartyDialog
       onClose={close}
       contentClassName={styles.fields}
     >
-      <Field label="姓名 / 名称" required>
-        <Input ref={nameRef} value={form.name} placeholder="张三 / 某某有限公司" onChange={(_e, data) => set({ name: data.value })} />
+      {voiceSlot?.(voice.host)}
+      <Field label="姓名 / 名称" required {...voice.mark('name')}>
+        <Input ref={nameRef} value={form.name} placeholder="张三 / 某某有限公司" onChange={(_e, data) => edit({ name: data.value })} />
       </Field>
       <FieldGrid>
-        <Field label="诉讼地位">
-          <OptionSelect value={form.role} onChange={(role) => set({ role })} options={PARTY_ROLES} ariaLabel="诉讼地位" />
+        <Field label="诉讼地位" {...voice.mark('role')}>
+          <OptionSelect value={form.role} onChange={(role) => edit({ role })} options={PARTY_ROLES} ariaLabel="诉讼地位" />
         </Field>
-        <Field label="立场">
-          <OptionSelect value={form.side} onChange={(side) => set({ side })} options={PARTY_SIDES} ariaLabel="立场" />
+        <Field label="立场" {...voice.mark('side')}>
+          <OptionSelect value={form.side} onChange={(side) => edit({ side })} options={PARTY_SIDES} ariaLabel="立场" />
         </Field>
-        <Field label="主体类型">
-          <OptionSelect value={form.entityType} onChange={(entityType) => set({ entityType })} options={ENTITY_TYPES} ariaLabel="主体类型" />
+        <Field label="主体类型" {...voice.mark('entityType')}>
+          <OptionSelect value={form.entityType} onChange={(entityType) => edit({ entityType })} options={ENTITY_TYPES} ariaLabel="主体类型" />
         </Field>
       </FieldGrid>
-      <Field label="送达地址">
-        <Input value={form.address} placeholder="可留空" onChange={(_e, data) => set({ address: data.value })} />
+      <Field label="送达地址" {...voice.mark('address')}>
+        <Input value={form.address} placeholder="可留空" onChange={(_e, data) => edit({ address: data.value })} />
       </Field>
-      <Field label="联系电话">
-        <Input value={form.phone} placeholder="可留空" onChange={(_e, data) => set({ phone: data.value })} />
+      <Field label="联系电话" {...voice.mark('phone')}>
+        <Input value={form.phone} placeholder="可留空" onChange={(_e, data) => edit({ phone: data.value })} />
       </Field>
     </FormDialog>
   );

@@ -1,8 +1,11 @@
 import { useState } from 'react';
-import { Spinner, Text, Textarea, makeStyles, tokens } from '@fluentui/react-components';
+import { Button, Spinner, Text, Textarea, Tooltip, makeStyles, tokens } from '@fluentui/react-components';
+import { Mic } from 'lucide-react';
 import { DialogForm, SubmitButton } from '../../shared/controls/DialogForm';
 import { ErrorBar } from '../../shared/controls/ErrorBar';
 import { useStore } from '../../shared/store';
+import { noDictation, type DictationHook } from '../../shared/voice/dictation';
+import { SpeechBar } from '../../shared/voice/SpeechBar';
 import { NoteRow } from './NoteRow';
 import type { NotesStore } from './notesStore';
 
@@ -15,11 +18,13 @@ const useStyles = makeStyles({
   failure: { color: tokens.colorPaletteRedForeground1, padding: `${tokens.spacingVerticalM} ${tokens.spacingHorizontalM}` },
 });
 
-/** The composer and the notes below it, pinned first. */
-export function NotesSection({ store }: { store: NotesStore }) {
+/** The composer and the notes below it, pinned first. `dictate` offers "语音输入便签". */
+export function NotesSection({ store, dictate }: { store: NotesStore; dictate?: DictationHook }) {
   const styles = useStyles();
   const { notes, loadError, busy, error } = useStore(store.state, (s) => s);
   const [draft, setDraft] = useState('');
+  // The hook is fixed for the section's life: a page either offers dictation or does not.
+  const dictation = (dictate ?? noDictation)((spoken) => setDraft((current) => current + spoken));
   const canAdd = !busy && draft.trim() !== '';
   const add = async () => {
     if (await store.add(draft)) setDraft('');
@@ -53,13 +58,22 @@ export function NotesSection({ store }: { store: NotesStore }) {
           placeholder="记一条本案的想法、待核实的点或电话沟通要点…"
           onChange={(_e, data) => setDraft(data.value)}
         />
-        <div className={styles.composerLine}>
-          <Text className={styles.hint}>便签只在本所可见，不进入文书</Text>
-          <Text className={styles.keys} aria-hidden>
-            ⌘ ⏎
-          </Text>
-          <SubmitButton disabled={!canAdd}>添加</SubmitButton>
-        </div>
+        {dictation.phase === 'idle' ? (
+          <div className={styles.composerLine}>
+            <Text className={styles.hint}>便签只在本所可见，不进入文书</Text>
+            {dictate && (
+              <Tooltip content="语音输入：说完点结束，文字接到草稿末尾" relationship="description">
+                <Button size="small" appearance="subtle" icon={<Mic size={14} />} aria-label="语音输入便签" onClick={dictation.start} />
+              </Tooltip>
+            )}
+            <Text className={styles.keys} aria-hidden>
+              ⌘ ⏎
+            </Text>
+            <SubmitButton disabled={!canAdd}>添加</SubmitButton>
+          </div>
+        ) : (
+          <SpeechBar dictation={dictation} />
+        )}
       </DialogForm>
       <ErrorBar message={error} onDismiss={store.clearError} />
       {list}

@@ -7,8 +7,10 @@ import { FormDialog } from '../../shared/controls/FormDialog';
 import { OptionSelect } from '../../shared/controls/OptionSelect';
 import { useDialogForm } from '../../shared/controls/useDialogForm';
 import { useFocusOnOpen } from '../../shared/controls/useFocusOnOpen';
+import { useVoiceFill, type VoiceFillSlot } from '../../shared/hooks/useVoiceFilled';
 import { isWorkRecordFormValid, newWorkRecordForm, workRecordBody, workRecordFormOf, type WorkRecordForm } from './workRecordForm';
 import { WORK_RECORD_KINDS, type WorkRecord } from './workRecords';
+import { NOTHING_HEARD, workRecordSpeechFill } from './workRecordSpeechFill';
 
 const useStyles = makeStyles({
   fields: { display: 'flex', flexDirection: 'column', gap: tokens.spacingVerticalM },
@@ -21,10 +23,12 @@ export interface WorkRecordDialogProps {
   error: string | null;
   onSave: (body: ApiRecord) => Promise<boolean>;
   onClose: () => void;
+  /** "说一段", where the page offers dictation. */
+  voice?: VoiceFillSlot;
 }
 
 /** "新增记录" or "编辑记录": time spent, a fee received or an expense paid. */
-export function WorkRecordDialog({ open, record, error, onSave, onClose }: WorkRecordDialogProps) {
+export function WorkRecordDialog({ open, record, error, onSave, onClose, voice: voiceSlot }: WorkRecordDialogProps) {
   const styles = useStyles();
   const valueRef = useRef<HTMLInputElement>(null);
   useFocusOnOpen(open, valueRef);
@@ -36,6 +40,8 @@ export function WorkRecordDialog({ open, record, error, onSave, onClose }: WorkR
     onSave,
     onClose,
   });
+  const voice = useVoiceFill<WorkRecordForm>(open, set, (text) => workRecordSpeechFill(text, new Date()), NOTHING_HEARD);
+  const edit = voice.edit;
   const timeSpent = form.kind === 'work_log';
 
   return (
@@ -51,31 +57,32 @@ export function WorkRecordDialog({ open, record, error, onSave, onClose }: WorkR
       onClose={close}
       contentClassName={styles.fields}
     >
+      {voiceSlot?.(voice.host)}
       <FieldGrid>
-        <Field label="类型">
-          <OptionSelect value={form.kind} onChange={(kind) => set({ kind })} options={WORK_RECORD_KINDS} ariaLabel="记录类型" />
+        <Field label="类型" {...voice.mark('kind')}>
+          <OptionSelect value={form.kind} onChange={(kind) => edit({ kind })} options={WORK_RECORD_KINDS} ariaLabel="记录类型" />
         </Field>
-        <Field label="日期" required>
-          <DatePicker value={form.date} onChange={(date) => set({ date })} ariaLabel="发生日期" />
+        <Field label="日期" required {...voice.mark('date')}>
+          <DatePicker value={form.date} onChange={(date) => edit({ date })} ariaLabel="发生日期" />
         </Field>
       </FieldGrid>
       {timeSpent ? (
-        <Field label="时长（分钟）" required>
-          <Input ref={valueRef} type="number" min={1} value={form.minutes} placeholder="如 90" onChange={(_e, data) => set({ minutes: data.value })} />
+        <Field label="时长（分钟）" required {...voice.mark('minutes')}>
+          <Input ref={valueRef} type="number" min={1} value={form.minutes} placeholder="如 90" onChange={(_e, data) => edit({ minutes: data.value })} />
         </Field>
       ) : (
-        <Field label="金额（元）" required>
-          <Input ref={valueRef} type="number" min={0} value={form.amount} placeholder="如 5000" onChange={(_e, data) => set({ amount: data.value })} />
+        <Field label="金额（元）" required {...voice.mark('amount')}>
+          <Input ref={valueRef} type="number" min={0} value={form.amount} placeholder="如 5000" onChange={(_e, data) => edit({ amount: data.value })} />
         </Field>
       )}
-      <Field label="说明" required>
+      <Field label="说明" required {...voice.mark('description')}>
         <Input
           value={form.description}
           placeholder={timeSpent ? '如：阅卷并整理证据清单' : '如：第一期代理费'}
-          onChange={(_e, data) => set({ description: data.value })}
+          onChange={(_e, data) => edit({ description: data.value })}
         />
       </Field>
-      <Checkbox label="计费" checked={form.billable} onChange={(_e, data) => set({ billable: data.checked === true })} />
+      <Checkbox label="计费" checked={form.billable} onChange={(_e, data) => edit({ billable: data.checked === true })} />
     </FormDialog>
   );
 }

@@ -5,9 +5,8 @@ import { FormDialogSurface, SubmitButton } from '../../shared/controls/DialogFor
 import { ErrorBar } from '../../shared/controls/ErrorBar';
 import { OptionSelect } from '../../shared/controls/OptionSelect';
 import { useFocusOnOpen } from '../../shared/controls/useFocusOnOpen';
-import { useVoiceFilled, type VoiceFillSlot } from '../../shared/hooks/useVoiceFilled';
+import { useVoiceFill, type VoiceFillSlot } from '../../shared/hooks/useVoiceFilled';
 import type { Task } from '../../shared/tasks';
-import { toast } from '../../shared/toast';
 import { TASK_KIND_OPTIONS, isTaskFormValid, newTaskForm, taskBody, taskFormOf, type TaskBody, type TaskForm, type TaskFormKind } from './taskForm';
 import { NOTHING_HEARD, taskSpeechFill } from './taskSpeechFill';
 
@@ -29,7 +28,7 @@ export interface TaskDialogProps {
 }
 
 /** "新建任务" or "编辑任务". */
-export function TaskDialog({ open, task, error, onSave, onClose, voice }: TaskDialogProps) {
+export function TaskDialog({ open, task, error, onSave, onClose, voice: voiceSlot }: TaskDialogProps) {
   const styles = useStyles();
   const [form, setForm] = useState<TaskForm>(newTaskForm);
   const [saving, setSaving] = useState(false);
@@ -42,22 +41,9 @@ export function TaskDialog({ open, task, error, onSave, onClose, voice }: TaskDi
     setSaving(false);
   }, [open, task]);
 
-  const voiceFilled = useVoiceFilled<keyof TaskForm>(open);
   const set = (fields: Partial<TaskForm>) => setForm((current) => ({ ...current, ...fields }));
-  const edit = (fields: Partial<TaskForm>) => {
-    set(fields);
-    for (const key of Object.keys(fields) as (keyof TaskForm)[]) voiceFilled.edited(key);
-  };
-  const fillFromVoice = (text: string) => {
-    const fill = taskSpeechFill(text, new Date());
-    const keys = Object.keys(fill) as (keyof TaskForm)[];
-    if (keys.length === 0) {
-      toast.info(NOTHING_HEARD);
-      return;
-    }
-    set(fill);
-    voiceFilled.replace(keys);
-  };
+  const voice = useVoiceFill<TaskForm>(open, set, (text) => taskSpeechFill(text, new Date()), NOTHING_HEARD);
+  const edit = voice.edit;
   const canSave = !saving && isTaskFormValid(form);
   const close = () => {
     if (!saving) onClose();
@@ -76,20 +62,20 @@ export function TaskDialog({ open, task, error, onSave, onClose, voice }: TaskDi
         <DialogBody>
           <DialogTitle>{task ? '编辑任务' : '新建任务'}</DialogTitle>
           <DialogContent className={styles.fields}>
-            {voice?.({ onText: fillFromVoice, filled: voiceFilled.any })}
-            <Field label="标题" required {...voiceFilled.mark('title')}>
+            {voiceSlot?.(voice.host)}
+            <Field label="标题" required {...voice.mark('title')}>
               <Input ref={titleRef} value={form.title} placeholder="如：向法院提交补充证据" onChange={(_e, data) => edit({ title: data.value })} />
             </Field>
-            <Field label="类型" {...voiceFilled.mark('kind')}>
+            <Field label="类型" {...voice.mark('kind')}>
               <OptionSelect value={form.kind} onChange={(kind) => edit({ kind: kind as TaskFormKind })} options={TASK_KIND_OPTIONS} ariaLabel="任务类型" />
             </Field>
-            <Field label="截止日" required={form.kind === 'deadline'} {...voiceFilled.mark('dueAt')}>
+            <Field label="截止日" required={form.kind === 'deadline'} {...voice.mark('dueAt')}>
               <DatePicker value={form.dueAt} onChange={(dueAt) => edit({ dueAt })} ariaLabel="截止日" />
             </Field>
-            <Field label="提前提醒（天）" {...voiceFilled.mark('remind')}>
+            <Field label="提前提醒（天）" {...voice.mark('remind')}>
               <Input value={form.remind} placeholder="如 3,1" onChange={(_e, data) => edit({ remind: data.value })} />
             </Field>
-            <Field label="备注" {...voiceFilled.mark('note')}>
+            <Field label="备注" {...voice.mark('note')}>
               <Input value={form.note} placeholder="可留空" onChange={(_e, data) => edit({ note: data.value })} />
             </Field>
             <ErrorBar message={error} />

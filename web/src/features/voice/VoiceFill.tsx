@@ -1,7 +1,7 @@
 import { Button, MessageBar, MessageBarBody, Tooltip } from '@fluentui/react-components';
 import { Mic } from 'lucide-react';
 import type { VoiceFillHost } from '../../shared/hooks/useVoiceFilled';
-import { SpeechBar } from './SpeechBar';
+import { SpeechBar } from '../../shared/voice/SpeechBar';
 import { useDictation } from './useDictation';
 
 /** A dialog's "说一段": one spoken sentence handed to the dialog, which fills its fields from it. */

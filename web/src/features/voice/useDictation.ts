@@ -3,18 +3,7 @@ import { toast } from '../../shared/toast';
 import { useSpeechSessions } from './speechServices';
 import type { SpeechControl, SpeechPurpose } from './speechSession';
 import { SPEECH_TEXTS } from './speechTexts';
-
-export type DictationPhase = 'idle' | 'starting' | 'recording' | 'finishing';
-
-export interface Dictation {
-  phase: DictationPhase;
-  liveText: string;
-  /** 0…1, updated outside rendering; the level meter samples it. */
-  level: { readonly current: number };
-  start: () => void;
-  stop: () => void;
-  cancel: () => void;
-}
+import type { Dictation, DictationHook, DictationPhase } from '../../shared/voice/dictation';
 
 /**
  * One input's dictation. `onText` receives the final text, trimmed, once per dictation (and the finished
@@ -108,3 +97,6 @@ export function useDictation(purpose: SpeechPurpose, onText: (text: string) => v
 
   return { phase, liveText, level, start, stop, cancel };
 }
+
+/** Dictation for question and note fields. */
+export const useChatDictation: DictationHook = (onText) => useDictation('chat', onText);

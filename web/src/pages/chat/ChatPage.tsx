@@ -5,6 +5,7 @@ import { readDetail, type ConversationRecord } from '../../features/chat/chatMod
 import { ConversationList } from '../../features/chat/ConversationList';
 import { createConversationRail } from '../../features/chat/conversationRail';
 import { useSessionServices } from '../../features/session/sessionServices';
+import { useChatDictation } from '../../features/voice/useDictation';
 import { PanePortal } from '../../frame/PanePortal';
 import { useStore } from '../../shared/store';
 import type { PageProps } from '../../frame/routes';
@@ -107,6 +108,7 @@ export function ChatPage({ title, frame }: PageProps) {
             title={stageTitle}
             onConversation={(record) => onConversation(pane.key, record)}
             onImport={frame.importChat}
+            dictate={useChatDictation}
           />
         </div>
       </section>

@@ -1,4 +1,5 @@
 import { useCallback, useEffect, useState, type ReactNode } from 'react';
+import { toast } from '../toast';
 
 /** What a dialog hands its voice-fill control: where the spoken text goes, and whether any field was filled. */
 export interface VoiceFillHost {
@@ -31,4 +32,37 @@ export function useVoiceFilled<K extends string>(open: boolean) {
   );
   const mark = (key: K) => (filled.has(key) ? { 'data-voice-filled': 'true' } : {});
   return { filled, any: filled.size > 0, replace, edited, mark };
+}
+
+/**
+ * A form dialog's voice fill: `host` goes to the page's voice control; a heard text is turned into fields by
+ * `fill` and merged (with the info toast `nothingHeard` when it found none); `edit` is the dialog's own
+ * field change, which takes the field's mark away.
+ */
+export function useVoiceFill<F extends object>(
+  open: boolean,
+  set: (fields: Partial<F>) => void,
+  fill: (text: string) => Partial<F>,
+  nothingHeard: string,
+) {
+  type K = Extract<keyof F, string>;
+  const filled = useVoiceFilled<K>(open);
+  const host: VoiceFillHost = {
+    onText: (text) => {
+      const found = fill(text);
+      const keys = Object.keys(found) as K[];
+      if (keys.length === 0) {
+        toast.info(nothingHeard);
+        return;
+      }
+      set(found);
+      filled.replace(keys);
+    },
+    filled: filled.any,
+  };
+  const edit = (fields: Partial<F>) => {
+    set(fields);
+    for (const key of Object.keys(fields) as K[]) filled.edited(key);
+  };
+  return { host, edit, mark: filled.mark };
 }

@@ -8,6 +8,7 @@ import { PartyRow } from '../../../features/parties/PartyRow';
 import type { Party } from '../../../features/parties/parties';
 import { createPartiesStore } from '../../../features/parties/partiesStore';
 import { useSessionServices } from '../../../features/session/sessionServices';
+import { VoiceFill } from '../../../features/voice/VoiceFill';
 import { ErrorBar } from '../../../shared/controls/ErrorBar';
 import { useStore } from '../../../shared/store';
 import type { CaseController } from '../caseController';
@@ -89,6 +90,7 @@ export function PartiesTab({ controller }: { controller: CaseController }) {
         error={dialog?.name === 'party' ? error : null}
         onSave={(body) => (dialog?.name === 'party' && dialog.party ? store.edit(dialog.party, body) : store.add(body))}
         onClose={closeDialog}
+        voice={(host) => <VoiceFill {...host} />}
       />
       <ExtractPartiesDialog
         open={dialog?.name === 'extract'}

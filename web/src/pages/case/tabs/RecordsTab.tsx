@@ -8,6 +8,8 @@ import { WorkRecordDialog } from '../../../features/records/WorkRecordDialog';
 import { WorkRecordsSection } from '../../../features/records/WorkRecordsSection';
 import { createWorkRecordsStore } from '../../../features/records/workRecordsStore';
 import { useSessionServices } from '../../../features/session/sessionServices';
+import { useChatDictation } from '../../../features/voice/useDictation';
+import { VoiceFill } from '../../../features/voice/VoiceFill';
 import { ErrorBar } from '../../../shared/controls/ErrorBar';
 import { useStore } from '../../../shared/store';
 import type { CaseController } from '../caseController';
@@ -46,7 +48,7 @@ export function RecordsTab({ controller }: { controller: CaseController }) {
   return (
     <div className={styles.tab}>
       <TabSection title={`便签 · ${noteCount}`}>
-        <NotesSection store={stores.notes} />
+        <NotesSection store={stores.notes} dictate={useChatDictation} />
       </TabSection>
       <TabSection
         title={`工作记录 · ${recordCount}`}
@@ -65,6 +67,7 @@ export function RecordsTab({ controller }: { controller: CaseController }) {
         error={dialog !== null ? recordError : null}
         onSave={(body) => (dialog?.record ? stores.records.edit(dialog.record, body) : stores.records.add(body))}
         onClose={closeDialog}
+        voice={(host) => <VoiceFill {...host} />}
       />
     </div>
   );

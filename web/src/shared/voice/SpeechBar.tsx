@@ -2,7 +2,7 @@ import { useEffect, type ReactNode } from 'react';
 import { Button, Spinner, Text, Tooltip, makeStyles, tokens } from '@fluentui/react-components';
 import { Square, X } from 'lucide-react';
 import { LevelMeter } from './LevelMeter';
-import type { Dictation } from './useDictation';
+import type { Dictation } from './dictation';
 
 const useStyles = makeStyles({
   bar: {
