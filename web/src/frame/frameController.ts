@@ -74,13 +74,13 @@ export function createFrameController({ snapshot, warn, info }: FrameDeps) {
     return find();
   }
 
-  async function openCaseById(matterId: string, tab?: CaseTab): Promise<void> {
+  async function openCaseById(matterId: string, tab?: CaseTab, draftId?: string): Promise<void> {
     const item = await findCase(matterId);
     if (!item) {
       warn(CASE_NOT_FOUND);
       return;
     }
-    navigation.set({ view: 'cases', openCase: { item, tab } });
+    navigation.set({ view: 'cases', openCase: { item, tab, draftId } });
   }
 
   const controller = {

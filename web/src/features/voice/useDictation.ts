@@ -100,3 +100,6 @@ export function useDictation(purpose: SpeechPurpose, onText: (text: string) => v
 
 /** Dictation for question and note fields. */
 export const useChatDictation: DictationHook = (onText) => useDictation('chat', onText);
+
+/** Dictation of a case narrative (the new-case dialog, the intake tab). */
+export const useIntakeDictation: DictationHook = (onText) => useDictation('intake', onText);

@@ -11,7 +11,7 @@ import {
   makeStyles,
   tokens,
 } from '@fluentui/react-components';
-import { FolderInput, RefreshCw } from 'lucide-react';
+import { FolderInput, Plus, RefreshCw } from 'lucide-react';
 import { userMessage } from '../../cloud/userMessage';
 import type { CaseItem } from '../../features/cases/caseListSnapshot';
 import { ALL_ROLES, caseListRows, ROLE_FILTERS, SEGMENTS, segmentCounts, shownRows, type CaseListRow, type SegmentKey } from '../../features/cases/caseListRows';
@@ -19,12 +19,19 @@ import { CaseTable } from '../../features/cases/CaseTable';
 import { DeleteCasesDialog } from '../../features/cases/DeleteCasesDialog';
 import { deleteCases, deletedText, DELETE_FAILED } from '../../features/cases/deleteCases';
 import { RegistrationSyncDialog } from '../../features/import/RegistrationSyncDialog';
+import { NewCaseDialog } from '../../features/newcase/NewCaseDialog';
+import { createNewCaseStore } from '../../features/newcase/newCaseStore';
+import { useIntakeDictation } from '../../features/voice/useDictation';
 import { useSessionServices } from '../../features/session/sessionServices';
 import type { PageProps } from '../../frame/routes';
+import type { ChatImport } from '../../shared/chatImport';
 import { deleteLocalCase } from '../../platform/caseBridge';
+import { newUuid } from '../../platform/newUuid';
+import { searchCauses } from '../../shared/causes/caseCauses';
 import { OptionSelect } from '../../shared/controls/OptionSelect';
 import { useStore } from '../../shared/store';
 import { toast } from '../../shared/toast';
+import { createUploader } from '../../shared/upload/uploads';
 
 const useStyles = makeStyles({
   page: { display: 'flex', flexDirection: 'column', gap: tokens.spacingVerticalM, padding: '24px 28px', minWidth: 0 },
@@ -64,6 +71,26 @@ export function CaseListPage({ frame }: PageProps) {
   const [selected, setSelected] = useState<ReadonlySet<string>>(new Set());
   const [deleting, setDeleting] = useState<CaseItem[]>([]);
   const [syncing, setSyncing] = useState(false);
+  const createSignal = useStore(frame.state, (s) => s.signals.createCase);
+  const chatSignal = useStore(frame.state, (s) => s.signals.chatImport);
+  const tracks = useStore(frame.snapshot.state, (s) => s.snapshot.tracks);
+  const [creating, setCreating] = useState(false);
+  const [newCase] = useState(() =>
+    createNewCaseStore({
+      calls: {
+        extractCaseMeta: api.main.extractCaseMeta,
+        searchCauses: (caseType, keyword) => searchCauses(api.main, caseType, keyword),
+        createMatter: api.main.createMatter,
+        updateMatter: api.main.updateMatter,
+        createDraft: api.main.intakeDrafts.create,
+        createChatDraft: api.main.intakeDrafts.fromChat,
+        uploadAndRecognize: createUploader(api.main.files).uploadAndRecognize,
+      },
+      now: () => new Date(),
+      newUuid,
+    }),
+  );
+  useEffect(() => newCase.dispose, [newCase]);
 
   const rows = useMemo(() => caseListRows(snapshot), [snapshot]);
   const counts = useMemo(() => segmentCounts(rows), [rows]);
@@ -79,6 +106,33 @@ export function CaseListPage({ frame }: PageProps) {
     if (wanted) setSegment(wanted.key);
     frame.consumeSignal('segment');
   }, [frame, segmentSignal]);
+
+  const openNewCase = useCallback(
+    (chat: ChatImport | null) => {
+      newCase.openFor(chat);
+      setCreating(true);
+    },
+    [newCase],
+  );
+  useEffect(() => {
+    if (createSignal === 0) return;
+    openNewCase(null);
+    frame.consumeSignal('create');
+  }, [frame, createSignal, openNewCase]);
+  useEffect(() => {
+    if (!chatSignal.value) return;
+    openNewCase(chatSignal.value);
+    frame.consumeSignal('chatImport');
+  }, [frame, chatSignal, openNewCase]);
+
+  const saveNewCase = async () => {
+    const created = await newCase.save();
+    if (!created) return;
+    if (created.warning) toast.warn(`案件「${created.title}」已创建，${created.warning}`);
+    else toast.success(`案件「${created.title}」已创建`);
+    setCreating(false);
+    await frame.openCaseById(created.matterId, created.draftId ? 'intake' : undefined, created.draftId ?? undefined);
+  };
 
   // The sync dialog closes by itself with its last registration; it opens again only from the warning bar.
   const noPending = snapshot.pendingLocals.length === 0;
@@ -121,6 +175,9 @@ export function CaseListPage({ frame }: PageProps) {
           </Button>
           <Button icon={<FolderInput size={16} />} onClick={() => frame.navigate('import')}>
             从文件夹导入
+          </Button>
+          <Button appearance="primary" icon={<Plus size={16} />} onClick={() => openNewCase(null)}>
+            新建案件
           </Button>
         </div>
       </div>
@@ -193,6 +250,15 @@ export function CaseListPage({ frame }: PageProps) {
         open={syncing}
         onClose={() => setSyncing(false)}
         onChanged={reload}
+      />
+      <NewCaseDialog
+        open={creating}
+        store={newCase}
+        main={api.main}
+        tracks={tracks}
+        dictate={useIntakeDictation}
+        onClose={() => setCreating(false)}
+        onSave={() => void saveNewCase()}
       />
       <DeleteCasesDialog items={deleting} onDelete={remove} describe={(failure) => userMessage(failure, DELETE_FAILED)} onClose={() => setDeleting([])} />
     </section>
