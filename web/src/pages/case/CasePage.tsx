@@ -1,5 +1,6 @@
 import { useEffect, useMemo, useState } from 'react';
 import { Tab, TabList, makeStyles, tokens } from '@fluentui/react-components';
+import type { CloudApi } from '@vemo/norvane-api';
 import type { DossierCalls } from '../../features/export/dossierDeps';
 import { useSessionServices } from '../../features/session/sessionServices';
 import { ExplanationDialog } from '../../features/timeline/ExplanationDialog';
@@ -20,6 +21,7 @@ import { CaseHeader } from './CaseHeader';
 import { NARROW_WINDOW } from './caseLayout';
 import { initialTab, TAB_LABELS, tabId } from './caseTabs';
 import { ProgressPanel } from './ProgressPanel';
+import { ExecutionTab } from './tabs/ExecutionTab';
 import { OverviewTab } from './tabs/OverviewTab';
 import { MaterialsTab } from './tabs/MaterialsTab';
 import { PartiesTab } from './tabs/PartiesTab';
@@ -55,6 +57,7 @@ function tabCounts(bundle: CaseBundle | null, derived: CaseDerived, materialRows
 
 interface TabPanelProps {
   tab: CaseTab;
+  main: CloudApi['main'];
   dossierCalls: DossierCalls;
   controller: CaseController;
   derived: CaseDerived;
@@ -63,13 +66,14 @@ interface TabPanelProps {
   onExplain: (task: Task) => void;
 }
 
-function TabPanel({ tab, dossierCalls, controller, derived, materialRows, onDialogChange, onExplain }: TabPanelProps) {
+function TabPanel({ tab, main, dossierCalls, controller, derived, materialRows, onDialogChange, onExplain }: TabPanelProps) {
   if (tab === 'overview') return <OverviewTab controller={controller} derived={derived} />;
   if (tab === 'files') return <MaterialsTab controller={controller} materialRows={materialRows} dossierCalls={dossierCalls} />;
   if (tab === 'tasks') return <TasksTab controller={controller} derived={derived} onExplain={onExplain} />;
   if (tab === 'timeline') return <TimelineTab controller={controller} derived={derived} onDialogChange={onDialogChange} />;
   if (tab === 'parties') return <PartiesTab controller={controller} />;
   if (tab === 'records') return <RecordsTab controller={controller} />;
+  if (tab === 'execution') return <ExecutionTab calls={main.execution(controller.state.get().item.matterId)} />;
   return <PlaceholderTab label={TAB_LABELS[tab]} />;
 }
 
@@ -138,6 +142,7 @@ function OpenCasePage({ frame, open }: { frame: FrameController; open: OpenCase 
           <div role="tabpanel" aria-labelledby={tabId(tab)} className={styles.panel}>
             <TabPanel
               tab={tab}
+              main={api.main}
               dossierCalls={api.main}
               controller={controller}
               derived={derived}
