@@ -22,6 +22,8 @@ const useStyles = makeStyles({
   group: { display: 'flex', flexDirection: 'column', gap: tokens.spacingVerticalS, marginTop: tokens.spacingVerticalM },
   entry: { paddingLeft: tokens.spacingHorizontalM, borderLeft: `2px solid ${tokens.colorNeutralStroke2}` },
   entryTitle: { display: 'block', color: tokens.colorNeutralForeground2, marginBottom: tokens.spacingVerticalXS },
+  // Stretches the control to the width of its grid column.
+  control: { display: 'grid' },
 });
 
 interface FieldInputProps {
@@ -33,6 +35,7 @@ interface FieldInputProps {
 }
 
 function FieldInput({ label, meta, field, text, onChange }: FieldInputProps) {
+  const styles = useStyles();
   const editor = fieldEditor(meta, field.value);
   const value = text ?? fieldEditText(field.value);
   const control =
@@ -46,7 +49,9 @@ function FieldInput({ label, meta, field, text, onChange }: FieldInputProps) {
   const hint = meta?.hint ?? undefined;
   return (
     <Field label={label} hint={hint}>
-      <div title={hint}>{control}</div>
+      <div className={styles.control} title={hint}>
+        {control}
+      </div>
     </Field>
   );
 }

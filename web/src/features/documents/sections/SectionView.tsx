@@ -40,7 +40,7 @@ const useStyles = makeStyles({
     backgroundColor: tokens.colorNeutralBackground1,
   },
   heading: { display: 'flex', alignItems: 'center', flexWrap: 'wrap', gap: tokens.spacingHorizontalS },
-  title: { marginInlineEnd: tokens.spacingHorizontalXS },
+  title: { margin: 0, marginInlineEnd: tokens.spacingHorizontalXS },
   actions: { marginInlineStart: 'auto', display: 'flex', gap: tokens.spacingHorizontalXS },
 });
 
