@@ -1,12 +1,13 @@
+import { useMemo } from 'react';
 import { Text, makeStyles, tokens } from '@fluentui/react-components';
-import { isFormFields, isList, isTable, type FieldEntry, type FormFieldsContent, type ShownContent, type TableContent } from './sectionModel';
+import { isFormFields, isList, isTable, readContent, type FieldEntry, type FormFieldsContent, type ShownContent, type TableContent } from './sectionModel';
 import type { SectionLabels } from './templateLabels';
 import { ValueDisplay } from './ValueDisplay';
 import { visibleFields, visibleRows } from './visibleContent';
 
 /**
  * The content of one section as read on the document page.
- * Props: `content`; `labels`, the section's label accessor (generic labels when the template gave none);
+ * Props: `content` (members that do not hold together read as empty); `labels`, the section's label accessor (generic labels when the template gave none);
  * `liveText`, the text streamed for the section while it is being drafted (replaces the content), or null.
  */
 export interface SectionBodyProps {
@@ -134,8 +135,9 @@ function FormFieldsView({ content, labels }: { content: FormFieldsContent; label
   );
 }
 
-export function SectionBody({ content, labels, liveText }: SectionBodyProps) {
+export function SectionBody({ content: given, labels, liveText }: SectionBodyProps) {
   const styles = useStyles();
+  const content = useMemo(() => readContent(given), [given]);
   if (liveText !== null) return <p className={styles.streaming}>{liveText === '' ? '…' : liveText}</p>;
   if (isList(content)) {
     if (content.items.length === 0) return <Empty />;

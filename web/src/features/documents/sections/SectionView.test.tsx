@@ -1,10 +1,11 @@
 import { describe, expect, test, vi } from 'vitest';
 import { fireEvent, screen, waitFor, within } from '@testing-library/react';
 import { renderInApp } from '../../../testing/render';
-import type { DocumentSection, SectionPatch, ValidationIssue } from './sectionModel';
+import { SectionBody } from './SectionBody';
+import type { DocumentSection, SectionPatch, ShownContent, ValidationIssue } from './sectionModel';
 import { SectionView, type SectionViewProps } from './SectionView';
 import { createTemplateLabelLoader, useTemplateLabels } from './templateLabelLoader';
-import { buildLabelMap, type LabelMap } from './templateLabels';
+import { buildLabelMap, sectionLabels, type LabelMap } from './templateLabels';
 
 const section = (content: unknown, more: Partial<DocumentSection> = {}): DocumentSection =>
   ({ key: 'facts', title: '事实与理由', locked: false, generatedBy: 'assembler', content, ...more }) as DocumentSection;
@@ -276,5 +277,19 @@ describe('labels of a document whose template fails to load', () => {
     const card = screen.getByRole('region', { name: '事实与理由' });
     expect(card.textContent).toContain('受理法院海淀法院');
     expect(card.textContent).toContain('其他买卖');
+  });
+});
+
+describe('content that does not hold together', () => {
+  test.each([
+    ['a list without items', { kind: 'list', items: '甲' }],
+    ['a table without rows', { kind: 'table', columns: ['甲', '乙'] }],
+    ['form fields without fields or groups', { kind: 'form-fields' }],
+    ['no content at all', undefined],
+  ])('%s shows "本节还没有内容", in a section and on its own', (_name, content) => {
+    const { card } = show({ section: section(content) });
+    expect(within(card).getByText('本节还没有内容')).toBeTruthy();
+    renderInApp(<SectionBody content={content as ShownContent} labels={sectionLabels(null, 'facts')} liveText={null} />, { toaster: false });
+    expect(screen.getAllByText('本节还没有内容')).toHaveLength(2);
   });
 });
