@@ -56,7 +56,7 @@ describe('section content', () => {
     ]);
   });
 
-  test('form fields: labels, groups with numbered entries and their variants, null fields and empty entries left out', () => {
+  test('form fields: labels, groups with their shown entries numbered and their variants, null fields and empty entries left out', () => {
     const labels = buildLabelMap({
       sections: [{ key: 'facts', groups: [{ key: 'plaintiff', title: '原告', variants: [{ key: 'legal-person', label: '公司' }] }] }],
     });
@@ -72,6 +72,7 @@ describe('section content', () => {
           {
             key: 'plaintiff',
             entries: [
+              { variant: 'natural-person', fields: [{ key: 'phone', value: null }] },
               { variant: 'natural-person', fields: [{ key: 'name', value: '张三' }, { key: 'phone', value: null }] },
               { variant: 'legal-person', fields: [{ key: 'name', value: '甲公司' }] },
             ],

@@ -7,7 +7,7 @@ export function visibleRows(table: TableContent): string[][] {
 }
 
 export interface VisibleEntry {
-  /** Numbered from 1 within its group. */
+  /** Numbered from 1 among the entries shown in its group. */
   number: number;
   variant: string;
   fields: FieldEntry[];
@@ -30,8 +30,9 @@ export function visibleFields(content: FormFieldsContent): VisibleFields {
   const groups: VisibleGroup[] = [];
   for (const group of content.groups) {
     const entries = group.entries
-      .map((entry, index) => ({ number: index + 1, variant: entry.variant, fields: filled(entry.fields) }))
-      .filter((entry) => entry.fields.length > 0);
+      .map((entry) => ({ variant: entry.variant, fields: filled(entry.fields) }))
+      .filter((entry) => entry.fields.length > 0)
+      .map((entry, index) => ({ number: index + 1, ...entry }));
     if (entries.length > 0) groups.push({ key: group.key, entries });
   }
   return { fields: filled(content.fields), groups };
