@@ -1,8 +1,9 @@
-import { useEffect, useMemo, useState } from 'react';
+import { useCallback, useEffect, useMemo, useState } from 'react';
 import { Tab, TabList, makeStyles, tokens } from '@fluentui/react-components';
 import type { CloudApi } from '@vemo/norvane-api';
 import type { DossierCalls } from '../../features/export/dossierDeps';
 import { useSessionServices } from '../../features/session/sessionServices';
+import type { MaterialRow } from '../../features/materials/materialRows';
 import { ExplanationDialog } from '../../features/timeline/ExplanationDialog';
 import type { FrameController } from '../../frame/frameController';
 import { CASE_TABS, type CaseTab, type OpenCase } from '../../frame/navigation';
@@ -22,6 +23,8 @@ import { NARROW_WINDOW } from './caseLayout';
 import { initialTab, TAB_LABELS, tabId } from './caseTabs';
 import { ProgressPanel } from './ProgressPanel';
 import { ExecutionTab } from './tabs/ExecutionTab';
+import { quickReviewAction } from './quickReviewAction';
+import { DocsTab } from './tabs/DocsTab';
 import { OverviewTab } from './tabs/OverviewTab';
 import { MaterialsTab } from './tabs/MaterialsTab';
 import { PartiesTab } from './tabs/PartiesTab';
@@ -64,16 +67,19 @@ interface TabPanelProps {
   materialRows: MaterialRows;
   onDialogChange: (open: boolean) => void;
   onExplain: (task: Task) => void;
+  onOpenWorkspace: (workspaceId: string) => void;
+  onReview: (material: MaterialRow) => void;
 }
 
-function TabPanel({ tab, main, dossierCalls, controller, derived, materialRows, onDialogChange, onExplain }: TabPanelProps) {
+function TabPanel({ tab, main, dossierCalls, controller, derived, materialRows, onDialogChange, onExplain, onOpenWorkspace, onReview }: TabPanelProps) {
   if (tab === 'overview') return <OverviewTab controller={controller} derived={derived} />;
-  if (tab === 'files') return <MaterialsTab controller={controller} materialRows={materialRows} dossierCalls={dossierCalls} />;
+  if (tab === 'files') return <MaterialsTab controller={controller} materialRows={materialRows} dossierCalls={dossierCalls} onReview={onReview} />;
   if (tab === 'tasks') return <TasksTab controller={controller} derived={derived} onExplain={onExplain} />;
   if (tab === 'timeline') return <TimelineTab controller={controller} derived={derived} onDialogChange={onDialogChange} />;
   if (tab === 'parties') return <PartiesTab controller={controller} />;
   if (tab === 'records') return <RecordsTab controller={controller} />;
   if (tab === 'execution') return <ExecutionTab calls={main.execution(controller.state.get().item.matterId)} />;
+  if (tab === 'docs') return <DocsTab controller={controller} onOpenWorkspace={(workspace) => onOpenWorkspace(workspace.id)} />;
   return <PlaceholderTab label={TAB_LABELS[tab]} />;
 }
 
@@ -110,6 +116,8 @@ function OpenCasePage({ frame, open }: { frame: FrameController; open: OpenCase 
   const derived = useMemo(() => deriveCase(state), [state.item, state.tracks, state.bundle, state.diskFiles]);
   const materialRows = useMaterialRows(controller);
   const counts = tabCounts(state.bundle, derived, materialRows);
+  const openWorkspace = useCallback((workspaceId: string) => void frame.openTarget({ kind: 'workspace', workspaceId }), [frame]);
+  const review = useMemo(() => quickReviewAction(api.main, open.item.matterId, openWorkspace), [api, open.item.matterId, openWorkspace]);
 
   useEffect(() => {
     controller.open();
@@ -149,6 +157,8 @@ function OpenCasePage({ frame, open }: { frame: FrameController; open: OpenCase 
               materialRows={materialRows}
               onDialogChange={setTabDialogOpen}
               onExplain={setExplaining}
+              onOpenWorkspace={openWorkspace}
+              onReview={review}
             />
           </div>
         </div>

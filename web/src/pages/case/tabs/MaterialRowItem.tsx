@@ -62,6 +62,7 @@ export interface RowActions {
   togglePin(material: MaterialRow): void;
   edit(material: MaterialRow, field: EditField): void;
   transfer(material: MaterialRow, mode: TransferMode): void;
+  review(material: MaterialRow): void;
 }
 
 export interface MaterialRowItemProps {
@@ -98,6 +99,7 @@ function MaterialMenu({ material, actions }: { material: MaterialRow; actions: R
           <MenuItem disabled={!final} onClick={() => actions.reanalyse(material)}>
             {final ? '重新解析' : '解析进行中'}
           </MenuItem>
+          <MenuItem onClick={() => actions.review(material)}>发起合同审查</MenuItem>
           <MenuItem onClick={() => actions.togglePin(material)}>{material.pinned ? '取消置顶' : '置顶'}</MenuItem>
           <MenuItem onClick={() => actions.edit(material, 'title')}>重命名…</MenuItem>
           <MenuItem onClick={() => actions.edit(material, 'category')}>改分类…</MenuItem>

@@ -16,7 +16,7 @@ const dossierCalls = {
 } as unknown as DossierCalls;
 
 function Tab({ controller }: { controller: CaseController }) {
-  return <MaterialsTab controller={controller} materialRows={useMaterialRows(controller)} dossierCalls={dossierCalls} />;
+  return <MaterialsTab controller={controller} materialRows={useMaterialRows(controller)} dossierCalls={dossierCalls} onReview={() => undefined} />;
 }
 
 const cloudRecord = (id: string, status = 'completed') => ({

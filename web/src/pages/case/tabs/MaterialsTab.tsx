@@ -48,6 +48,8 @@ export interface MaterialsTabProps {
   controller: CaseController;
   materialRows: MaterialRows;
   dossierCalls: DossierCalls;
+  /** 发起合同审查 of a material's file. */
+  onReview: (material: MaterialRow) => void;
 }
 
 /** The cover's particulars; null until the matter detail has loaded. */
@@ -66,7 +68,7 @@ function dossierCase(bundle: CaseBundle | null, item: CaseItem): DossierCase | n
 }
 
 /** The linked folder's files and the case's cloud materials as one list, with upload, download and the material actions. */
-export function MaterialsTab({ controller, materialRows, dossierCalls }: MaterialsTabProps) {
+export function MaterialsTab({ controller, materialRows, dossierCalls, onReview }: MaterialsTabProps) {
   const styles = useStyles();
   const { rows, pendingLocalFiles } = materialRows;
   const filesError = useStore(controller.state, (s) => s.filesError);
@@ -96,8 +98,9 @@ export function MaterialsTab({ controller, materialRows, dossierCalls }: Materia
       togglePin: (material) => void controller.togglePin(material),
       edit: (material, field) => setEdit({ material, field }),
       transfer: (material, mode) => setTransfer({ material, mode }),
+      review: onReview,
     }),
-    [controller],
+    [controller, onReview],
   );
 
   const renderRow = useCallback(
