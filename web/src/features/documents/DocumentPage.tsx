@@ -41,6 +41,8 @@ import {
 } from './documentLabels';
 import { InstructionDialog } from './InstructionDialog';
 import { RenameDocumentDialog } from './RenameDocumentDialog';
+import { ReviewDialog } from './review/ReviewDialog';
+import { rewriteReviewer, type ReviewSnapshot, type RewriteReview } from './review/rewriteReview';
 import { SectionView } from './sections/SectionView';
 import { sectionsText } from './sections/sectionText';
 import { templateLabelLoader, useTemplateLabels } from './sections/templateLabelLoader';
@@ -109,7 +111,7 @@ type OpenDialog = null | 'redraft' | 'revise' | 'rename' | 'versions' | 'lossy';
 export function DocumentPage({ api, documentId, onBack, dictate }: DocumentPageProps) {
   const styles = useStyles();
   const [controller] = useState(() =>
-    createDocumentController({ documentId, calls: documentCalls(api) }),
+    createDocumentController<ReviewSnapshot, RewriteReview>({ documentId, calls: documentCalls(api), reviewer: rewriteReviewer }),
   );
   const state = useStore(controller.state, (s) => s);
   const [dialog, setDialog] = useState<OpenDialog>(null);
@@ -346,6 +348,7 @@ export function DocumentPage({ api, documentId, onBack, dictate }: DocumentPageP
         onRestore={controller.restore}
         onClose={() => setDialog(null)}
       />
+      <ReviewDialog review={state.review} onApply={controller.applyReview} onDismiss={controller.dismissReview} />
     </div>
   );
 }
