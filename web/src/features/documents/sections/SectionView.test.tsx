@@ -254,8 +254,8 @@ describe('editors', () => {
 });
 
 describe('labels of a document whose template fails to load', () => {
-  function Labelled({ loader }: { loader: ReturnType<typeof createTemplateLabelLoader> }) {
-    const labels = useTemplateLabels(loader, 'complaint', 4);
+  function Labelled({ loader, templateId = 'complaint' }: { loader: ReturnType<typeof createTemplateLabelLoader>; templateId?: string | null }) {
+    const labels = useTemplateLabels(loader, templateId, 4);
     return (
       <>
         <span>{labels === null ? '加载中' : '已加载'}</span>
@@ -278,6 +278,14 @@ describe('labels of a document whose template fails to load', () => {
     const card = screen.getByRole('region', { name: '事实与理由' });
     expect(card.textContent).toContain('受理法院海淀法院');
     expect(card.textContent).toContain('其他买卖');
+  });
+
+  test('without a template id nothing is asked and the labels stay generic', async () => {
+    const read = vi.fn(async () => ({ sections: [] }));
+    renderInApp(<Labelled loader={createTemplateLabelLoader(read)} templateId={null} />);
+    expect(screen.getByText('加载中')).toBeTruthy();
+    expect(screen.getByRole('region', { name: '事实与理由' }).textContent).toContain('受理法院海淀法院');
+    expect(read).not.toHaveBeenCalled();
   });
 });
 
