@@ -117,6 +117,15 @@ describe('navigation', () => {
     if (target?.kind === 'workspace') expect(frame.state.get().signals.workspaceFocus).toEqual({ value: 'w-1', n: 1 });
   });
 
+  test('the rail back to the workspaces lets go of the opened one', async () => {
+    const frame = makeFrame();
+    await frame.openTarget({ kind: 'workspace', workspaceId: 'w-1' });
+    frame.navigate('workspaces');
+    expect(frame.state.get().signals.workspaceFocus.value).toBeNull();
+    await frame.openTarget({ kind: 'workspace', workspaceId: 'w-1' });
+    expect(frame.state.get().signals.workspaceFocus.value).toBe('w-1');
+  });
+
   test('the pane stops animating 240 ms after the last toggle', () => {
     vi.useFakeTimers();
     const frame = makeFrame();

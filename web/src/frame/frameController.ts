@@ -59,6 +59,8 @@ export function createFrameController({ snapshot, warn, info }: FrameDeps) {
   function navigate(view: RailView): void {
     navigation.set({ view, openCase: null });
     merge({ paneCollapsed: false, focusedTaskId: null });
+    // Going to the workspaces by the rail shows them all; opening one focuses it right after.
+    if (view === 'workspaces') signal((s) => ({ ...s, workspaceFocus: { ...s.workspaceFocus, value: null } }));
     if (RELOADING_VIEWS.has(view)) void snapshot.reload();
   }
 

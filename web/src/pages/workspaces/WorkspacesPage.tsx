@@ -1,13 +1,15 @@
-import { useEffect, useState } from 'react';
+import { useCallback, useEffect, useState } from 'react';
 import { Text, makeStyles, tokens } from '@fluentui/react-components';
-import type { WorkspaceRecord } from '@vemo/norvane-api';
+import type { ContractReviewEntry, WorkspaceRecord } from '@vemo/norvane-api';
 import { userMessage } from '../../cloud/userMessage';
+import { ContractReviewDialog } from '../../features/documents/contract/ContractReviewDialog';
+import { ContractReviewsGroup } from '../../features/documents/contract/ContractReviewsGroup';
 import { ReviewTab } from '../../features/documents/contract/ReviewTab';
 import { useSessionServices } from '../../features/session/sessionServices';
+import type { FrameController } from '../../frame/frameController';
 import type { PageProps } from '../../frame/routes';
 import { ErrorBar } from '../../shared/controls/ErrorBar';
 import { useStore } from '../../shared/store';
-import { PlaceholderPage } from '../placeholder/PlaceholderPage';
 
 const useStyles = makeStyles({
   page: { display: 'flex', flexDirection: 'column', gap: tokens.spacingVerticalM, padding: '20px 28px 28px', minWidth: 0 },
@@ -56,9 +58,52 @@ function OpenWorkspace({ workspaceId }: { workspaceId: string }) {
   );
 }
 
-/** 工作区: the workspace the frame was asked to open; without one, the view's placeholder. */
+/** The workspaces without one opened: for now the contract reviews, which open their workspace. */
+function WorkspacesOverview({ title, frame }: { title: string; frame: FrameController }) {
+  const styles = useStyles();
+  const { api } = useSessionServices();
+  const [reviews, setReviews] = useState<ContractReviewEntry[] | null>(null);
+  const [error, setError] = useState<string | null>(null);
+  const [starting, setStarting] = useState(false);
+
+  const load = useCallback(async () => {
+    try {
+      const page = await api.main.contractReviews.list();
+      setReviews(page.records as unknown as ContractReviewEntry[]);
+      setError(null);
+    } catch (failure) {
+      setError(userMessage(failure, '合同审查加载失败'));
+    }
+  }, [api]);
+
+  useEffect(() => {
+    void load();
+  }, [load]);
+
+  const open = (workspace: WorkspaceRecord) => void frame.openTarget({ kind: 'workspace', workspaceId: workspace.id });
+
+  return (
+    <section className={styles.page} aria-label={title}>
+      <div className="page-heading-row">
+        <h1 className={styles.title}>{title}</h1>
+      </div>
+      <ContractReviewsGroup reviews={reviews} error={error} onStart={() => setStarting(true)} onOpen={open} />
+      <ContractReviewDialog
+        open={starting}
+        api={api.main}
+        onClose={() => setStarting(false)}
+        onCreated={async (workspace) => {
+          await load();
+          open(workspace);
+        }}
+      />
+    </section>
+  );
+}
+
+/** 工作区: the workspace the frame was asked to open, else the overview. */
 export function WorkspacesPage({ title, frame }: PageProps) {
   const focused = useStore(frame.state, (s) => s.signals.workspaceFocus.value);
-  if (!focused) return <PlaceholderPage title={title} />;
+  if (!focused) return <WorkspacesOverview title={title} frame={frame} />;
   return <OpenWorkspace key={focused} workspaceId={focused} />;
 }
