@@ -7,7 +7,8 @@ import { OptionSelect } from '../../shared/controls/OptionSelect';
 import { useDialogForm } from '../../shared/controls/useDialogForm';
 import { useFocusOnOpen } from '../../shared/controls/useFocusOnOpen';
 import { useVoiceFill, type VoiceFillSlot } from '../../shared/hooks/useVoiceFilled';
-import { ENTITY_TYPES, PARTY_ROLES, PARTY_SIDES, type Party } from './parties';
+import { PARTY_ROLES, PARTY_SIDES } from '../../shared/partyVocabulary';
+import { ENTITY_TYPES, type Party } from './parties';
 import { isPartyFormValid, newPartyForm, partyBody, partyFormOf, type PartyForm } from './partyForm';
 import { NOTHING_HEARD, partySpeechFill } from './partySpeechFill';
 

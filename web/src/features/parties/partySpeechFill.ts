@@ -1,7 +1,8 @@
 import { parseLabelledEntry, type LabelledField } from '../../shared/parsers/labelledEntry';
 import { matchOption } from '../../shared/parsers/matchOption';
 import { parsePartyEntry } from '../../shared/parsers/partyEntry';
-import { ENTITY_TYPES, PARTY_ROLES, PARTY_SIDES } from './parties';
+import { PARTY_ROLES, PARTY_SIDES } from '../../shared/partyVocabulary';
+import { ENTITY_TYPES } from './parties';
 import type { PartyForm } from './partyForm';
 
 const PARTY_FIELDS: readonly LabelledField[] = [

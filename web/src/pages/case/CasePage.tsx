@@ -5,6 +5,7 @@ import type { DossierCalls } from '../../features/export/dossierDeps';
 import { useSessionServices } from '../../features/session/sessionServices';
 import type { MaterialRow } from '../../features/materials/materialRows';
 import { ExplanationDialog } from '../../features/timeline/ExplanationDialog';
+import { useIntakeDictation } from '../../features/voice/useDictation';
 import type { FrameController } from '../../frame/frameController';
 import { CASE_TABS, type CaseTab, type OpenCase } from '../../frame/navigation';
 import type { PageProps } from '../../frame/routes';
@@ -25,6 +26,7 @@ import { ProgressPanel } from './ProgressPanel';
 import { ExecutionTab } from './tabs/ExecutionTab';
 import { quickReviewAction } from './quickReviewAction';
 import { DocsTab } from './tabs/DocsTab';
+import { IntakeTab } from './tabs/IntakeTab';
 import { OverviewTab } from './tabs/OverviewTab';
 import { MaterialsTab } from './tabs/MaterialsTab';
 import { PartiesTab } from './tabs/PartiesTab';
@@ -60,6 +62,7 @@ function tabCounts(bundle: CaseBundle | null, derived: CaseDerived, materialRows
 
 interface TabPanelProps {
   tab: CaseTab;
+  draftId: string | null;
   main: CloudApi['main'];
   dossierCalls: DossierCalls;
   controller: CaseController;
@@ -71,13 +74,14 @@ interface TabPanelProps {
   onReview: (material: MaterialRow) => void;
 }
 
-function TabPanel({ tab, main, dossierCalls, controller, derived, materialRows, onDialogChange, onExplain, onOpenWorkspace, onReview }: TabPanelProps) {
+function TabPanel({ tab, draftId, main, dossierCalls, controller, derived, materialRows, onDialogChange, onExplain, onOpenWorkspace, onReview }: TabPanelProps) {
   if (tab === 'overview') return <OverviewTab controller={controller} derived={derived} />;
   if (tab === 'files') return <MaterialsTab controller={controller} materialRows={materialRows} dossierCalls={dossierCalls} onReview={onReview} />;
   if (tab === 'tasks') return <TasksTab controller={controller} derived={derived} onExplain={onExplain} />;
-  if (tab === 'timeline') return <TimelineTab controller={controller} derived={derived} onDialogChange={onDialogChange} />;
+  if (tab === 'timeline') return <TimelineTab controller={controller} main={main} derived={derived} onDialogChange={onDialogChange} />;
   if (tab === 'parties') return <PartiesTab controller={controller} />;
   if (tab === 'records') return <RecordsTab controller={controller} />;
+  if (tab === 'intake') return <IntakeTab controller={controller} track={derived.track} main={main} draftId={draftId} dictate={useIntakeDictation} />;
   if (tab === 'execution') return <ExecutionTab calls={main.execution(controller.state.get().item.matterId)} />;
   if (tab === 'docs') return <DocsTab controller={controller} onOpenWorkspace={(workspace) => onOpenWorkspace(workspace.id)} />;
   return <PlaceholderTab label={TAB_LABELS[tab]} />;
@@ -150,6 +154,7 @@ function OpenCasePage({ frame, open }: { frame: FrameController; open: OpenCase 
           <div role="tabpanel" aria-labelledby={tabId(tab)} className={styles.panel}>
             <TabPanel
               tab={tab}
+              draftId={open.draftId ?? null}
               main={api.main}
               dossierCalls={api.main}
               controller={controller}

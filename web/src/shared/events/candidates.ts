@@ -34,7 +34,8 @@ const CJK = /[\u4e00-\u9fa5]/;
 const isRecord = (value: unknown): value is ApiRecord => typeof value === 'object' && value !== null && !Array.isArray(value);
 const textOrNull = (value: unknown): string | null => (typeof value === 'string' && value !== '' ? value : null);
 
-function toCandidate(raw: unknown, needsReview: boolean): EventCandidate {
+/** One candidate record as the cloud sends it, read defensively. */
+export function toCandidate(raw: unknown, needsReview: boolean): EventCandidate {
   const record = isRecord(raw) ? raw : {};
   const evidence = Array.isArray(record.evidence) ? record.evidence : [];
   const issues = Array.isArray(record.issues) ? record.issues : [];

@@ -1,6 +1,6 @@
 import { describe, expect, test, vi } from 'vitest';
 import { act, fireEvent, screen, waitFor, within } from '@testing-library/react';
-import { ApiError } from '@vemo/norvane-api';
+import { ApiError, type CloudApi } from '@vemo/norvane-api';
 import { useStore } from '../../../shared/store';
 import type { TrackMap } from '../../../shared/tracks';
 import { caseItem, fakeCaseCalls, fakeCaseDeps, matterAnswer } from '../../../testing/caseFakes';
@@ -10,11 +10,13 @@ import { createCaseController, type CaseController } from '../caseController';
 import { deriveCase } from '../caseDerived';
 import { TimelineTab } from './TimelineTab';
 
+const panoramaOnly = { insights: { timeline: async () => ({ entries: [{ kind: 'event', refId: 'e-1', date: '2026-03-05', title: '法院立案' }] }) } } as unknown as CloudApi['main'];
+
 // Under happy-dom, tabster marks a dialog aria-hidden once focus moves back to the page (Chromium keeps it in
 // the dialog), so queries inside the recording dialog include hidden elements.
 function Harness({ controller, onDialogChange }: { controller: CaseController; onDialogChange: (open: boolean) => void }) {
   const state = useStore(controller.state, (s) => s);
-  return <TimelineTab controller={controller} derived={deriveCase(state)} onDialogChange={onDialogChange} />;
+  return <TimelineTab controller={controller} main={panoramaOnly} derived={deriveCase(state)} onDialogChange={onDialogChange} />;
 }
 
 const events = [
@@ -59,12 +61,12 @@ describe('the event list', () => {
     expect(screen.getByText('还没有记录事件。点「记录事件」，期限会按办案轨道自动推导。')).toBeTruthy();
   });
 
-  test('the view switch starts at 案件事件; a derived view says it is not open yet', async () => {
+  test('the view switch starts at 案件事件; a derived view replaces the event list', async () => {
     await showTab();
     const views = screen.getByRole('radiogroup', { name: '时间线视图' });
     expect(within(views).getAllByRole('radio').map((r) => r.textContent)).toEqual(['案件事件', '全景', '关系图', '证据矩阵', 'AI 画像']);
     fireEvent.click(within(views).getByRole('radio', { name: '全景' }));
-    expect(screen.getByText('「全景」视图即将开放。')).toBeTruthy();
+    expect(await screen.findByRole('heading', { name: '全景时间线 · 1' })).toBeTruthy();
     expect(screen.queryByRole('heading', { name: /案件事件/ })).toBeNull();
   });
 });

@@ -1,6 +1,8 @@
 import { useState } from 'react';
 import { Button, Spinner, Text, makeStyles, tokens } from '@fluentui/react-components';
 import { Plus } from 'lucide-react';
+import type { CloudApi } from '@vemo/norvane-api';
+import { AiSnapshotView, EvidenceMatrixView, PanoramaView, RelationGraphView } from '../../../features/timeline/DerivedViews';
 import { EventRows } from '../../../features/timeline/EventRows';
 import { RecordEventDialog } from '../../../features/timeline/RecordEventDialog';
 import { RevokeEventDialog } from '../../../features/timeline/RevokeEventDialog';
@@ -30,13 +32,15 @@ type TimelineView = (typeof VIEWS)[number]['key'];
 
 export interface TimelineTabProps {
   controller: CaseController;
+  /** The cloud calls of the derived views. */
+  main: CloudApi['main'];
   derived: CaseDerived;
   /** Told when one of the tab's dialogs opens or closes (the page then hides its own error bar). */
   onDialogChange: (open: boolean) => void;
 }
 
 /** 时间线: the view switch over the case's events, with recording and revoking. */
-export function TimelineTab({ controller, derived, onDialogChange }: TimelineTabProps) {
+export function TimelineTab({ controller, main, derived, onDialogChange }: TimelineTabProps) {
   const styles = useStyles();
   const events = useStore(controller.state, (s) => s.bundle?.events ?? null);
   const cloudState = useStore(controller.state, (s) => s.cloudState);
@@ -46,7 +50,7 @@ export function TimelineTab({ controller, derived, onDialogChange }: TimelineTab
   const [recording, setRecording] = useState(false);
   const [revoking, setRevoking] = useState<MatterEvent | null>(null);
   const { track, stageCode } = derived;
-  const derivedView = VIEWS.find((option) => option.key === view && view !== 'events');
+  const matterId = controller.matterId;
 
   const openDialog = (open: () => void) => {
     controller.clearActionError();
@@ -84,9 +88,11 @@ export function TimelineTab({ controller, derived, onDialogChange }: TimelineTab
   return (
     <div className={styles.tab}>
       <SegmentedChoice options={VIEWS} value={view} onChange={setView} ariaLabel="时间线视图" />
-      {derivedView ? (
-        <Text className={styles.empty}>「{derivedView.label}」视图即将开放。</Text>
-      ) : (
+      {view === 'full' && <PanoramaView main={main} matterId={matterId} />}
+      {view === 'relations' && <RelationGraphView main={main} matterId={matterId} />}
+      {view === 'evidence' && <EvidenceMatrixView main={main} matterId={matterId} />}
+      {view === 'snapshot' && <AiSnapshotView main={main} matterId={matterId} track={track} />}
+      {view === 'events' && (
         <>
           <div className={styles.head}>
             <h3 className={styles.title}>案件事件 · {events?.length ?? 0}</h3>
