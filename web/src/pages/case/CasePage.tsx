@@ -62,6 +62,7 @@ function tabCounts(bundle: CaseBundle | null, derived: CaseDerived, materialRows
 
 interface TabPanelProps {
   tab: CaseTab;
+  onOpenTab: (tab: CaseTab) => void;
   draftId: string | null;
   main: CloudApi['main'];
   dossierCalls: DossierCalls;
@@ -74,8 +75,9 @@ interface TabPanelProps {
   onReview: (material: MaterialRow) => void;
 }
 
-function TabPanel({ tab, draftId, main, dossierCalls, controller, derived, materialRows, onDialogChange, onExplain, onOpenWorkspace, onReview }: TabPanelProps) {
-  if (tab === 'overview') return <OverviewTab controller={controller} derived={derived} />;
+function TabPanel({ tab, onOpenTab, draftId, main, dossierCalls, controller, derived, materialRows, onDialogChange, onExplain, onOpenWorkspace, onReview }: TabPanelProps) {
+  if (tab === 'overview')
+    return <OverviewTab controller={controller} derived={derived} materialRows={materialRows} main={main} onExplain={onExplain} onOpenTab={onOpenTab} />;
   if (tab === 'files') return <MaterialsTab controller={controller} materialRows={materialRows} dossierCalls={dossierCalls} onReview={onReview} />;
   if (tab === 'tasks') return <TasksTab controller={controller} derived={derived} onExplain={onExplain} />;
   if (tab === 'timeline') return <TimelineTab controller={controller} main={main} derived={derived} onDialogChange={onDialogChange} />;
@@ -154,6 +156,7 @@ function OpenCasePage({ frame, open }: { frame: FrameController; open: OpenCase 
           <div role="tabpanel" aria-labelledby={tabId(tab)} className={styles.panel}>
             <TabPanel
               tab={tab}
+              onOpenTab={setTab}
               draftId={open.draftId ?? null}
               main={api.main}
               dossierCalls={api.main}

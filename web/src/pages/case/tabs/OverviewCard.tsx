@@ -1,0 +1,392 @@
+import { useState } from 'react';
+import {
+  Button,
+  Dialog,
+  DialogActions,
+  DialogBody,
+  DialogContent,
+  DialogSurface,
+  DialogTitle,
+  Menu,
+  MenuItem,
+  MenuList,
+  MenuPopover,
+  MenuTrigger,
+  Spinner,
+  Text,
+  Textarea,
+  Tooltip,
+  makeStyles,
+  tokens,
+} from '@fluentui/react-components';
+import { Check, Lock, LockOpen, MoreHorizontal, Pencil, RefreshCw } from 'lucide-react';
+import type { CloudApi } from '@vemo/norvane-api';
+import { userMessage } from '../../../cloud/userMessage';
+import { versionOf, type OverviewVersion, type Paragraph } from '../../../features/overview/overviewModel';
+import type { OverviewStore, ScanPhase } from '../../../features/overview/overviewStore';
+import { copyText } from '../../../shared/copyText';
+import { StatusBadge } from '../../../shared/controls/StatusBadge';
+import { dateTimeLabel } from '../../../shared/dates';
+import { useStore } from '../../../shared/store';
+import { toast } from '../../../shared/toast';
+
+const useStyles = makeStyles({
+  card: {
+    display: 'flex',
+    flexDirection: 'column',
+    gap: tokens.spacingVerticalM,
+    padding: tokens.spacingHorizontalL,
+    borderRadius: tokens.borderRadiusLarge,
+    border: `1px solid ${tokens.colorNeutralStroke2}`,
+    backgroundColor: tokens.colorNeutralBackground1,
+    minWidth: 0,
+  },
+  head: { display: 'flex', alignItems: 'center', flexWrap: 'wrap', gap: tokens.spacingHorizontalS },
+  title: { margin: 0, fontSize: tokens.fontSizeBase400, fontWeight: tokens.fontWeightSemibold },
+  muted: { color: tokens.colorNeutralForeground3, fontSize: tokens.fontSizeBase200 },
+  actions: { marginLeft: 'auto', display: 'flex', gap: tokens.spacingHorizontalS },
+  error: { color: tokens.colorPaletteRedForeground1 },
+  empty: { display: 'flex', flexDirection: 'column', alignItems: 'flex-start', gap: tokens.spacingVerticalS, padding: `${tokens.spacingVerticalM} 0` },
+  steps: { listStyle: 'none', margin: 0, padding: 0, display: 'flex', flexDirection: 'column', gap: tokens.spacingVerticalXS },
+  step: { display: 'flex', alignItems: 'center', gap: tokens.spacingHorizontalS },
+  stepMark: { width: '20px', textAlign: 'center', color: tokens.colorNeutralForeground3 },
+  paragraph: { display: 'flex', flexDirection: 'column', gap: tokens.spacingVerticalXS },
+  paragraphHead: { display: 'flex', alignItems: 'center', gap: tokens.spacingHorizontalS },
+  paragraphText: { margin: 0, whiteSpace: 'pre-wrap', lineHeight: tokens.lineHeightBase400 },
+  lead: { margin: 0, whiteSpace: 'pre-wrap', fontSize: tokens.fontSizeBase400, lineHeight: tokens.lineHeightBase500 },
+  list: { margin: 0, paddingLeft: tokens.spacingHorizontalXL, display: 'flex', flexDirection: 'column', gap: tokens.spacingVerticalS },
+  versionRow: { display: 'flex', alignItems: 'center', gap: tokens.spacingHorizontalM, padding: `${tokens.spacingVerticalXS} 0` },
+});
+
+interface StepProps {
+  scan: ScanPhase;
+}
+
+function stepState(scan: ScanPhase, index: number): 'done' | 'active' | 'waiting' {
+  const order = ['uploading', 'analyzing', 'generating'];
+  const at = order.indexOf(scan.phase);
+  if (at === index) return 'active';
+  return at > index ? 'done' : 'waiting';
+}
+
+function ScanSteps({ scan }: StepProps) {
+  const styles = useStyles();
+  const labels = [
+    scan.phase === 'uploading' ? `上传材料 ${scan.done}/${scan.total}` : '上传材料',
+    scan.phase === 'analyzing' && scan.remaining !== null ? `识别解析 · 还剩 ${scan.remaining} 份` : '识别解析',
+    '生成概览',
+  ];
+  return (
+    <ol className={styles.steps} aria-label="扫描步骤">
+      {labels.map((label, index) => {
+        const state = stepState(scan, index);
+        return (
+          <li key={index} className={styles.step} data-state={state}>
+            <span className={styles.stepMark}>
+              {state === 'done' ? <Check size={14} aria-label="已完成" /> : state === 'active' ? <Spinner size="extra-tiny" /> : index + 1}
+            </span>
+            <Text>{label}</Text>
+          </li>
+        );
+      })}
+    </ol>
+  );
+}
+
+function ParagraphBlock({ paragraph, editable, store, lead }: { paragraph: Paragraph; editable: boolean; store: OverviewStore; lead?: boolean }) {
+  const styles = useStyles();
+  const [editing, setEditing] = useState<string | null>(null);
+  const [saving, setSaving] = useState(false);
+  const save = async () => {
+    if (editing === null || editing.trim() === '' || saving) return;
+    setSaving(true);
+    const ok = await store.patchParagraph(paragraph.sourceId, { text: editing.trim() });
+    setSaving(false);
+    if (ok) setEditing(null);
+  };
+  return (
+    <section className={styles.paragraph} aria-label={paragraph.title}>
+      <div className={styles.paragraphHead}>
+        <Text weight="semibold">{paragraph.title}</Text>
+        {paragraph.locked && <StatusBadge variant="accent">已锁定</StatusBadge>}
+        {paragraph.sourceIds.length > 0 && <Text className={styles.muted}>{`引用 ${paragraph.sourceIds.length} 处`}</Text>}
+        {editable && (
+          <>
+            <Button size="small" appearance="subtle" icon={<Pencil size={14} />} aria-label={`编辑${paragraph.title}`} onClick={() => setEditing(paragraph.text)} />
+            <Tooltip content={paragraph.locked ? '解锁（重新生成会覆盖）' : '锁定（重新生成时保留）'} relationship="label">
+              <Button
+                size="small"
+                appearance="subtle"
+                icon={paragraph.locked ? <LockOpen size={14} /> : <Lock size={14} />}
+                onClick={() => void store.patchParagraph(paragraph.sourceId, { locked: !paragraph.locked })}
+              />
+            </Tooltip>
+          </>
+        )}
+      </div>
+      {editing !== null ? (
+        <>
+          <Textarea
+            rows={6}
+            value={editing}
+            aria-label={`编辑${paragraph.title}`}
+            onChange={(_e, d) => setEditing(d.value)}
+            onKeyDown={(event) => {
+              if (event.key === 'Enter' && (event.metaKey || event.ctrlKey)) {
+                event.preventDefault();
+                void save();
+              }
+            }}
+          />
+          <div className={styles.paragraphHead}>
+            <Tooltip content="⌘/Ctrl+Enter 保存" relationship="description">
+              <Button size="small" appearance="primary" disabled={saving || editing.trim() === ''} onClick={() => void save()}>
+                {saving ? '保存中…' : '保存'}
+              </Button>
+            </Tooltip>
+            <Button size="small" onClick={() => setEditing(null)}>
+              取消
+            </Button>
+          </div>
+        </>
+      ) : (
+        <p className={lead ? styles.lead : styles.paragraphText}>{paragraph.text}</p>
+      )}
+    </section>
+  );
+}
+
+function VersionsDialog({ open, main, matterId, current, store, onClose }: { open: boolean; main: CloudApi['main']; matterId: string; current: number; store: OverviewStore; onClose: () => void }) {
+  const styles = useStyles();
+  const [versions, setVersions] = useState<OverviewVersion[] | null>(null);
+  const [error, setError] = useState<string | null>(null);
+  const [restoring, setRestoring] = useState<number | null>(null);
+  const [loadedFor, setLoadedFor] = useState(false);
+  if (open && !loadedFor) {
+    setLoadedFor(true);
+    setVersions(null);
+    setError(null);
+    main.overview.versions(matterId).then(
+      (list) => setVersions(list.map((v) => versionOf(v)).sort((a, b) => b.versionNo - a.versionNo)),
+      (failure: unknown) => setError(userMessage(failure, '版本列表加载失败')),
+    );
+  }
+  if (!open && loadedFor) setLoadedFor(false);
+  return (
+    <Dialog open={open} onOpenChange={(_e, d) => !d.open && onClose()}>
+      <DialogSurface>
+        <DialogBody>
+          <DialogTitle>{`概览版本 · 当前第 ${current} 版`}</DialogTitle>
+          <DialogContent>
+            {error ? (
+              <Text className={styles.error}>{error}</Text>
+            ) : versions === null ? (
+              <Spinner size="tiny" label="加载版本…" labelPosition="after" />
+            ) : versions.length === 0 ? (
+              <Text>还没有历史版本</Text>
+            ) : (
+              versions.map((version) => (
+                <div key={version.versionNo} className={styles.versionRow}>
+                  <Text weight="semibold">{`第 ${version.versionNo} 版${version.versionNo === current ? '（当前）' : ''}`}</Text>
+                  <Text className={styles.muted}>{`${dateTimeLabel(version.createdAt)} · ${version.author}`}</Text>
+                  <Button
+                    size="small"
+                    disabled={version.versionNo === current || restoring !== null}
+                    onClick={async () => {
+                      setRestoring(version.versionNo);
+                      const ok = await store.restore(version.versionNo);
+                      setRestoring(null);
+                      if (ok) onClose();
+                    }}
+                  >
+                    {restoring === version.versionNo ? '回滚中…' : '回滚'}
+                  </Button>
+                </div>
+              ))
+            )}
+          </DialogContent>
+          <DialogActions>
+            <Button onClick={onClose}>关闭</Button>
+          </DialogActions>
+        </DialogBody>
+      </DialogSurface>
+    </Dialog>
+  );
+}
+
+export interface OverviewCardProps {
+  store: OverviewStore;
+  main: CloudApi['main'];
+  matterId: string;
+  pendingCount: number;
+  materialCount: number;
+  analysingCount: number;
+  materialBusy: boolean;
+  onOpenMaterials: () => void;
+}
+
+/** 案情概览: the AI overview with its scan, regeneration, paragraphs, issues and versions. */
+export function OverviewCard({ store, main, matterId, pendingCount, materialCount, analysingCount, materialBusy, onOpenMaterials }: OverviewCardProps) {
+  const styles = useStyles();
+  const { view, loading, error, scan, remoteGenerating } = useStore(store.state, (s) => s);
+  const [folded, setFolded] = useState(true);
+  const [versionsOpen, setVersionsOpen] = useState(false);
+  const overview = view?.overview ?? null;
+  const generating = overview?.status === 'generating' || remoteGenerating;
+  const scanning = scan.phase !== 'idle';
+  const editable = overview !== null && !generating;
+  const summary = overview?.paragraphs.find((p) => p.key === 'summary');
+  const others = overview?.paragraphs.filter((p) => p.key !== 'summary') ?? [];
+
+  const copyMarkdown = async () => {
+    let markdown: string;
+    try {
+      markdown = (await main.overview.markdown(matterId)).markdown;
+    } catch (failure) {
+      toast.error(userMessage(failure, '导出失败'));
+      return;
+    }
+    await copyText(markdown, '已复制概览 Markdown');
+  };
+
+  let empty = null;
+  if (!overview || (generating && overview.paragraphs.length === 0)) {
+    if (scanning) {
+      empty = (
+        <>
+          <Text weight="semibold">正在扫描解析</Text>
+          <ScanSteps scan={scan} />
+        </>
+      );
+    } else if (generating || loading) {
+      empty = <Spinner size="tiny" label={generating ? '正在根据案件材料生成概览…' : '加载中…'} labelPosition="after" />;
+    } else if (pendingCount > 0) {
+      empty = (
+        <>
+          <Text weight="semibold">一键扫描解析</Text>
+          <Text>{`把案卷文件夹里的 ${pendingCount} 份材料上传识别，自动整理出案情概览、 争议焦点与待补事实。`}</Text>
+          <Button appearance="primary" disabled={materialBusy} onClick={() => void store.runScan()}>
+            {`扫描解析 ${pendingCount} 份材料`}
+          </Button>
+        </>
+      );
+    } else if (analysingCount > 0) {
+      empty = (
+        <>
+          <Text>{`${analysingCount} 份材料识别中，识别完成后自动生成概览。`}</Text>
+          <Button onClick={() => void store.runScan()}>识别完成后生成</Button>
+        </>
+      );
+    } else if (materialCount > 0) {
+      empty = (
+        <>
+          <Text>材料已识别，正在生成概览…</Text>
+          <Button onClick={() => void store.regenerate()}>没等到？手动生成</Button>
+        </>
+      );
+    } else {
+      empty = (
+        <>
+          <Text>还没有材料。归入材料并完成识别后自动生成。</Text>
+          <Button onClick={onOpenMaterials}>去材料页</Button>
+        </>
+      );
+    }
+  }
+
+  return (
+    <section className={styles.card} aria-label="案情概览">
+      <div className={styles.head}>
+        <h3 className={styles.title}>案情概览</h3>
+        {view?.stale && <StatusBadge variant="warn">材料已更新</StatusBadge>}
+        {overview?.status === 'failed' && <StatusBadge variant="bad">生成失败</StatusBadge>}
+        {overview?.generatedAt && <Text className={styles.muted}>{`${dateTimeLabel(overview.generatedAt)} 生成`}</Text>}
+        <div className={styles.actions}>
+          {overview && (pendingCount > 0 || scanning) && (
+            <Button size="small" disabled={scanning || generating || loading} onClick={() => void store.runScan()}>
+              {scanning ? '扫描解析中' : `扫描 ${pendingCount} 份新材料`}
+            </Button>
+          )}
+          <Button size="small" icon={<RefreshCw size={14} />} disabled={generating || loading} onClick={() => void store.regenerate()}>
+            {generating ? '生成中' : '重新生成'}
+          </Button>
+          <Menu>
+            <MenuTrigger disableButtonEnhancement>
+              <Button size="small" appearance="subtle" icon={<MoreHorizontal size={16} />} aria-label="概览的更多操作" title="更多操作" />
+            </MenuTrigger>
+            <MenuPopover>
+              <MenuList>
+                <MenuItem disabled={!overview} onClick={() => setVersionsOpen(true)}>
+                  {`版本历史${overview ? ` · ${overview.currentVersionNo}` : ''}`}
+                </MenuItem>
+                <MenuItem disabled={!overview} onClick={() => void copyMarkdown()}>
+                  复制 Markdown
+                </MenuItem>
+              </MenuList>
+            </MenuPopover>
+          </Menu>
+        </div>
+      </div>
+      {error ? (
+        <Text className={styles.error} role="alert">
+          {error}
+        </Text>
+      ) : (
+        overview?.status === 'failed' && (
+          <Tooltip content={overview.error ?? ''} relationship="description">
+            <Text className={styles.error} role="alert">
+              生成失败，请重试
+            </Text>
+          </Tooltip>
+        )
+      )}
+      {scanning && overview && <ScanSteps scan={scan} />}
+      {empty ? (
+        <div className={styles.empty}>{empty}</div>
+      ) : (
+        overview && (
+          <>
+            {summary && <ParagraphBlock paragraph={summary} editable={editable} store={store} lead />}
+            {overview.issues.length > 0 && (
+              <section aria-label="争议焦点">
+                <Text weight="semibold">{`争议焦点 ${overview.issues.length}`}</Text>
+                <ol className={styles.list}>
+                  {overview.issues.map((issue) => (
+                    <li key={issue.id}>
+                      <Text weight="semibold">{issue.title}</Text>
+                      <div>{issue.text}</div>
+                      {issue.evidence.map((line) => (
+                        <div key={line} className={styles.muted}>
+                          {line}
+                        </div>
+                      ))}
+                    </li>
+                  ))}
+                </ol>
+              </section>
+            )}
+            {overview.missingFacts.length > 0 && (
+              <section aria-label="待补事实">
+                <Text weight="semibold">{`待补事实 ${overview.missingFacts.length}`}</Text>
+                <ul className={styles.list}>
+                  {overview.missingFacts.map((fact) => (
+                    <li key={fact}>{fact}</li>
+                  ))}
+                </ul>
+              </section>
+            )}
+            {others.length > 0 && (
+              <>
+                <Button appearance="subtle" size="small" onClick={() => setFolded(!folded)}>
+                  {folded ? `展开 ${others.map((p) => p.title).join(' / ')}` : '收起'}
+                </Button>
+                {!folded && others.map((paragraph) => <ParagraphBlock key={paragraph.sourceId || paragraph.key} paragraph={paragraph} editable={editable} store={store} />)}
+              </>
+            )}
+          </>
+        )
+      )}
+      <VersionsDialog open={versionsOpen} main={main} matterId={matterId} current={overview?.currentVersionNo ?? 0} store={store} onClose={() => setVersionsOpen(false)} />
+    </section>
+  );
+}
