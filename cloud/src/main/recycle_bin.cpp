@@ -45,12 +45,22 @@ void restore_material(Context& ctx, const std::string& tenant_id, const Record& 
   }
 }
 
+// A party goes back only into a case or workspace that is itself out of the bin.
+void restore_party(Context& ctx, const std::string& tenant_id, const Record& party) {
+  if (!ctx.records->find(tenant_id, "matter", party.container) &&
+      !ctx.records->find(tenant_id, "workspace", party.container)) {
+    throw errors::of(409, "CONTAINER_DELETED", "所属案件或工作区已在回收站，请先恢复它");
+  }
+  ctx.records->restore(tenant_id, "party", party.id);
+}
+
 struct Kind {
   const char* type;
   Restorer restore;
 };
 // The kinds that exist in this service so far.
-constexpr std::array kRestorable = {Kind{"matter", restore_matter}, Kind{"material", restore_material}};
+constexpr std::array kRestorable = {Kind{"matter", restore_matter}, Kind{"material", restore_material},
+                                    Kind{"party", restore_party}};
 
 const Kind* restorable(const std::string& type) {
   for (const auto& kind : kRestorable) {
@@ -59,9 +69,13 @@ const Kind* restorable(const std::string& type) {
   return nullptr;
 }
 
+// Parties are known by their name.
 std::string title_of(const Record& r) {
-  auto it = r.data.find("title");
-  return it != r.data.end() && it->is_string() ? it->get<std::string>() : std::string();
+  for (const char* key : {"title", "name"}) {
+    auto it = r.data.find(key);
+    if (it != r.data.end() && it->is_string()) return it->get<std::string>();
+  }
+  return {};
 }
 
 struct Deleted {
@@ -72,7 +86,7 @@ struct Deleted {
 
 std::vector<Deleted> deleted_of(Context& ctx, const std::string& tenant_id, const char* type, int64_t limit) {
   auto st = ctx.db.conn().query(
-      "SELECT id, json_extract(data, '$.title'), deleted_at, seq FROM records "
+      "SELECT id, COALESCE(json_extract(data, '$.title'), json_extract(data, '$.name')), deleted_at, seq FROM records "
       "WHERE tenant_id = ? AND kind = ? AND deleted_at IS NOT NULL ORDER BY deleted_at DESC, seq DESC LIMIT ?",
       tenant_id, type, limit);
   std::vector<Deleted> out;

@@ -137,6 +137,33 @@ TEST(RecycleBin, AMaterialWaitsForItsMatterAndNeverDoublesTheSameBytes) {
   EXPECT_EQ(twice.data()["code"], "MATERIAL_ALREADY_ATTACHED");
 }
 
+TEST(RecycleBin, APartyIsListedByNameAndWaitsForItsMatter) {
+  Stand s;
+  Account a = s.account("party@example.cn");
+  std::string matter = make_matter(s, a, "买卖合同纠纷");
+  Reply added = main_call(s, a, "POST", "/matters/" + matter + "/parties",
+                          {{"name", "北辰贸易有限公司"}, {"entityType", "organization"}, {"role", "plaintiff"}, {"side", "ours"}});
+  ASSERT_EQ(added.status, 201) << added.body;
+  std::string party = added.data().value("id", "");
+  ASSERT_EQ(main_call(s, a, "DELETE", "/matters/" + matter + "/parties/" + party).status, 204);
+  EXPECT_EQ(bin(s, a, "?type=party"),
+            json::array({{{"type", "party"}, {"id", party}, {"title", "北辰贸易有限公司"},
+                          {"deletedAt", bin(s, a)[0]["deletedAt"]}}}));
+
+  s.ctx().clock.advance_ms(1000);
+  ASSERT_EQ(main_call(s, a, "DELETE", "/matters/" + matter).status, 204);
+  Reply blocked = restore(s, a, "party", party);
+  EXPECT_EQ(blocked.status, 409) << blocked.body;
+  EXPECT_EQ(blocked.data()["code"], "CONTAINER_DELETED");
+
+  ASSERT_EQ(restore(s, a, "matter", matter).status, 200);
+  Reply back = restore(s, a, "party", party);
+  ASSERT_EQ(back.status, 200) << back.body;
+  EXPECT_EQ(back.data()["title"], "北辰贸易有限公司");
+  EXPECT_EQ(strings_of(main_call(s, a, "GET", "/matters/" + matter + "/parties").data()["parties"], "id"),
+            (std::vector<std::string>{party}));
+}
+
 TEST(RecycleBin, RestoresOnlyWhatIsInTheTenantsBin) {
   Stand s;
   Account a = s.account("a@example.cn");
