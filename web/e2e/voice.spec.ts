@@ -3,7 +3,7 @@ import { mkdirSync, readFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { request as apiRequest, type APIRequestContext, type WebSocket } from '@playwright/test';
-import { expect, freshAccount, openCaseTab, test, type Page } from './support';
+import { expect, freshAccount, openCaseTab, signInThroughPage, signedIn, test, type Page } from './support';
 import { startStandIn } from './standIn';
 import config from '../playwright.config';
 
@@ -118,6 +118,27 @@ test('dictating "2025" into the task dialog fills its title with 2025, in 3,200-
   // Editing the field takes its mark away.
   await title.fill('2025 年度复核');
   await expect(titleMark).toHaveCount(0);
+});
+
+test('dictating "2025" into the chat composer and pressing send asks "2025"', async ({ page, request }) => {
+  const account = await freshAccount(request, 'voice-chat', PASSWORD);
+  const frames = watchSpeech(page);
+  await page.goto('/');
+  await signInThroughPage(page, account.email, PASSWORD);
+  await expect(signedIn(page)).toBeVisible();
+  await page.keyboard.press('Control+2');
+  await page.getByRole('button', { name: '语音输入' }).click();
+  const bar = page.locator('[data-speech-bar]');
+  await expect(bar.getByText('2025')).toBeVisible();
+  const send = page.getByRole('button', { name: '发送' });
+  await expect(send).toHaveAttribute('title', '结束录音并发送');
+  await send.click();
+
+  // The question went out as it was heard: the conversation is named after it.
+  await expect(page.getByRole('heading', { level: 2, name: '2025' })).toBeVisible();
+  await expect(page.getByRole('log', { name: '对话内容' })).toContainText('我：2025');
+  await expect(page.getByRole('textbox', { name: '输入问题' })).toHaveValue('');
+  expect(JSON.parse(frames.texts[0])).toMatchObject({ type: 'start', purpose: 'chat', language: 'zh' });
 });
 
 test('Escape cancels the dictation, sends cancel and keeps the dialog open', async ({ page, request }) => {
