@@ -1,10 +1,11 @@
 import { useEffect, useMemo, useRef, useState } from 'react';
 import { Button, Spinner, Text, makeStyles, tokens } from '@fluentui/react-components';
-import { BookOpen, FolderInput } from 'lucide-react';
+import { BookOpen, FolderInput, X } from 'lucide-react';
 import type { CloudApi } from '@vemo/norvane-api';
 import type { ChatImport } from '../../shared/chatImport';
-import { useStore } from '../../shared/store';
+import { createStore, useStore } from '../../shared/store';
 import type { DictationHook } from '../../shared/voice/dictation';
+import { MAX_REFERENCES, type ReferenceItem, type ReferenceSet } from '../../shared/referenceSet';
 import { createUploader } from '../../shared/upload/uploads';
 import { pageFormatTable } from '../../shared/upload/formatTable';
 import type { AnswerActions } from './AnswerFooter';
@@ -46,14 +47,19 @@ export interface ChatStageProps {
   onImport?: (handOver: ChatImport) => void;
   /** The composer's "语音输入". */
   dictate?: DictationHook;
+  /** The case's key references, sent with every question (case chat only). */
+  references?: ReferenceSet;
 }
 
 /** One conversation: its messages and run, the composer, the references drawer and the turn rail. */
-export function ChatStage({ api, conversationId, caseId, caseName, title, onConversation, onImport, dictate }: ChatStageProps) {
+export function ChatStage({ api, conversationId, caseId, caseName, title, onConversation, onImport, dictate, references }: ChatStageProps) {
   const styles = useStyles();
   const [chat] = useState(() => createChatController({ calls: api.ai.conversations, conversationId, caseId, onConversation }));
   const state = useStore(chat.state, (s) => s);
   const items = useMemo(() => displayItems(state), [state]);
+  const [noReferences] = useState(() => createStore<ReferenceItem[]>([]));
+  const referenced = useStore(references?.items ?? noReferences, (s) => s);
+  const referenceIds = useMemo(() => referenced.map((item) => item.fileId), [referenced]);
   const drawer = useReferencesDrawer(items);
   const listRef = useRef<HTMLDivElement>(null);
   const busy = state.active !== null;
@@ -174,7 +180,23 @@ export function ChatStage({ api, conversationId, caseId, caseName, title, onConv
               </Button>
             </div>
           ) : (
-            <Composer disabled={composerDisabled} busy={busy} onSend={(text, fileIds) => void chat.send(text, fileIds)} onStop={() => void chat.stop()} upload={upload} dictate={dictate} />
+            <>
+            {references && referenced.length > 0 && (
+              <div className={styles.selectBar} aria-label="重点参考">
+                <Text weight="semibold">重点参考</Text>
+                <Text className={styles.sub}>{`${referenced.length}/${MAX_REFERENCES}`}</Text>
+                {referenced.map((item) => (
+                  <Button key={item.fileId} size="small" icon={<X size={12} />} iconPosition="after" aria-label={`移除 ${item.title}`} onClick={() => references.remove(item.fileId)}>
+                    {item.title}
+                  </Button>
+                ))}
+                <Button size="small" appearance="subtle" onClick={references.clear}>
+                  清空
+                </Button>
+              </div>
+            )}
+            <Composer disabled={composerDisabled} busy={busy} onSend={(text, fileIds) => void chat.send(text, fileIds)} onStop={() => void chat.stop()} upload={upload} dictate={dictate} referenceIds={referenceIds} />
+            </>
           )}
         </div>
         <TurnRail turns={turnsOf(items)} listRef={listRef} />

@@ -105,3 +105,17 @@ describe('语音输入', () => {
     expect(onSend).not.toHaveBeenCalled();
   });
 });
+
+test('the key references ride with every question, before the attachments', () => {
+  const onSend = vi.fn();
+  renderInApp(<Composer disabled={false} busy={false} onSend={onSend} onStop={vi.fn()} upload={vi.fn()} referenceIds={['f-3', 'f-7']} />);
+  const field = screen.getByRole('textbox', { name: '输入问题' });
+  for (const question of ['第一问', '第二问']) {
+    fireEvent.change(field, { target: { value: question } });
+    fireEvent.keyDown(field, { key: 'Enter' });
+  }
+  expect(onSend.mock.calls).toEqual([
+    ['第一问', ['f-3', 'f-7']],
+    ['第二问', ['f-3', 'f-7']],
+  ]);
+});

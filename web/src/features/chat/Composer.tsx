@@ -38,11 +38,13 @@ export interface ComposerProps {
   preset?: { n: number; text: string };
   /** "语音输入": absent where no dictation is offered. */
   dictate?: DictationHook;
+  /** The key references (重点参考) every question carries. */
+  referenceIds?: readonly string[];
 }
 
 
 /** The question field with its attachments; Enter sends, Shift+Enter breaks the line, an input method keeps Enter. */
-export function Composer({ disabled, busy, onSend, onStop, upload, preset, dictate }: ComposerProps) {
+export function Composer({ disabled, busy, onSend, onStop, upload, preset, dictate, referenceIds = [] }: ComposerProps) {
   const styles = useStyles();
   const [text, setText] = useState('');
   const attachments = useAttachments(upload);
@@ -67,7 +69,7 @@ export function Composer({ disabled, busy, onSend, onStop, upload, preset, dicta
   const send = () => {
     const trimmed = text.trim();
     if (disabled || uploading || trimmed === '') return;
-    onSend(trimmed, sendFileIds([], attachments.items));
+    onSend(trimmed, sendFileIds(referenceIds, attachments.items));
     setText('');
     attachments.clear();
   };

@@ -1,5 +1,5 @@
 import { Button, Text, makeStyles, tokens } from '@fluentui/react-components';
-import { ArrowLeft, FolderOpen } from 'lucide-react';
+import { ArrowLeft, FolderOpen, Sparkles } from 'lucide-react';
 import { STATUS_LABELS } from '../../features/cases/caseListRows';
 import { StatusBadge } from '../../shared/controls/StatusBadge';
 import type { CaseController, CaseState } from './caseController';
@@ -29,10 +29,13 @@ export interface CaseHeaderProps {
   controller: CaseController;
   onBack: () => void;
   onMenuDialogChange: (open: boolean) => void;
+  /** The page's mode switch: "问本案 AI" in the tabs, "返回办理" in the AI mode. */
+  aiMode: boolean;
+  onToggleAiMode: () => void;
 }
 
 /** Back, the chips and the case number line, the case name, and the case's actions. */
-export function CaseHeader({ state, derived, controller, onBack, onMenuDialogChange }: CaseHeaderProps) {
+export function CaseHeader({ state, derived, controller, onBack, onMenuDialogChange, aiMode, onToggleAiMode }: CaseHeaderProps) {
   const styles = useStyles();
   const { item } = state;
   return (
@@ -54,6 +57,9 @@ export function CaseHeader({ state, derived, controller, onBack, onMenuDialogCha
               打开源文件夹
             </Button>
           )}
+          <Button appearance={aiMode ? 'secondary' : 'primary'} icon={aiMode ? <ArrowLeft size={16} /> : <Sparkles size={16} />} onClick={onToggleAiMode}>
+            {aiMode ? '返回办理' : '问本案 AI'}
+          </Button>
           <CaseMenu controller={controller} onDialogChange={onMenuDialogChange} />
         </div>
       </div>

@@ -12,6 +12,7 @@ import type { PageProps } from '../../frame/routes';
 import { deleteLocalCase, linkCaseFolder, listCaseFiles, openCasePath, readCaseFile, saveCaseFile } from '../../platform/caseBridge';
 import { newUuid } from '../../platform/newUuid';
 import { ErrorBar } from '../../shared/controls/ErrorBar';
+import { createReferenceSet } from '../../shared/referenceSet';
 import { useStore } from '../../shared/store';
 import type { Task } from '../../shared/tasks';
 import { toast } from '../../shared/toast';
@@ -20,6 +21,7 @@ import type { CaseBundle } from './caseBundle';
 import { createCaseController, type CaseController } from './caseController';
 import { deriveCase, type CaseDerived } from './caseDerived';
 import { CaseHeader } from './CaseHeader';
+import { CaseWorkbench } from './CaseWorkbench';
 import { NARROW_WINDOW } from './caseLayout';
 import { initialTab, TAB_LABELS, tabId } from './caseTabs';
 import { ProgressPanel } from './ProgressPanel';
@@ -119,6 +121,12 @@ function OpenCasePage({ frame, open }: { frame: FrameController; open: OpenCase 
   const [menuDialogOpen, setMenuDialogOpen] = useState(false);
   const [tabDialogOpen, setTabDialogOpen] = useState(false);
   const [explaining, setExplaining] = useState<Task | null>(null);
+  const [aiMode, setAiMode] = useState(false);
+  const [references] = useState(createReferenceSet);
+  const openTab = useCallback((key: CaseTab) => {
+    setAiMode(false);
+    setTab(key);
+  }, []);
   const derived = useMemo(() => deriveCase(state), [state.item, state.tracks, state.bundle, state.diskFiles]);
   const materialRows = useMaterialRows(controller);
   const counts = tabCounts(state.bundle, derived, materialRows);
@@ -133,8 +141,11 @@ function OpenCasePage({ frame, open }: { frame: FrameController; open: OpenCase 
 
   return (
     <section className={styles.page} aria-label={state.item.name || '案件'}>
-      <CaseHeader state={state} derived={derived} controller={controller} onBack={frame.closeCase} onMenuDialogChange={setMenuDialogOpen} />
+      <CaseHeader state={state} derived={derived} controller={controller} onBack={frame.closeCase} onMenuDialogChange={setMenuDialogOpen} aiMode={aiMode} onToggleAiMode={() => setAiMode((on) => !on)} />
       {!menuDialogOpen && !tabDialogOpen && <ErrorBar message={state.actionError} onDismiss={controller.clearActionError} />}
+      {aiMode ? (
+        <CaseWorkbench api={api} controller={controller} derived={derived} rows={materialRows.rows} references={references} onOpenTab={openTab} />
+      ) : (
       <div className={styles.body}>
         <div className={styles.main}>
           <TabList
@@ -172,6 +183,7 @@ function OpenCasePage({ frame, open }: { frame: FrameController; open: OpenCase 
         </div>
         <ProgressPanel track={derived.track} stageCode={derived.stageCode} bundle={state.bundle} />
       </div>
+      )}
       <ExplanationDialog task={explaining} track={derived.track} explainTask={api.main.explainTask} onClose={() => setExplaining(null)} />
     </section>
   );
