@@ -1,3 +1,4 @@
+import type { ReactNode } from 'react';
 import { Field, Input, makeStyles, tokens } from '@fluentui/react-components';
 import type { ApiRecord } from '@vemo/norvane-api';
 import { DatePicker } from '../../shared/controls/DatePicker';
@@ -28,22 +29,21 @@ const useStyles = makeStyles({
   content: { display: 'flex', flexDirection: 'column', gap: tokens.spacingVerticalM },
 });
 
-interface DialogProps {
+interface LedgerDialogProps {
   open: boolean;
-  /** The last failed write: the dialog stays open and shows it. */
+  title: string;
   error: string | null;
-  onSave: (body: ApiRecord) => Promise<boolean>;
-  onClose: () => void;
+  dialog: { saving: boolean; canSave: boolean; save: () => Promise<void>; close: () => void };
+  children: ReactNode;
 }
 
-export function TitleDialog({ open, error, title, onSave, onClose }: DialogProps & { title: ExecutionTitle | null }) {
+/** The frame the three ledger dialogs share: their fields, 取消 and 保存. */
+function LedgerDialog({ open, title, error, dialog, children }: LedgerDialogProps) {
   const styles = useStyles();
-  const dialog = useDialogForm({ open, initial: () => titleForm(title ?? undefined), isValid: () => true, toBody: titleBody, onSave, onClose });
-  const { form, set } = dialog;
   return (
     <FormDialog
       open={open}
-      title={title ? '编辑执行依据' : '新增执行依据'}
+      title={title}
       busy={dialog.saving}
       canSubmit={dialog.canSave}
       submitLabel="保存"
@@ -53,6 +53,24 @@ export function TitleDialog({ open, error, title, onSave, onClose }: DialogProps
       onClose={dialog.close}
       contentClassName={styles.content}
     >
+      {children}
+    </FormDialog>
+  );
+}
+
+interface DialogProps {
+  open: boolean;
+  /** The last failed write: the dialog stays open and shows it. */
+  error: string | null;
+  onSave: (body: ApiRecord) => Promise<boolean>;
+  onClose: () => void;
+}
+
+export function TitleDialog({ open, error, title, onSave, onClose }: DialogProps & { title: ExecutionTitle | null }) {
+  const dialog = useDialogForm({ open, initial: () => titleForm(title ?? undefined), isValid: () => true, toBody: titleBody, onSave, onClose });
+  const { form, set } = dialog;
+  return (
+    <LedgerDialog open={open} title={title ? '编辑执行依据' : '新增执行依据'} error={error} dialog={dialog}>
       <FieldGrid>
         <Field label="文书类型">
           <OptionSelect ariaLabel="文书类型" value={form.kind} options={TITLE_KINDS} onChange={(kind) => set({ kind })} />
@@ -70,7 +88,7 @@ export function TitleDialog({ open, error, title, onSave, onClose }: DialogProps
       <Field label="主文摘要">
         <Input value={form.summary} placeholder="判令内容一句话" onChange={(_e, d) => set({ summary: d.value })} />
       </Field>
-    </FormDialog>
+    </LedgerDialog>
   );
 }
 
@@ -82,7 +100,6 @@ export function ObligationDialog({
   onSave,
   onClose,
 }: DialogProps & { titles: ExecutionTitle[]; obligation: ExecutionObligation | null }) {
-  const styles = useStyles();
   const dialog = useDialogForm({
     open,
     initial: () => obligationForm(titles, obligation ?? undefined),
@@ -96,18 +113,7 @@ export function ObligationDialog({
   const monetary = form.kind === 'monetary';
   const titleOptions = titles.map((t) => ({ value: t.id, label: t.docNo ? `${titleKindLabel(t.kind)} ${t.docNo}` : titleKindLabel(t.kind) }));
   return (
-    <FormDialog
-      open={open}
-      title={editing ? '编辑执行标的' : '新增执行标的'}
-      busy={dialog.saving}
-      canSubmit={dialog.canSave}
-      submitLabel="保存"
-      busyLabel="保存中…"
-      error={error}
-      onSubmit={() => void dialog.save()}
-      onClose={dialog.close}
-      contentClassName={styles.content}
-    >
+    <LedgerDialog open={open} title={editing ? '编辑执行标的' : '新增执行标的'} error={error} dialog={dialog}>
       <FieldGrid>
         <Field label="执行依据" required>
           <OptionSelect ariaLabel="执行依据" value={form.titleId} options={titleOptions} disabled={editing} onChange={(titleId) => set({ titleId })} />
@@ -164,12 +170,11 @@ export function ObligationDialog({
           )}
         </>
       )}
-    </FormDialog>
+    </LedgerDialog>
   );
 }
 
 export function RepaymentDialog({ open, error, obligations, onSave, onClose }: DialogProps & { obligations: ExecutionObligation[] }) {
-  const styles = useStyles();
   const openOnes = obligations.filter((o) => o.status === 'open');
   const dialog = useDialogForm({
     open,
@@ -181,18 +186,7 @@ export function RepaymentDialog({ open, error, obligations, onSave, onClose }: D
   });
   const { form, set } = dialog;
   return (
-    <FormDialog
-      open={open}
-      title="登记到位款项"
-      busy={dialog.saving}
-      canSubmit={dialog.canSave}
-      submitLabel="保存"
-      busyLabel="保存中…"
-      error={error}
-      onSubmit={() => void dialog.save()}
-      onClose={dialog.close}
-      contentClassName={styles.content}
-    >
+    <LedgerDialog open={open} title="登记到位款项" error={error} dialog={dialog}>
       <Field label="对应标的" required>
         <OptionSelect
           ariaLabel="对应标的"
@@ -212,6 +206,6 @@ export function RepaymentDialog({ open, error, obligations, onSave, onClose }: D
       <Field label="备注">
         <Input value={form.note} placeholder="如：法院划扣" onChange={(_e, d) => set({ note: d.value })} />
       </Field>
-    </FormDialog>
+    </LedgerDialog>
   );
 }

@@ -1,6 +1,20 @@
 import { useState } from 'react';
 import { Button, Text, ToggleButton, Tooltip, makeStyles, mergeClasses, tokens } from '@fluentui/react-components';
-import { Bookmark, ChevronDown, ChevronRight } from 'lucide-react';
+import {
+  Bookmark,
+  CalendarCheck,
+  ChevronDown,
+  ChevronRight,
+  ClipboardList,
+  Clock,
+  FilePen,
+  FileText,
+  Gavel,
+  LayoutDashboard,
+  NotebookPen,
+  Users,
+  type LucideIcon,
+} from 'lucide-react';
 import type { MergedRow } from '../../features/materials/mergeRows';
 import type { CaseTab } from '../../frame/navigation';
 import { dayLabel } from '../../shared/dates';
@@ -24,6 +38,18 @@ const useStyles = makeStyles({
   active: { backgroundColor: tokens.colorBrandBackground2 },
   referenced: { color: tokens.colorBrandForeground1 },
 });
+
+const GROUP_ICONS: Record<CaseTab, LucideIcon> = {
+  overview: LayoutDashboard,
+  files: FileText,
+  docs: FilePen,
+  tasks: CalendarCheck,
+  timeline: Clock,
+  parties: Users,
+  intake: ClipboardList,
+  records: NotebookPen,
+  execution: Gavel,
+};
 
 export type DossierChoice = { kind: 'group'; key: CaseTab } | { kind: 'task'; id: string } | { kind: 'material'; row: MergedRow };
 
@@ -114,6 +140,7 @@ export function DossierNav({ rows, pendingTasks, eventCount, selected, reference
         const count = counts[key] ?? 0;
         const expandable = (key === 'files' || key === 'tasks') && count > 0;
         const expanded = expandable && open[key as 'files' | 'tasks'];
+        const Icon = GROUP_ICONS[key];
         return (
           <div key={key}>
             <div className={styles.group}>
@@ -127,7 +154,7 @@ export function DossierNav({ rows, pendingTasks, eventCount, selected, reference
                 />
               )}
               <Tooltip content={`在办理模式打开${label}`} relationship="description">
-                <Button appearance="subtle" className={styles.groupButton} onClick={() => onChoose({ kind: 'group', key })}>
+                <Button appearance="subtle" className={styles.groupButton} icon={<Icon size={16} />} onClick={() => onChoose({ kind: 'group', key })}>
                   {label}
                   {count > 0 && <Text className={styles.count}>{count}</Text>}
                 </Button>

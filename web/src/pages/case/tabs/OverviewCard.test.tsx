@@ -38,7 +38,7 @@ test('the card: lead, issues with evidence, folded paragraphs, and an edit saved
     scan: { pendingCount: () => 2, uploadAll: vi.fn(), listStatuses: vi.fn(), reloadMaterials: vi.fn() },
   });
   await store.load(1);
-  renderInApp(<OverviewCard store={store} main={main} matterId="m-1" pendingCount={2} materialCount={1} analysingCount={0} materialBusy={false} onOpenMaterials={vi.fn()} />);
+  renderInApp(<OverviewCard store={store} main={main} matterId="m-1" caseTitle="甲诉乙" pendingCount={2} materialCount={1} analysingCount={0} materialBusy={false} onOpenMaterials={vi.fn()} />);
 
   expect(screen.getByText('材料已更新')).toBeTruthy();
   expect(screen.getByText('3月5日 09:30 生成')).toBeTruthy();

@@ -22,8 +22,10 @@ import {
 import { Check, Lock, LockOpen, MoreHorizontal, Pencil, RefreshCw } from 'lucide-react';
 import type { CloudApi } from '@vemo/norvane-api';
 import { userMessage } from '../../../cloud/userMessage';
+import { exportDocument, exportFailed, type ExportKind } from '../../../features/documents/documentExport';
 import { versionOf, type OverviewVersion, type Paragraph } from '../../../features/overview/overviewModel';
 import type { OverviewStore, ScanPhase } from '../../../features/overview/overviewStore';
+import { saveCaseFile } from '../../../platform/caseBridge';
 import { copyText } from '../../../shared/copyText';
 import { StatusBadge } from '../../../shared/controls/StatusBadge';
 import { dateTimeLabel } from '../../../shared/dates';
@@ -218,6 +220,7 @@ export interface OverviewCardProps {
   store: OverviewStore;
   main: CloudApi['main'];
   matterId: string;
+  caseTitle: string;
   pendingCount: number;
   materialCount: number;
   analysingCount: number;
@@ -226,11 +229,12 @@ export interface OverviewCardProps {
 }
 
 /** 案情概览: the AI overview with its scan, regeneration, paragraphs, issues and versions. */
-export function OverviewCard({ store, main, matterId, pendingCount, materialCount, analysingCount, materialBusy, onOpenMaterials }: OverviewCardProps) {
+export function OverviewCard({ store, main, matterId, caseTitle, pendingCount, materialCount, analysingCount, materialBusy, onOpenMaterials }: OverviewCardProps) {
   const styles = useStyles();
   const { view, loading, error, scan, remoteGenerating } = useStore(store.state, (s) => s);
   const [folded, setFolded] = useState(true);
   const [versionsOpen, setVersionsOpen] = useState(false);
+  const [exporting, setExporting] = useState<ExportKind | null>(null);
   const overview = view?.overview ?? null;
   const generating = overview?.status === 'generating' || remoteGenerating;
   const scanning = scan.phase !== 'idle';
@@ -247,6 +251,30 @@ export function OverviewCard({ store, main, matterId, pendingCount, materialCoun
       return;
     }
     await copyText(markdown, '已复制概览 Markdown');
+  };
+
+  const runExport = async (kind: ExportKind) => {
+    if (exporting) return;
+    setExporting(kind);
+    try {
+      const saved = await exportDocument(
+        {
+          markdown: async () => (await main.overview.markdown(matterId)).markdown ?? '',
+          build: async (format, markdown, title) => {
+            const exporter = await import('@vemo/doc-export');
+            return format === 'Word' ? exporter.exportDocx(markdown, title) : exporter.exportPdf(markdown, title);
+          },
+          save: (fileName, content) => saveCaseFile(null, fileName, content),
+        },
+        kind,
+        `${caseTitle || '案件'} · 案情概览`,
+      );
+      toast.success(`已保存「${saved.fileName}」`);
+    } catch (failure) {
+      toast.error(exportFailed(failure, kind));
+    } finally {
+      setExporting(null);
+    }
   };
 
   let empty = null;
@@ -322,6 +350,11 @@ export function OverviewCard({ store, main, matterId, pendingCount, materialCoun
                 <MenuItem disabled={!overview} onClick={() => void copyMarkdown()}>
                   复制 Markdown
                 </MenuItem>
+                {(['Word', 'PDF'] as const).map((kind) => (
+                  <MenuItem key={kind} disabled={!overview || exporting !== null} onClick={() => void runExport(kind)}>
+                    {exporting === kind ? '导出中…' : `下载 ${kind}`}
+                  </MenuItem>
+                ))}
               </MenuList>
             </MenuPopover>
           </Menu>

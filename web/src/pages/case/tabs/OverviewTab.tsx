@@ -90,6 +90,7 @@ export function OverviewTab({ controller, derived, materialRows, main, onExplain
   const cloudError = useStore(controller.state, (s) => s.cloudError);
   const filesError = useStore(controller.state, (s) => s.filesError);
   const busyTaskId = useStore(controller.state, (s) => s.busyTaskId);
+  const caseTitle = useStore(controller.state, (s) => s.item.name);
   const bundle = useStore(controller.state, (s) => s.bundle);
   const materials = useStore(controller.materials.state, (s) => s.materials);
   const busyMaterial = useStore(controller.materials.state, (s) => s.busyMaterial !== null || s.bulkUpload !== null);
@@ -148,6 +149,7 @@ export function OverviewTab({ controller, derived, materialRows, main, onExplain
         store={store}
         main={main}
         matterId={controller.matterId}
+        caseTitle={caseTitle}
         pendingCount={pending.length}
         materialCount={materials.length}
         analysingCount={materials.length - analysed}
