@@ -64,8 +64,8 @@ describe('the documents tab', () => {
     fireEvent.click(within(dialog).getByRole('button', { name: '删除', ...hidden }));
     expect(await screen.findByText('文书正在起草，稍后再删')).toBeTruthy();
     expect(screen.getByText('起诉状/初稿')).toBeTruthy();
-
-    fireEvent.click(screen.getByRole('button', { name: '删除文书' }));
+    // The message shows above the list while the dialog may still be closing and hiding the page.
+    fireEvent.click(await screen.findByRole('button', { name: '删除文书' }));
     fireEvent.click(within(await screen.findByRole('alertdialog', hidden)).getByRole('button', { name: '删除', ...hidden }));
     await waitFor(() => expect(screen.queryByText('起诉状/初稿')).toBeNull());
     expect(documents.remove).toHaveBeenCalledTimes(2);
