@@ -181,21 +181,21 @@ export function ChatStage({ api, conversationId, caseId, caseName, title, onConv
             </div>
           ) : (
             <>
-            {references && referenced.length > 0 && (
-              <div className={styles.selectBar} aria-label="重点参考">
-                <Text weight="semibold">重点参考</Text>
-                <Text className={styles.sub}>{`${referenced.length}/${MAX_REFERENCES}`}</Text>
-                {referenced.map((item) => (
-                  <Button key={item.fileId} size="small" icon={<X size={12} />} iconPosition="after" aria-label={`移除 ${item.title}`} onClick={() => references.remove(item.fileId)}>
-                    {item.title}
+              {references && referenced.length > 0 && (
+                <div className={styles.selectBar} aria-label="重点参考">
+                  <Text weight="semibold">重点参考</Text>
+                  <Text className={styles.sub}>{`${referenced.length}/${MAX_REFERENCES}`}</Text>
+                  {referenced.map((item) => (
+                    <Button key={item.fileId} size="small" icon={<X size={12} />} iconPosition="after" aria-label={`移除 ${item.title}`} onClick={() => references.remove(item.fileId)}>
+                      {item.title}
+                    </Button>
+                  ))}
+                  <Button size="small" appearance="subtle" onClick={references.clear}>
+                    清空
                   </Button>
-                ))}
-                <Button size="small" appearance="subtle" onClick={references.clear}>
-                  清空
-                </Button>
-              </div>
-            )}
-            <Composer disabled={composerDisabled} busy={busy} onSend={(text, fileIds) => void chat.send(text, fileIds)} onStop={() => void chat.stop()} upload={upload} dictate={dictate} referenceIds={referenceIds} />
+                </div>
+              )}
+              <Composer disabled={composerDisabled} busy={busy} onSend={(text, fileIds) => void chat.send(text, fileIds)} onStop={() => void chat.stop()} upload={upload} dictate={dictate} referenceIds={referenceIds} />
             </>
           )}
         </div>

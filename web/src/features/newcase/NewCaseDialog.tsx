@@ -131,36 +131,36 @@ export function NewCaseDialog({ open, store, main, tracks, dictate, onClose, onS
                 {dictation.phase !== 'idle' ? (
                   <SpeechBar dictation={dictation} />
                 ) : (
-                <div className={styles.row}>
-                  {dictate && (
-                    <Tooltip content="云端实时识别，说完点结束" relationship="description">
-                      <Button size="small" icon={<Mic size={14} />} disabled={saving || uploading} onClick={dictation.start}>
-                        说案情
-                      </Button>
-                    </Tooltip>
-                  )}
-                  <Button
-                    size="small"
-                    icon={<Upload size={14} />}
-                    disabled={saving || uploading}
-                    onClick={() => picker.current?.click()}
-                  >
-                    {upload ? (upload.phase === 'upload' ? '上传中…' : '识别文字中…') : '上传材料识别'}
-                  </Button>
-                  <Text className={styles.hint}>{upload ? upload.fileName : '支持 PDF、图片、Word 等，单个不超过 20MB'}</Text>
-                  <input
-                    ref={picker}
-                    type="file"
-                    hidden
-                    accept={PICKER_ACCEPT}
-                    aria-label="选择识别的材料"
-                    onChange={(event) => {
-                      const file = event.target.files?.[0];
-                      event.target.value = '';
-                      if (file) void store.attachFile(file);
-                    }}
-                  />
-                </div>
+                  <div className={styles.row}>
+                    {dictate && (
+                      <Tooltip content="云端实时识别，说完点结束" relationship="description">
+                        <Button size="small" icon={<Mic size={14} />} disabled={saving || uploading} onClick={dictation.start}>
+                          说案情
+                        </Button>
+                      </Tooltip>
+                    )}
+                    <Button
+                      size="small"
+                      icon={<Upload size={14} />}
+                      disabled={saving || uploading}
+                      onClick={() => picker.current?.click()}
+                    >
+                      {upload ? (upload.phase === 'upload' ? '上传中…' : '识别文字中…') : '上传材料识别'}
+                    </Button>
+                    <Text className={styles.hint}>{upload ? upload.fileName : '支持 PDF、图片、Word 等，单个不超过 20MB'}</Text>
+                    <input
+                      ref={picker}
+                      type="file"
+                      hidden
+                      accept={PICKER_ACCEPT}
+                      aria-label="选择识别的材料"
+                      onChange={(event) => {
+                        const file = event.target.files?.[0];
+                        event.target.value = '';
+                        if (file) void store.attachFile(file);
+                      }}
+                    />
+                  </div>
                 )}
                 {uploadError && <Text className={styles.error}>{uploadError}</Text>}
               </div>

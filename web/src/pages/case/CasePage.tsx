@@ -146,43 +146,43 @@ function OpenCasePage({ frame, open }: { frame: FrameController; open: OpenCase 
       {aiMode ? (
         <CaseWorkbench api={api} controller={controller} derived={derived} rows={materialRows.rows} references={references} onOpenTab={openTab} />
       ) : (
-      <div className={styles.body}>
-        <div className={styles.main}>
-          <TabList
-            className={styles.tabs}
-            selectedValue={tab}
-            onTabSelect={(_e, data) => {
-              setTab(data.value as CaseTab);
-              setTabDialogOpen(false);
-            }}
-            aria-label="案件标签页"
-          >
-            {CASE_TABS.map((key) => (
-              <Tab key={key} id={tabId(key)} value={key}>
-                {TAB_LABELS[key]}
-                {counts[key] !== undefined && <span className={styles.count}>{counts[key]}</span>}
-              </Tab>
-            ))}
-          </TabList>
-          <div role="tabpanel" aria-labelledby={tabId(tab)} className={styles.panel}>
-            <TabPanel
-              tab={tab}
-              onOpenTab={setTab}
-              draftId={open.draftId ?? null}
-              main={api.main}
-              dossierCalls={api.main}
-              controller={controller}
-              derived={derived}
-              materialRows={materialRows}
-              onDialogChange={setTabDialogOpen}
-              onExplain={setExplaining}
-              onOpenWorkspace={openWorkspace}
-              onReview={review}
-            />
+        <div className={styles.body}>
+          <div className={styles.main}>
+            <TabList
+              className={styles.tabs}
+              selectedValue={tab}
+              onTabSelect={(_e, data) => {
+                setTab(data.value as CaseTab);
+                setTabDialogOpen(false);
+              }}
+              aria-label="案件标签页"
+            >
+              {CASE_TABS.map((key) => (
+                <Tab key={key} id={tabId(key)} value={key}>
+                  {TAB_LABELS[key]}
+                  {counts[key] !== undefined && <span className={styles.count}>{counts[key]}</span>}
+                </Tab>
+              ))}
+            </TabList>
+            <div role="tabpanel" aria-labelledby={tabId(tab)} className={styles.panel}>
+              <TabPanel
+                tab={tab}
+                onOpenTab={setTab}
+                draftId={open.draftId ?? null}
+                main={api.main}
+                dossierCalls={api.main}
+                controller={controller}
+                derived={derived}
+                materialRows={materialRows}
+                onDialogChange={setTabDialogOpen}
+                onExplain={setExplaining}
+                onOpenWorkspace={openWorkspace}
+                onReview={review}
+              />
+            </div>
           </div>
+          <ProgressPanel track={derived.track} stageCode={derived.stageCode} bundle={state.bundle} />
         </div>
-        <ProgressPanel track={derived.track} stageCode={derived.stageCode} bundle={state.bundle} />
-      </div>
       )}
       <ExplanationDialog task={explaining} track={derived.track} explainTask={api.main.explainTask} onClose={() => setExplaining(null)} />
     </section>

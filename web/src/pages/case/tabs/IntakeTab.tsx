@@ -137,18 +137,18 @@ function DraftList({ store, dictate }: { store: IntakeStore; dictate?: Dictation
         />
       </div>
       {dictate && (
-      <div className={styles.entry}>
-        {dictation.phase !== 'idle' ? (
-          <SpeechBar dictation={dictation} />
-        ) : (
-          <>
-            <Button icon={<Mic size={16} />} disabled={entry !== null} onClick={dictation.start}>
-              {entry === 'voice' ? '正在建档…' : '口述案情建档'}
-            </Button>
-            <Text className={styles.hint}>说一段案情，说完点结束，自动生成草稿并抽取事件与期限</Text>
-          </>
-        )}
-      </div>
+        <div className={styles.entry}>
+          {dictation.phase !== 'idle' ? (
+            <SpeechBar dictation={dictation} />
+          ) : (
+            <>
+              <Button icon={<Mic size={16} />} disabled={entry !== null} onClick={dictation.start}>
+                {entry === 'voice' ? '正在建档…' : '口述案情建档'}
+              </Button>
+              <Text className={styles.hint}>说一段案情，说完点结束，自动生成草稿并抽取事件与期限</Text>
+            </>
+          )}
+        </div>
       )}
       {list.error ? (
         <RetryBar message={list.error} onRetry={() => void store.loadList()} />
