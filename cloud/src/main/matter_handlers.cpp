@@ -2,6 +2,7 @@
 #include "core/errors.h"
 #include "main/handlers.h"
 #include "main/events.h"
+#include "main/intake/case_clues.h"
 #include "main/matters.h"
 #include "main/proceedings.h"
 #include "main/rule_tasks.h"
@@ -84,6 +85,11 @@ Response update_matter(Request& r) {
   clearable_line(f, body, "court", 100, changes);
   clearable_line(f, body, "caseNo", 64, changes);
   f.check();
+  if (changes.contains("caseNo") && changes["caseNo"].is_string() && !is_case_number(changes["caseNo"])) {
+    ApiError e = errors::of(400, "VALIDATION_FAILED", "案号格式不正确", "caseNo");
+    e.details = json::array({{{"field", "caseNo"}, {"message", "案号格式不正确"}}});
+    throw e;
+  }
   if (changes.empty()) return Response::of({{"matter", current.to_json()}});
   Tx tx(r.ctx.db.conn());
   Record updated = update_matter(r.ctx, r.tenant_id, id, changes);

@@ -1,6 +1,8 @@
 #include "main/routes.h"
 
 #include "main/handlers.h"
+#include "main/execution/handlers.h"
+#include "main/intake/handlers.h"
 
 namespace vemo::cloud::main {
 
@@ -72,6 +74,29 @@ const RouteEntry kTable[] = {
     {"POST", "/tenants/{tenantId}/recycle-bin/{type}/{id}/restore", Access::member, restore_from_recycle_bin},
     {"GET", "/tenants/{tenantId}/calculators", Access::member, list_calculators},
     {"POST", "/tenants/{tenantId}/calculators/{calculatorId}", Access::member, run_calculator},
+    {"GET", "/tenants/{tenantId}/matters/{matterId}/execution/titles", Access::member, list_execution_titles},
+    {"POST", "/tenants/{tenantId}/matters/{matterId}/execution/titles", Access::member, create_execution_title},
+    {"PATCH", "/tenants/{tenantId}/matters/{matterId}/execution/titles/{titleId}", Access::member, update_execution_title},
+    {"DELETE", "/tenants/{tenantId}/matters/{matterId}/execution/titles/{titleId}", Access::member, delete_execution_title},
+    {"GET", "/tenants/{tenantId}/matters/{matterId}/execution/obligations", Access::member, list_execution_obligations},
+    {"POST", "/tenants/{tenantId}/matters/{matterId}/execution/obligations", Access::member, create_execution_obligation},
+    {"PATCH", "/tenants/{tenantId}/matters/{matterId}/execution/obligations/{obligationId}", Access::member, update_execution_obligation},
+    {"DELETE", "/tenants/{tenantId}/matters/{matterId}/execution/obligations/{obligationId}", Access::member, delete_execution_obligation},
+    {"POST", "/tenants/{tenantId}/matters/{matterId}/execution/obligations/{obligationId}/recalc", Access::member, recalc_execution_obligation},
+    {"GET", "/tenants/{tenantId}/matters/{matterId}/execution/repayments", Access::member, list_execution_repayments},
+    {"POST", "/tenants/{tenantId}/matters/{matterId}/execution/repayments", Access::member, create_execution_repayment},
+    {"DELETE", "/tenants/{tenantId}/matters/{matterId}/execution/repayments/{repaymentId}", Access::member, delete_execution_repayment},
+    {"GET", "/tenants/{tenantId}/matters/{matterId}/execution/summary", Access::member, execution_summary},
+    {"GET", "/tenants/{tenantId}/matters/{matterId}/intake-drafts", Access::member, list_intake_drafts},
+    {"POST", "/tenants/{tenantId}/matters/{matterId}/intake-drafts", Access::member, create_intake_draft_handler},
+    {"POST", "/tenants/{tenantId}/matters/{matterId}/chat-intake-drafts", Access::member, create_chat_intake_draft},
+    {"GET", "/tenants/{tenantId}/matters/{matterId}/intake-drafts/{draftId}", Access::member, get_intake_draft},
+    {"PATCH", "/tenants/{tenantId}/matters/{matterId}/intake-drafts/{draftId}", Access::member, change_intake_candidates},
+    {"POST", "/tenants/{tenantId}/matters/{matterId}/intake-drafts/{draftId}/extract", Access::member, extract_intake_draft},
+    {"POST", "/tenants/{tenantId}/matters/{matterId}/intake-drafts/{draftId}/preview", Access::member, preview_intake_draft},
+    {"POST", "/tenants/{tenantId}/matters/{matterId}/intake-drafts/{draftId}/confirm", Access::member, confirm_intake_draft},
+    {"POST", "/tenants/{tenantId}/matters/{matterId}/intake-drafts/{draftId}/discard", Access::member, discard_intake_draft},
+    {"POST", "/tenants/{tenantId}/practice/case-meta", Access::member, extract_case_meta},
     {"GET", "/tracks", Access::user, list_tracks},
     {"GET", "/tracks/{caseType}/{role}", Access::user, get_track},
     {"GET", "/case-causes/{caseType}", Access::user, list_case_causes},

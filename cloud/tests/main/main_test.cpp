@@ -312,7 +312,10 @@ INSTANTIATE_TEST_SUITE_P(Main, TenantIsolation,
                                            TenantRoute{"GET", "/search?q=%E5%90%88%E5%90%8C"},
                                            TenantRoute{"GET", "/notifications"},
                                            TenantRoute{"POST", "/notifications/read-all"},
-                                           TenantRoute{"POST", "/notifications/{id}/read"}));
+                                           TenantRoute{"POST", "/notifications/{id}/read"},
+                                           TenantRoute{"POST", "/practice/case-meta"},
+                                           TenantRoute{"GET", "/matters/{id}/intake-drafts"},
+                                           TenantRoute{"GET", "/matters/{id}/execution/summary"}));
 
 }  // namespace
 }  // namespace vemo::cloud::testing

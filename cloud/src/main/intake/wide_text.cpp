@@ -1,0 +1,47 @@
+#include "main/intake/wide_text.h"
+
+#include "lib/text/utf8.h"
+
+namespace vemo::cloud::main {
+
+std::wstring widen(std::string_view utf8) {
+  std::wstring out;
+  out.reserve(utf8.size());
+  for (size_t pos = 0; pos < utf8.size();) {
+    auto ch = vemo::decode_utf8_at(utf8, pos);
+    if (!ch) {
+      out.push_back(L'\ufffd');
+      ++pos;
+      continue;
+    }
+    out.push_back(static_cast<wchar_t>(ch->code_point));
+    pos += ch->length;
+  }
+  return out;
+}
+
+std::string narrow(std::wstring_view text) {
+  std::string out;
+  out.reserve(text.size() * 3);
+  for (wchar_t w : text) {
+    auto c = static_cast<char32_t>(w);
+    if (c < 0x80) {
+      out.push_back(static_cast<char>(c));
+    } else if (c < 0x800) {
+      out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else if (c < 0x10000) {
+      out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else {
+      out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+      out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    }
+  }
+  return out;
+}
+
+}  // namespace vemo::cloud::main
