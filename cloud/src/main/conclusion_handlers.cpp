@@ -8,7 +8,45 @@ namespace vemo::cloud::main {
 
 namespace {
 constexpr const char* kConclusionKind = "adopted_conclusion";
+
+json conclusion_json(const Record& c) {
+  json out = c.to_json();
+  out["adoptedAt"] = out["createdAt"];
+  return out;
+}
+
+Record conclusion_of(Request& r, const Record& matter) {
+  Record c = r.ctx.records->get(r.tenant_id, kConclusionKind, r.param("conclusionId"));
+  if (c.container != matter.id) throw errors::not_found();
+  return c;
+}
 }  // namespace
+
+// Newest first.
+Response list_conclusions(Request& r) {
+  Record matter = get_matter(r.ctx, r.tenant_id, r.param("matterId"));
+  Page all;
+  all.size = 1000;
+  json out = json::array();
+  for (const json& c : r.ctx.records->list(r.tenant_id, kConclusionKind, matter.id, all, true).records) {
+    json listed = c;
+    listed["adoptedAt"] = listed["createdAt"];
+    out.push_back(listed);
+  }
+  return Response::of({{"conclusions", out}});
+}
+
+Response get_conclusion(Request& r) {
+  Record matter = get_matter(r.ctx, r.tenant_id, r.param("matterId"));
+  return Response::of(conclusion_json(conclusion_of(r, matter)));
+}
+
+Response delete_conclusion(Request& r) {
+  Record matter = get_matter(r.ctx, r.tenant_id, r.param("matterId"));
+  Record c = conclusion_of(r, matter);
+  r.ctx.records->remove(r.tenant_id, kConclusionKind, c.id);
+  return Response::empty();
+}
 
 Response adopt_conclusion(Request& r) {
   Record matter = get_matter(r.ctx, r.tenant_id, r.param("matterId"));

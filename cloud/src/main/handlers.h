@@ -31,6 +31,9 @@ Response list_matter_reminders(Request& r);
 
 // Answers adopted as a matter's conclusions (conclusion_handlers.cpp).
 Response adopt_conclusion(Request& r);
+Response list_conclusions(Request& r);
+Response get_conclusion(Request& r);
+Response delete_conclusion(Request& r);
 
 // Uploaded files: formats, upload credentials, confirmation, recognition, download (file_handlers.cpp).
 Response list_file_formats(Request& r);

@@ -2,6 +2,7 @@
 #include "core/errors.h"
 #include "main/handlers.h"
 #include "main/events.h"
+#include "main/field_errors.h"
 #include "main/intake/case_clues.h"
 #include "main/matters.h"
 #include "main/proceedings.h"
@@ -86,9 +87,7 @@ Response update_matter(Request& r) {
   clearable_line(f, body, "caseNo", 64, changes);
   f.check();
   if (changes.contains("caseNo") && changes["caseNo"].is_string() && !is_case_number(changes["caseNo"])) {
-    ApiError e = errors::of(400, "VALIDATION_FAILED", "案号格式不正确", "caseNo");
-    e.details = json::array({{{"field", "caseNo"}, {"message", "案号格式不正确"}}});
-    throw e;
+    throw field_error(400, "VALIDATION_FAILED", "案号格式不正确", "caseNo");
   }
   if (changes.empty()) return Response::of({{"matter", current.to_json()}});
   Tx tx(r.ctx.db.conn());

@@ -3,6 +3,7 @@
 #include "main/handlers.h"
 #include "main/execution/handlers.h"
 #include "main/intake/handlers.h"
+#include "main/overview/handlers.h"
 
 namespace vemo::cloud::main {
 
@@ -87,6 +88,18 @@ const RouteEntry kTable[] = {
     {"POST", "/tenants/{tenantId}/matters/{matterId}/execution/repayments", Access::member, create_execution_repayment},
     {"DELETE", "/tenants/{tenantId}/matters/{matterId}/execution/repayments/{repaymentId}", Access::member, delete_execution_repayment},
     {"GET", "/tenants/{tenantId}/matters/{matterId}/execution/summary", Access::member, execution_summary},
+    {"GET", "/tenants/{tenantId}/matters/{matterId}/overview", Access::member, get_matter_overview},
+    {"PATCH", "/tenants/{tenantId}/matters/{matterId}/overview", Access::member, patch_matter_overview},
+    {"POST", "/tenants/{tenantId}/matters/{matterId}/overview/regenerate", Access::member, regenerate_matter_overview},
+    {"GET", "/tenants/{tenantId}/matters/{matterId}/overview/versions", Access::member, list_overview_versions},
+    {"POST", "/tenants/{tenantId}/matters/{matterId}/overview/versions/{versionNo}/restore", Access::member, restore_overview_version},
+    {"GET", "/tenants/{tenantId}/matters/{matterId}/overview/markdown", Access::member, matter_overview_markdown},
+    {"GET", "/tenants/{tenantId}/matters/{matterId}/adopted-conclusions", Access::member, list_conclusions},
+    {"GET", "/tenants/{tenantId}/matters/{matterId}/adopted-conclusions/{conclusionId}", Access::member, get_conclusion},
+    {"DELETE", "/tenants/{tenantId}/matters/{matterId}/adopted-conclusions/{conclusionId}", Access::member, delete_conclusion},
+    {"GET", "/tenants/{tenantId}/matters/{matterId}/timeline", Access::member, matter_timeline},
+    {"GET", "/tenants/{tenantId}/matters/{matterId}/visuals/relations", Access::member, matter_relations},
+    {"GET", "/tenants/{tenantId}/matters/{matterId}/ai-snapshot", Access::member, matter_ai_snapshot},
     {"GET", "/tenants/{tenantId}/matters/{matterId}/intake-drafts", Access::member, list_intake_drafts},
     {"POST", "/tenants/{tenantId}/matters/{matterId}/intake-drafts", Access::member, create_intake_draft_handler},
     {"POST", "/tenants/{tenantId}/matters/{matterId}/chat-intake-drafts", Access::member, create_chat_intake_draft},

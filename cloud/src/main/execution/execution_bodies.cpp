@@ -4,7 +4,7 @@
 
 #include "core/body.h"
 #include "core/util.h"
-#include "main/nested_fields.h"
+#include "main/field_errors.h"
 
 namespace vemo::cloud::main {
 

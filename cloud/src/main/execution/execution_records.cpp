@@ -48,6 +48,12 @@ Record execution_matter(Request& r) {
   throw errors::of(422, "NOT_EXECUTION_MATTER", "该案件尚未进入执行程序，执行工作台只对执行案件开放");
 }
 
+Record record_in(Request& r, const char* kind, const char* param, const Record& matter) {
+  Record rec = r.ctx.records->get(r.tenant_id, kind, r.param(param));
+  if (rec.container != matter.id) throw errors::not_found();
+  return rec;
+}
+
 std::vector<Record> all_of(Context& ctx, const std::string& tenant_id, const char* kind, const std::string& matter_id) {
   Page everything;
   everything.size = 1000000;

@@ -18,6 +18,8 @@ inline constexpr const char* kRepaymentKind = "execution_repayment";
 // NOT_EXECUTION_MATTER.
 Record execution_matter(Request& r);
 
+// The matter's record of that kind whose id the path parameter names; 404 for any other.
+Record record_in(Request& r, const char* kind, const char* param, const Record& matter);
 // Every live record of the kind in the matter, oldest first.
 std::vector<Record> all_of(Context& ctx, const std::string& tenant_id, const char* kind, const std::string& matter_id);
 

@@ -1,17 +1,14 @@
 #include "core/db.h"
 #include "core/errors.h"
 #include "main/execution/execution_bodies.h"
+#include "main/field_errors.h"
 #include "main/execution/execution_records.h"
 #include "main/execution/handlers.h"
 
 namespace vemo::cloud::main {
 
 namespace {
-Record obligation_of(Request& r, const Record& matter) {
-  Record o = r.ctx.records->get(r.tenant_id, kObligationKind, r.param("obligationId"));
-  if (o.container != matter.id) throw errors::not_found();
-  return o;
-}
+Record obligation_of(Request& r, const Record& matter) { return record_in(r, kObligationKind, "obligationId", matter); }
 }  // namespace
 
 Response list_execution_obligations(Request& r) {
@@ -26,9 +23,7 @@ Response create_execution_obligation(Request& r) {
   json data = new_obligation_data(r.body_json());
   auto title = r.ctx.records->find(r.tenant_id, kTitleKind, data["titleId"].get<std::string>());
   if (!title || title->container != m.id) {
-    ApiError e = errors::of(400, "VALIDATION_FAILED", "执行依据不存在", "titleId");
-    e.details = json::array({{{"field", "titleId"}, {"message", "执行依据不存在"}}});
-    throw e;
+    throw field_error(400, "VALIDATION_FAILED", "执行依据不存在", "titleId");
   }
   return Response::of(r.ctx.records->create(r.tenant_id, kObligationKind, m.id, data).to_json(), 201);
 }

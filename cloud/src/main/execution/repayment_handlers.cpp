@@ -5,17 +5,14 @@
 #include "main/execution/execution_bodies.h"
 #include "main/execution/execution_records.h"
 #include "main/execution/handlers.h"
+#include "main/field_errors.h"
 #include "main/money.h"
 #include "main/reminders.h"
 
 namespace vemo::cloud::main {
 
 namespace {
-ApiError bad_obligation(const char* message) {
-  ApiError e = errors::of(400, "VALIDATION_FAILED", message, "obligationId");
-  e.details = json::array({{{"field", "obligationId"}, {"message", message}}});
-  return e;
-}
+ApiError bad_obligation(const char* message) { return field_error(400, "VALIDATION_FAILED", message, "obligationId"); }
 
 json balance_json(const Balance& b) {
   return {{"total", yuan_value(b.total())},
@@ -52,8 +49,7 @@ Response create_execution_repayment(Request& r) {
 
 Response delete_execution_repayment(Request& r) {
   Record m = execution_matter(r);
-  Record rp = r.ctx.records->get(r.tenant_id, kRepaymentKind, r.param("repaymentId"));
-  if (rp.container != m.id) throw errors::not_found();
+  Record rp = record_in(r, kRepaymentKind, "repaymentId", m);
   Tx tx(r.ctx.db.conn());
   r.ctx.records->remove(r.tenant_id, kRepaymentKind, rp.id);
   const json& obligation_id = member(rp.data, "obligationId");

@@ -13,11 +13,7 @@ json listed(const std::vector<Record>& records) {
   return out;
 }
 
-Record title_of(Request& r, const Record& matter) {
-  Record t = r.ctx.records->get(r.tenant_id, kTitleKind, r.param("titleId"));
-  if (t.container != matter.id) throw errors::not_found();
-  return t;
-}
+Record title_of(Request& r, const Record& matter) { return record_in(r, kTitleKind, "titleId", matter); }
 }  // namespace
 
 Response list_execution_titles(Request& r) {

@@ -5,18 +5,12 @@
 #include "core/body.h"
 #include "core/errors.h"
 #include "main/event_checks.h"
-#include "main/nested_fields.h"
+#include "main/field_errors.h"
 
 namespace vemo::cloud::main {
 
 namespace {
 constexpr size_t kMaxQuoteChars = 2000;
-
-ApiError invalid(int status, const char* code, const std::string& message, const std::string& field) {
-  ApiError e = errors::of(status, code, message, field);
-  e.details = json::array({{{"field", field}, {"message", message}}});
-  return e;
-}
 
 std::string at(size_t i) { return "candidates." + std::to_string(i); }
 }  // namespace
@@ -32,7 +26,7 @@ json keyed_candidates(const json& extracted, int64_t round) {
 }
 
 json changed_candidates(const json& sent, const json& current) {
-  if (!sent.is_array()) throw invalid(400, "VALIDATION_FAILED", "候选事件须是列表", "candidates");
+  if (!sent.is_array()) throw field_error(400, "VALIDATION_FAILED", "候选事件须是列表", "candidates");
   std::set<std::string> known, seen;
   for (const json& c : current) known.insert(member(c, "itemKey").get<std::string>());
   Fields f(json::object());
@@ -63,7 +57,7 @@ void check_evidence(const json& candidates, const std::string& source_text) {
     for (const json& e : member(candidates[i], "evidence").is_array() ? candidates[i]["evidence"] : json::array()) {
       const json& quote = member(e, "quote");
       if (!quote.is_string() || source_text.find(quote.get<std::string>()) == std::string::npos) {
-        throw invalid(422, "EVIDENCE_INVALID", "原文依据无法匹配，请删除该候选后再预览", at(i) + ".evidence");
+        throw field_error(422, "EVIDENCE_INVALID", "原文依据无法匹配，请删除该候选后再预览", at(i) + ".evidence");
       }
     }
   }
@@ -76,12 +70,12 @@ std::vector<NewEvent> events_of(const json& candidates, const json& track) {
     const json& c = candidates[i];
     const json& code = member(c, "eventCode");
     const json* type = code.is_string() ? event_type_of(track, code.get<std::string>()) : nullptr;
-    if (!type) throw invalid(422, "DRAFT_INCOMPLETE", "有候选事件没有认出事件类型，请删除后再预览", at(i) + ".eventCode");
+    if (!type) throw field_error(422, "DRAFT_INCOMPLETE", "有候选事件没有认出事件类型，请删除后再预览", at(i) + ".eventCode");
     json date_holder = {{"occurredAt", member(c, "occurredAt")}};
     Fields d(date_holder);
     auto date = d.date("occurredAt", false);
     if (!date || !plausible(date)) {
-      throw invalid(422, "DRAFT_INCOMPLETE", "有候选事件没有日期，请删除后再预览", at(i) + ".occurredAt");
+      throw field_error(422, "DRAFT_INCOMPLETE", "有候选事件没有日期，请删除后再预览", at(i) + ".occurredAt");
     }
     json payload = member(c, "payload").is_object() ? c["payload"] : json::object();
     Fields p(payload);

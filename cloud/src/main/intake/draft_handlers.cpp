@@ -5,6 +5,7 @@
 #include "core/errors.h"
 #include "core/util.h"
 #include "main/events.h"
+#include "main/field_errors.h"
 #include "main/intake/candidates.h"
 #include "main/intake/drafts.h"
 #include "main/intake/handlers.h"
@@ -79,9 +80,9 @@ Response create_from_chat(Request& r, const Record& matter) {
     text += (text.empty() ? "" : "\n\n") + piece;
   }
   f.check();
-  if (text.empty()) throw errors::of(400, "VALIDATION_FAILED", "选中的消息没有文字", "selections");
+  if (text.empty()) throw field_error(400, "VALIDATION_FAILED", "选中的消息没有文字", "selections");
   if (vemo::utf8_char_count(text) > kMaxNarrativeChars) {
-    throw errors::of(400, "VALIDATION_FAILED", "选中的内容超过 20000 字", "selections");
+    throw field_error(400, "VALIDATION_FAILED", "选中的内容超过 20000 字", "selections");
   }
   return Response::of(create_intake_draft(r.ctx, r.tenant_id, matter.id, "chat", text).to_json(), 201);
 }
