@@ -49,10 +49,12 @@ export interface ChatStageProps {
   dictate?: DictationHook;
   /** The case's key references, sent with every question (case chat only). */
   references?: ReferenceSet;
+  /** A prompt for the composer: each larger `n` replaces the draft and focuses the field. */
+  preset?: { n: number; text: string };
 }
 
 /** One conversation: its messages and run, the composer, the references drawer and the turn rail. */
-export function ChatStage({ api, conversationId, caseId, caseName, title, onConversation, onImport, dictate, references }: ChatStageProps) {
+export function ChatStage({ api, conversationId, caseId, caseName, title, onConversation, onImport, dictate, references, preset }: ChatStageProps) {
   const styles = useStyles();
   const [chat] = useState(() => createChatController({ calls: api.ai.conversations, conversationId, caseId, onConversation }));
   const state = useStore(chat.state, (s) => s);
@@ -195,7 +197,7 @@ export function ChatStage({ api, conversationId, caseId, caseName, title, onConv
                   </Button>
                 </div>
               )}
-              <Composer disabled={composerDisabled} busy={busy} onSend={(text, fileIds) => void chat.send(text, fileIds)} onStop={() => void chat.stop()} upload={upload} dictate={dictate} referenceIds={referenceIds} />
+              <Composer disabled={composerDisabled} busy={busy} onSend={(text, fileIds) => void chat.send(text, fileIds)} onStop={() => void chat.stop()} upload={upload} dictate={dictate} referenceIds={referenceIds} preset={preset} />
             </>
           )}
         </div>

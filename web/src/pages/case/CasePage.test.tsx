@@ -131,6 +131,26 @@ describe('the case page', () => {
     await waitFor(() => expect(screen.queryByRole('dialog', { hidden: true })).toBeNull());
   });
 
+  test('问本案 AI: a quick action of kind ask fills the case chat; a group action goes back to its tab', async () => {
+    installFakeCloud(routes({ 'GET /api/ai/tenants/t-1/conversations': () => ok({ records: [], total: 0 }) }));
+    await showCase();
+    fireEvent.click(await screen.findByRole('button', { name: '问本案 AI' }));
+    // Narrow windows leave the function area out of the layout; the test's window is one.
+    await screen.findByRole('heading', { name: '功能区', hidden: true });
+    const area = within(document.querySelector<HTMLElement>('aside[aria-label="功能区"]')!);
+    expect(area.getAllByRole('button', { hidden: true }).filter((b) => b.classList.contains('qa-chip'))).toHaveLength(11);
+
+    fireEvent.click(area.getByRole('button', { name: '法律依据', hidden: true }));
+    const field = await screen.findByRole('textbox', { name: '输入问题' });
+    await waitFor(() => expect((field as HTMLTextAreaElement).value).toMatch(/^请列出本案涉及的法律依据/));
+    expect(document.activeElement).toBe(field);
+    fireEvent.click(area.getByRole('button', { name: '备庭包', hidden: true }));
+    await waitFor(() => expect((field as HTMLTextAreaElement).value.split('\n')).toHaveLength(8));
+
+    fireEvent.click(area.getByRole('button', { name: '期限梳理', hidden: true }));
+    await waitFor(() => expect(screen.getByRole('tab', { selected: true }).id).toBe('case-tab-tasks'));
+  });
+
   test.each<[string, { tab?: CaseTab; draftId?: string }, string]>([
     ['a given tab', { tab: 'timeline' }, 'case-tab-timeline'],
     ['a draft id', { tab: 'timeline', draftId: 'd-1' }, 'case-tab-intake'],

@@ -14,6 +14,8 @@ import type { CaseDerived } from './caseDerived';
 import { DossierNav, type DossierChoice } from './DossierNav';
 import { MaterialReader } from './MaterialReader';
 import { ProgressPanel } from './ProgressPanel';
+import { QuickActions } from './QuickActions';
+import type { QuickTarget } from './quickActions';
 
 const useStyles = makeStyles({
   bench: {
@@ -64,6 +66,7 @@ export function CaseWorkbench({ api, controller, derived, rows, references, onOp
   const bundle = useStore(controller.state, (s) => s.bundle);
   const [conversation, setConversation] = useState<ConversationRecord | null>(null);
   const [selected, setSelected] = useState<MergedRow | null>(null);
+  const [preset, setPreset] = useState({ n: 0, text: '' });
   const drawer = useRef<HTMLDivElement>(null);
   const nav = useRef<HTMLDivElement>(null);
   const current = selected ? (rows.find((row) => row.key === selected.key) ?? selected) : null;
@@ -89,6 +92,11 @@ export function CaseWorkbench({ api, controller, derived, rows, references, onOp
     else setSelected((now) => (now?.key === choice.row.key ? null : choice.row));
   };
 
+  const quickAction = (target: QuickTarget) => {
+    if (target.kind === 'ask') setPreset((last) => ({ n: last.n + 1, text: target.prompt }));
+    else onOpenTab(target.kind === 'group' ? target.tab : 'overview');
+  };
+
   return (
     <div className={styles.bench}>
       <div ref={nav}>
@@ -111,10 +119,12 @@ export function CaseWorkbench({ api, controller, derived, rows, references, onOp
           onConversation={setConversation}
           dictate={useChatDictation}
           references={references}
+          preset={preset}
         />
       </div>
       <aside className={styles.side} aria-label="功能区">
         <h3 className={styles.sideTitle}>功能区</h3>
+        <QuickActions onChoose={quickAction} />
         <ProgressPanel track={derived.track} stageCode={derived.stageCode} bundle={bundle} />
       </aside>
       {current && (
