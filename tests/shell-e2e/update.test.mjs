@@ -9,10 +9,7 @@ import { copyFileSync, chmodSync, mkdirSync, readFileSync, readdirSync, renameSy
 import { join } from 'node:path';
 import { Desktop, Session, E2E_BINARY, waitFor, processAlive, processExecutable, stopAll } from './harness.mjs';
 import { Fixture } from './fixture-server.mjs';
-
-const TEST_KEY = new URL('../fixtures/updater-test.key', import.meta.url).pathname;
-const CURRENT = '0.1.2';
-const NEXT = '0.1.3';
+import { CURRENT, NEXT, TEST_KEY, makePackage as packageIn, manifestOf, sign } from './update-package.mjs';
 
 let fixture;
 let desktop;
@@ -26,27 +23,12 @@ let published = 0;
 const sha256 = (data) => createHash('sha256').update(data).digest('hex');
 const fileSha = (path) => sha256(readFileSync(path));
 
-// The Base64 of a minisign signature file over `file`, with the trusted comment the updater checks.
-function sign(file, secretKey, trustedComment) {
-  const signature = `${file}.${published}.minisig`;
-  execFileSync('minisign', ['-S', '-s', secretKey, '-m', file, '-x', signature, '-t', trustedComment], {
-    input: '',
-    stdio: ['pipe', 'ignore', 'pipe'],
-  });
-  return readFileSync(signature).toString('base64');
-}
-
 // Serves `bytes` as a package and a manifest offering it as `version`.
 function publish(version, bytes, signature) {
   published += 1;
   const path = `/desktop/vemo-desktop-${version}-${published}.bin`;
   if (bytes) fixture.setStoreFile(path, bytes);
-  const manifest = {
-    version,
-    notes: `维墨 ${version}：修复若干问题`,
-    pub_date: '2026-12-01T08:00:00Z',
-    platforms: { 'linux-x86_64': { url: `${fixture.store.origin}${path}`, signature: signature ?? '' } },
-  };
+  const manifest = manifestOf(version, `${fixture.store.origin}${path}`, signature);
   fixture.setStoreFile('/desktop/latest.json', JSON.stringify(manifest), 'application/json');
 }
 
@@ -66,12 +48,7 @@ function checkAndInstall() {
 }
 
 // The package: this program with bytes appended, so that it differs from the installed copy but still runs.
-function makePackage(name) {
-  const bytes = Buffer.concat([readFileSync(E2E_BINARY), Buffer.from(`\nvemo-desktop ${NEXT} ${name}\n`)]);
-  const file = join(work, `${name}.bin`);
-  writeFileSync(file, bytes);
-  return { file, bytes };
-}
+const makePackage = (name) => packageIn(work, name);
 
 before(async () => {
   fixture = await Fixture.start();
