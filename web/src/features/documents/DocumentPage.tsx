@@ -262,7 +262,7 @@ export function DocumentPage({ api, documentId, onBack, dictate }: DocumentPageP
   };
 
   return (
-    <div className={styles.page}>
+    <section className={styles.page} aria-label={title}>
       <div className={styles.header}>
         <Button appearance="subtle" icon={<ArrowLeft size={14} />} onClick={onBack}>
           {' 全部文书'}
@@ -349,6 +349,6 @@ export function DocumentPage({ api, documentId, onBack, dictate }: DocumentPageP
         onClose={() => setDialog(null)}
       />
       <ReviewDialog review={state.review} onApply={controller.applyReview} onDismiss={controller.dismissReview} />
-    </div>
+    </section>
   );
 }
