@@ -103,6 +103,31 @@ Response save_email_preferences(Request& r);
 Response send_feedback(Request& r);
 Response list_feedback(Request& r);
 
+// Workspaces: work without a case yet (workspaces/workspace_handlers.cpp). Their parties, notes, records
+// and tasks are served by the handlers above, which read the container from the route.
+Response list_workspaces(Request& r);
+Response create_workspace(Request& r);
+Response get_workspace(Request& r);
+Response rename_workspace(Request& r);
+Response archive_workspace(Request& r);
+Response delete_workspace(Request& r);
+Response attach_workspace(Request& r);
+
+// A consultation workspace's interview and a diligence workspace's checklist
+// (consultation/consultation_handlers.cpp, diligence/diligence_handlers.cpp).
+Response get_consultation_state(Request& r);
+Response record_consultation_turn(Request& r);
+Response get_diligence_items(Request& r);
+Response init_diligence(Request& r);
+Response set_diligence_item(Request& r);
+Response match_diligence(Request& r);
+
+// The workbench's feeds: work records across the tenant, the daily report, the figures of a period
+// (workbench/workbench_handlers.cpp).
+Response list_tenant_records(Request& r);
+Response get_daily_report(Request& r);
+Response get_insights(Request& r);
+
 // The tenant's recycle bin (recycle_bin_handlers.cpp).
 Response list_recycle_bin(Request& r);
 Response restore_from_recycle_bin(Request& r);

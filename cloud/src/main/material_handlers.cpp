@@ -68,7 +68,7 @@ Response attach_material(Request& r) {
   auto title = f.line("title", false, kMaxTitle);
   f.check();
   ContainerRef container{*type, *container_id};
-  check_container(r.ctx, r.tenant_id, container);
+  check_writable_container(r.ctx, r.tenant_id, container);
   StoredFile file = get_confirmed_file(r.ctx, r.tenant_id, *file_id);
   std::string chosen = title && !title->empty() ? *title : title_of_name(file.filename);
   Record material = add_material(r.ctx, r.tenant_id, container, file, chosen.empty() ? "未命名材料" : chosen, nullptr);
@@ -87,7 +87,7 @@ Response get_material(Request& r) {
 
 Response update_material(Request& r) {
   const std::string& id = r.param("materialId");
-  get_material(r.ctx, r.tenant_id, id);
+  check_writable_container(r.ctx, r.tenant_id, container_of(get_material(r.ctx, r.tenant_id, id)));
   const json& body = r.body_json();
   Fields f(body);
   auto version = f.integer("version", true, 0, INT64_MAX);
@@ -110,7 +110,7 @@ Response update_material(Request& r) {
 
 Response delete_material(Request& r) {
   const std::string& id = r.param("materialId");
-  get_material(r.ctx, r.tenant_id, id);
+  check_writable_container(r.ctx, r.tenant_id, container_of(get_material(r.ctx, r.tenant_id, id)));
   remove_material(r.ctx, r.tenant_id, id);
   return Response::empty();
 }
@@ -136,7 +136,7 @@ Response analyze_material(Request& r) {
 Response copy_material(Request& r) {
   Record material = get_material(r.ctx, r.tenant_id, r.param("materialId"));
   ContainerRef to = target_of(r);
-  check_container(r.ctx, r.tenant_id, to);
+  check_writable_container(r.ctx, r.tenant_id, to);
   StoredFile file = get_file(r.ctx, r.tenant_id, file_id_of(material));
   Record copy = add_material(r.ctx, r.tenant_id, to, file, material.data.value("title", ""),
                              material.data.value("categoryOverride", json(nullptr)));
@@ -150,7 +150,8 @@ Response move_material(Request& r) {
   if (to.key() == container_of(material).key()) {
     throw errors::of(409, "SAME_CONTAINER", "同一容器内不能移动");
   }
-  check_container(r.ctx, r.tenant_id, to);
+  check_writable_container(r.ctx, r.tenant_id, container_of(material));
+  check_writable_container(r.ctx, r.tenant_id, to);
   return Response::of(material_json(r.ctx, move_material(r.ctx, r.tenant_id, material, to)));
 }
 

@@ -3,7 +3,6 @@
 #include "ai/material_index.h"
 #include "core/errors.h"
 #include "main/analyses.h"
-#include "main/matters.h"
 
 namespace vemo::cloud::main {
 
@@ -25,11 +24,6 @@ std::string text_key(const Record& r, const char* key) {
   return it != r.data.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
 }  // namespace
-
-void check_container(Context& ctx, const std::string& tenant_id, const ContainerRef& container) {
-  if (container.type != "matter") throw errors::not_found();
-  get_matter(ctx, tenant_id, container.id);
-}
 
 Record add_material(Context& ctx, const std::string& tenant_id, const ContainerRef& container, const StoredFile& file,
                     const std::string& title, const json& category_override) {

@@ -9,18 +9,10 @@
 #include "core/body.h"
 #include "core/context.h"
 #include "core/records.h"
+#include "main/containers.h"
 #include "main/files.h"
 
 namespace vemo::cloud::main {
-
-struct ContainerRef {
-  std::string type;  // "matter" or "workspace"
-  std::string id;
-  std::string key() const { return type + ":" + id; }
-};
-
-// 404 unless the container is a live one of the tenant. There are no workspaces yet.
-void check_container(Context& ctx, const std::string& tenant_id, const ContainerRef& container);
 
 // 409 MATERIAL_ALREADY_ATTACHED when the container holds a live material with the same bytes.
 Record add_material(Context& ctx, const std::string& tenant_id, const ContainerRef& container, const StoredFile& file,

@@ -35,7 +35,7 @@ void delete_matters(Context& ctx, const std::string& tenant_id, const std::vecto
   }
   for (const auto& id : ids) {
     ctx.records->remove(tenant_id, kKind, id);
-    remove_matter_tasks(ctx, tenant_id, id);
+    remove_container_tasks(ctx, tenant_id, {"matter", id});
   }
   tx.commit();
 }

@@ -1,5 +1,6 @@
 #include "core/body.h"
 #include "core/errors.h"
+#include "main/containers.h"
 #include "main/handlers.h"
 #include "main/matters.h"
 #include "main/registers.h"
@@ -20,12 +21,12 @@ std::optional<std::string> note_text(Fields& f) {
 }  // namespace
 
 Response list_notes(Request& r) {
-  Record m = get_matter(r.ctx, r.tenant_id, r.param("matterId"));
-  return Response::of(r.ctx.records->list(r.tenant_id, kNoteKind, m.id, page_of(r), true).to_json());
+  ContainerRef c = path_container(r, ContainerUse::read);
+  return Response::of(r.ctx.records->list(r.tenant_id, kNoteKind, c.id, page_of(r), true).to_json());
 }
 
 Response create_note(Request& r) {
-  Record m = get_matter(r.ctx, r.tenant_id, r.param("matterId"));
+  ContainerRef c = path_container(r, ContainerUse::write);
   const json& body = r.body_json();
   Fields f(body);
   auto text = note_text(f);
@@ -44,12 +45,12 @@ Response create_note(Request& r) {
   }
   f.check();
   note["text"] = *text;
-  return Response::of(r.ctx.records->create(r.tenant_id, kNoteKind, m.id, note).to_json(), 201);
+  return Response::of(r.ctx.records->create(r.tenant_id, kNoteKind, c.id, note).to_json(), 201);
 }
 
 Response update_note(Request& r) {
-  Record m = get_matter(r.ctx, r.tenant_id, r.param("matterId"));
-  Record n = matter_record(r.ctx, r.tenant_id, kNoteKind, m.id, r.param("noteId"));
+  ContainerRef c = path_container(r, ContainerUse::write);
+  Record n = matter_record(r.ctx, r.tenant_id, kNoteKind, c.id, r.param("noteId"));
   const json& body = r.body_json();
   Fields f(body);
   json changes = json::object();
@@ -65,8 +66,8 @@ Response update_note(Request& r) {
 }
 
 Response delete_note(Request& r) {
-  Record m = get_matter(r.ctx, r.tenant_id, r.param("matterId"));
-  Record n = matter_record(r.ctx, r.tenant_id, kNoteKind, m.id, r.param("noteId"));
+  ContainerRef c = path_container(r, ContainerUse::write);
+  Record n = matter_record(r.ctx, r.tenant_id, kNoteKind, c.id, r.param("noteId"));
   r.ctx.records->remove(r.tenant_id, kNoteKind, n.id);
   return Response::empty();
 }

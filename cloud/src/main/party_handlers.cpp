@@ -1,6 +1,7 @@
 #include "core/body.h"
 #include "core/errors.h"
 #include "main/analyses.h"
+#include "main/containers.h"
 #include "main/files.h"
 #include "main/handlers.h"
 #include "main/materials.h"
@@ -99,27 +100,27 @@ json listed(const std::vector<Record>& parties) {
 }  // namespace
 
 Response list_parties(Request& r) {
-  Record m = get_matter(r.ctx, r.tenant_id, r.param("matterId"));
-  return Response::of({{"parties", listed(parties_of(r.ctx, r.tenant_id, m.id))}});
+  ContainerRef c = path_container(r, ContainerUse::read);
+  return Response::of({{"parties", listed(parties_of(r.ctx, r.tenant_id, c.id))}});
 }
 
 Response create_party(Request& r) {
-  Record m = get_matter(r.ctx, r.tenant_id, r.param("matterId"));
+  ContainerRef c = path_container(r, ContainerUse::write);
   json party = party_of(r.body_json(), true);
-  return Response::of(add_party(r.ctx, r.tenant_id, m.id, party).to_json(), 201);
+  return Response::of(add_party(r.ctx, r.tenant_id, c.id, party).to_json(), 201);
 }
 
 Response update_party(Request& r) {
-  Record m = get_matter(r.ctx, r.tenant_id, r.param("matterId"));
-  Record p = matter_record(r.ctx, r.tenant_id, kPartyKind, m.id, r.param("partyId"));
+  ContainerRef c = path_container(r, ContainerUse::write);
+  Record p = matter_record(r.ctx, r.tenant_id, kPartyKind, c.id, r.param("partyId"));
   int64_t version = version_of(r);
   json changes = party_of(r.body_json(), false);
   return Response::of(r.ctx.records->update(r.tenant_id, kPartyKind, p.id, changes, version).to_json());
 }
 
 Response delete_party(Request& r) {
-  Record m = get_matter(r.ctx, r.tenant_id, r.param("matterId"));
-  Record p = matter_record(r.ctx, r.tenant_id, kPartyKind, m.id, r.param("partyId"));
+  ContainerRef c = path_container(r, ContainerUse::write);
+  Record p = matter_record(r.ctx, r.tenant_id, kPartyKind, c.id, r.param("partyId"));
   // Soft: the record stays, kind "party", for the recycle bin to restore.
   r.ctx.records->remove(r.tenant_id, kPartyKind, p.id);
   return Response::empty();

@@ -10,6 +10,7 @@
 #include "main/materials.h"
 #include "main/recognition.h"
 #include "main/tasks.h"
+#include "main/workspaces/workspaces.h"
 
 namespace vemo::cloud::main {
 
@@ -22,7 +23,7 @@ using Restorer = void (*)(Context&, const std::string& tenant_id, const Record& 
 void restore_matter(Context& ctx, const std::string& tenant_id, const Record& matter) {
   Tx tx(ctx.db.conn());
   ctx.records->restore(tenant_id, "matter", matter.id);
-  restore_matter_tasks(ctx, tenant_id, matter.id, *matter.deleted_at);
+  restore_container_tasks(ctx, tenant_id, {"matter", matter.id}, *matter.deleted_at);
   tx.commit();
 }
 
@@ -59,8 +60,8 @@ struct Kind {
   Restorer restore;
 };
 // The kinds that exist in this service so far.
-constexpr std::array kRestorable = {Kind{"matter", restore_matter}, Kind{"material", restore_material},
-                                    Kind{"party", restore_party}};
+constexpr std::array kRestorable = {Kind{"matter", restore_matter}, Kind{"workspace", restore_workspace},
+                                    Kind{"material", restore_material}, Kind{"party", restore_party}};
 
 const Kind* restorable(const std::string& type) {
   for (const auto& kind : kRestorable) {

@@ -3,6 +3,7 @@
 
 #include "core/body.h"
 #include "core/errors.h"
+#include "main/containers.h"
 #include "main/explanation.h"
 #include "main/handlers.h"
 #include "main/matters.h"
@@ -12,6 +13,8 @@
 namespace vemo::cloud::main {
 
 namespace {
+const int64_t kMostWorkspaceTasks = 1000;  // a workspace's checklist never comes near it
+
 std::optional<std::string> query_date(const Request& r, const char* key) {
   auto v = r.query_value(key);
   if (v && !is_iso_date(*v)) throw errors::bad_query(key, "Expected ISO date");
@@ -50,30 +53,35 @@ std::string text_of(const Record& m, const char* key) {
   return it != m.data.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
 
-StoredTask task_of_matter(Request& r, const std::string& matter_id) {
-  auto task = find_matter_task(r.ctx, r.tenant_id, matter_id, r.param("taskId"));
+StoredTask task_in(Request& r, const ContainerRef& container) {
+  auto task = find_container_task(r.ctx, r.tenant_id, container, r.param("taskId"));
   if (!task) throw errors::not_found();
   return *task;
 }
 }  // namespace
 
 Response create_matter_task(Request& r) {
-  const std::string& matter_id = r.param("matterId");
-  get_matter(r.ctx, r.tenant_id, matter_id);
+  ContainerRef c = path_container(r, ContainerUse::write);
   NewTask task = manual_task_of(r.body_json());
-  task.matter_id = matter_id;
+  (c.type == "workspace" ? task.workspace_id : task.matter_id) = c.id;
   return Response::of(add_task(r.ctx, r.tenant_id, task), 201);
 }
 
 Response list_matter_tasks(Request& r) {
+  ContainerRef c = path_container(r, ContainerUse::read);
   TaskFilter filter;
-  filter.matter_id = get_matter(r.ctx, r.tenant_id, r.param("matterId")).id;
-  return Response::of(task_page(r.ctx, r.tenant_id, filter, page_of(r)).to_json());
+  if (c.type == "matter") {
+    filter.matter_id = c.id;
+    return Response::of(task_page(r.ctx, r.tenant_id, filter, page_of(r)).to_json());
+  }
+  // A workspace's few tasks come whole, as its tab lists them.
+  filter.workspace_id = c.id;
+  return Response::of({{"tasks", task_page(r.ctx, r.tenant_id, filter, Page{1, kMostWorkspaceTasks}).records}});
 }
 
 Response set_matter_task_status(Request& r) {
-  Record matter = get_matter(r.ctx, r.tenant_id, r.param("matterId"));
-  StoredTask task = task_of_matter(r, matter.id);
+  ContainerRef c = path_container(r, ContainerUse::write);
+  StoredTask task = task_in(r, c);
   Fields f(r.body_json());
   auto status = f.one_of("status", {"pending", "done", "dismissed"}, true);
   f.check();
@@ -84,15 +92,15 @@ Response set_matter_task_status(Request& r) {
 
 Response edit_matter_task(Request& r) {
   Record matter = get_matter(r.ctx, r.tenant_id, r.param("matterId"));
-  StoredTask task = task_of_matter(r, matter.id);
+  StoredTask task = task_in(r, {"matter", matter.id});
   if (task.data.value("origin", "") == "rule") throw rule_task_refused();
   NewTask edited = manual_task_of(r.body_json());
   return Response::of(write_task(r.ctx, r.tenant_id, task.id, task.status, edited.due_at, edited.data));
 }
 
 Response delete_matter_task(Request& r) {
-  Record matter = get_matter(r.ctx, r.tenant_id, r.param("matterId"));
-  StoredTask task = task_of_matter(r, matter.id);
+  ContainerRef c = path_container(r, ContainerUse::write);
+  StoredTask task = task_in(r, c);
   if (task.data.value("origin", "") == "rule") throw rule_task_refused();
   delete_task(r.ctx, r.tenant_id, task.id);
   return Response::empty();
@@ -100,7 +108,7 @@ Response delete_matter_task(Request& r) {
 
 Response explain_matter_task(Request& r) {
   Record matter = get_matter(r.ctx, r.tenant_id, r.param("matterId"));
-  StoredTask task = task_of_matter(r, matter.id);
+  StoredTask task = task_in(r, {"matter", matter.id});
   const json* track = find_track(text_of(matter, "caseType"), text_of(matter, "role"));
   return Response::of({{"explanation", explain_task(task_json(r.ctx, task.id), track)}});
 }

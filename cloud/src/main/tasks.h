@@ -9,6 +9,7 @@
 #include "core/body.h"
 #include "core/context.h"
 #include "core/records.h"
+#include "main/containers.h"
 
 namespace vemo::cloud::main {
 
@@ -22,6 +23,7 @@ struct NewTask {
 
 struct TaskFilter {
   std::optional<std::string> matter_id;
+  std::optional<std::string> workspace_id;
   std::optional<std::string> status;
   std::optional<std::string> from;  // due on or after, YYYY-MM-DD
   std::optional<std::string> to;    // due on or before
@@ -42,12 +44,16 @@ json add_task(Context& ctx, const std::string& tenant_id, const NewTask& task); 
 json write_task(Context& ctx, const std::string& tenant_id, const std::string& id, const std::string& status,
                 const std::optional<std::string>& due_at, const json& data);
 void delete_task(Context& ctx, const std::string& tenant_id, const std::string& id);  // soft
-void remove_matter_tasks(Context& ctx, const std::string& tenant_id, const std::string& matter_id);  // soft
-// Brings back the matter's tasks deleted at or after `since_ms`: those that went with the matter.
-void restore_matter_tasks(Context& ctx, const std::string& tenant_id, const std::string& matter_id, int64_t since_ms);
-// A live task of the matter, or nullopt.
-std::optional<StoredTask> find_matter_task(Context& ctx, const std::string& tenant_id, const std::string& matter_id,
-                                           const std::string& id);
+void remove_container_tasks(Context& ctx, const std::string& tenant_id, const ContainerRef& container);  // soft
+// Brings back the container's tasks deleted at or after `since_ms`: those that went with the container.
+void restore_container_tasks(Context& ctx, const std::string& tenant_id, const ContainerRef& container,
+                             int64_t since_ms);
+// A live task of the matter or workspace, or nullopt.
+std::optional<StoredTask> find_container_task(Context& ctx, const std::string& tenant_id, const ContainerRef& container,
+                                              const std::string& id);
+// Hands the workspace's live tasks to the matter; how many moved.
+int64_t move_workspace_tasks(Context& ctx, const std::string& tenant_id, const std::string& workspace_id,
+                             const std::string& matter_id);
 json task_json(Context& ctx, const std::string& id);  // a task as listed
 // The matter's live tasks that the rules derived, whatever their status.
 std::vector<StoredTask> rule_tasks_of(Context& ctx, const std::string& tenant_id, const std::string& matter_id);

@@ -2,6 +2,7 @@
 
 #include "core/body.h"
 #include "core/errors.h"
+#include "main/containers.h"
 #include "main/handlers.h"
 #include "main/matters.h"
 #include "main/registers.h"
@@ -12,8 +13,9 @@ namespace {
 const int64_t kMaxMinutes = 100000;
 const double kMaxAmount = 1e12;
 
-// A whole record: a change replaces it, so switching 工时 to 收费 drops the minutes.
-json work_record_of(const json& body) {
+// A whole record: a change replaces it, so switching 工时 to 收费 drops the minutes. A workspace's form
+// sends 0 for a number left empty, so there 0 is a value; a case's dialog always asks for one above 0.
+json work_record_of(const json& body, bool zero_allowed) {
   Fields f(body);
   auto kind = f.one_of("kind", {"work_log", "fee", "expense"}, true);
   std::optional<std::string> occurred;
@@ -26,13 +28,16 @@ json work_record_of(const json& body) {
   auto billable = f.boolean("billable", false);
   json out = json::object();
   if (kind == "work_log") {
-    if (auto minutes = f.integer("minutes", true, 1, kMaxMinutes)) out["minutes"] = *minutes;
+    if (auto minutes = f.integer("minutes", true, zero_allowed ? 0 : 1, kMaxMinutes)) out["minutes"] = *minutes;
   } else if (kind) {
     const json amount = body.value("amount", json(nullptr));
     if (amount.is_null()) {
       f.add("amount", "Required");
-    } else if (!amount.is_number() || !(amount.get<double>() > 0) || amount.get<double>() > kMaxAmount) {
-      f.add("amount", amount.is_number() ? "Too small: expected a number above 0" : "Expected number");
+    } else if (!amount.is_number() || !(zero_allowed ? amount.get<double>() >= 0 : amount.get<double>() > 0) ||
+               amount.get<double>() > kMaxAmount) {
+      f.add("amount", !amount.is_number() ? "Expected number"
+                      : zero_allowed      ? "Too small: expected a number of 0 or above"
+                                          : "Too small: expected a number above 0");
     } else {
       out["amount"] = std::round(amount.get<double>() * 100) / 100;  // yuan, to the fen
     }
@@ -47,8 +52,8 @@ json work_record_of(const json& body) {
 }  // namespace
 
 Response list_work_records(Request& r) {
-  Record m = get_matter(r.ctx, r.tenant_id, r.param("matterId"));
-  return Response::of(r.ctx.records->list(r.tenant_id, kWorkRecordKind, m.id, page_of(r), true).to_json());
+  ContainerRef c = path_container(r, ContainerUse::read);
+  return Response::of(r.ctx.records->list(r.tenant_id, kWorkRecordKind, c.id, page_of(r), true).to_json());
 }
 
 Response work_records_summary(Request& r) {
@@ -57,21 +62,21 @@ Response work_records_summary(Request& r) {
 }
 
 Response create_work_record(Request& r) {
-  Record m = get_matter(r.ctx, r.tenant_id, r.param("matterId"));
-  json record = work_record_of(r.body_json());
-  return Response::of(r.ctx.records->create(r.tenant_id, kWorkRecordKind, m.id, record).to_json(), 201);
+  ContainerRef c = path_container(r, ContainerUse::write);
+  json record = work_record_of(r.body_json(), c.type == "workspace");
+  return Response::of(r.ctx.records->create(r.tenant_id, kWorkRecordKind, c.id, record).to_json(), 201);
 }
 
 Response update_work_record(Request& r) {
-  Record m = get_matter(r.ctx, r.tenant_id, r.param("matterId"));
-  Record w = matter_record(r.ctx, r.tenant_id, kWorkRecordKind, m.id, r.param("recordId"));
-  json record = work_record_of(r.body_json());
+  ContainerRef c = path_container(r, ContainerUse::write);
+  Record w = matter_record(r.ctx, r.tenant_id, kWorkRecordKind, c.id, r.param("recordId"));
+  json record = work_record_of(r.body_json(), c.type == "workspace");
   return Response::of(r.ctx.records->replace(r.tenant_id, kWorkRecordKind, w.id, record).to_json());
 }
 
 Response delete_work_record(Request& r) {
-  Record m = get_matter(r.ctx, r.tenant_id, r.param("matterId"));
-  Record w = matter_record(r.ctx, r.tenant_id, kWorkRecordKind, m.id, r.param("recordId"));
+  ContainerRef c = path_container(r, ContainerUse::write);
+  Record w = matter_record(r.ctx, r.tenant_id, kWorkRecordKind, c.id, r.param("recordId"));
   r.ctx.records->remove(r.tenant_id, kWorkRecordKind, w.id);
   return Response::empty();
 }

@@ -50,4 +50,12 @@ inline std::string make_matter(Stand& s, const Account& a, const std::string& ti
   return r.data()["matter"].value("id", "");
 }
 
+// A new workspace of the account's personal tenant; its id.
+inline std::string make_workspace(Stand& s, const Account& a, const std::string& title,
+                                  const std::string& kind = "general") {
+  Reply r = main_call(s, a, "POST", "/workspaces", {{"title", title}, {"kind", kind}});
+  if (r.status != 201) throw std::runtime_error("workspace not created: " + r.body);
+  return r.data().value("id", "");
+}
+
 }  // namespace vemo::cloud::testing

@@ -1,0 +1,211 @@
+// Intake interviews: the analysis of the turns (cause, facts still to ask, risk cues, questions, issues
+// with statutes from the shipped library), turns pending until the job worker has read them, and the
+// refusals of a finished, read-only or other kind of workspace.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "harness.h"
+#include "knowledge/library.h"
+#include "main/consultation/analysis.h"
+#include "main_calls.h"
+
+namespace vemo::cloud::testing {
+namespace {
+
+using main::TurnText;
+
+bool has(const json& list, const std::string& text) {
+  for (const auto& v : list) {
+    if (v.get<std::string>().find(text) != std::string::npos) return true;
+  }
+  return false;
+}
+
+struct AnalysisRow {
+  const char* name;
+  std::vector<TurnText> turns;
+  const char* cause;           // "" when none
+  const char* open_fact;       // a fact still listed ("" for none to check)
+  const char* closed_fact;     // a fact no longer listed ("" for none to check)
+  const char* risk;            // part of a cue that must be there ("" when there must be none)
+  const char* issue;           // the title of an issue that must be there ("" when there must be none)
+};
+void PrintTo(const AnalysisRow& row, std::ostream* os) { *os << row.name; }
+
+class ConsultationAnalysis : public ::testing::TestWithParam<AnalysisRow> {};
+
+TEST_P(ConsultationAnalysis, FollowsWhatTheClientSaid) {
+  Stand s;
+  const AnalysisRow& row = GetParam();
+  auto result = main::analyse_consultation(row.turns, 2026, s.ctx().statutes.get());
+  EXPECT_EQ(main::consultation_cause(row.turns), row.cause);
+  const json& line = result.fast_line;
+  if (*row.open_fact) {
+    EXPECT_TRUE(has(line["mustAskFacts"], row.open_fact)) << line.dump();
+  }
+  if (*row.closed_fact) {
+    EXPECT_FALSE(has(line["mustAskFacts"], row.closed_fact)) << line.dump();
+  }
+  if (*row.risk) {
+    EXPECT_TRUE(has(line["riskCues"], row.risk)) << line.dump();
+  } else {
+    EXPECT_TRUE(line["riskCues"].empty()) << line.dump();
+  }
+  // Questions come from the facts still open, at most three.
+  EXPECT_LE(line["suggestedQuestions"].size(), 3u);
+  EXPECT_EQ(line["suggestedQuestions"].size(), std::min<size_t>(3, line["mustAskFacts"].size()));
+  if (*row.issue) {
+    std::vector<std::string> titles;
+    for (const auto& i : result.issues) titles.push_back(i["title"]);
+    EXPECT_NE(std::find(titles.begin(), titles.end(), row.issue), titles.end()) << result.issues.dump();
+  } else {
+    EXPECT_TRUE(result.issues.empty()) << result.issues.dump();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Causes, ConsultationAnalysis,
+    ::testing::Values(
+        AnalysisRow{"lending without an IOU",
+                    {{"client", "我借给朋友五万元，没有借条，是微信转账的。"}},
+                    "民间借贷", "约定的还款期限", "借款金额与交付方式", "没有借条", "借贷关系是否成立并生效"},
+        AnalysisRow{"a year three or more back",
+                    {{"client", "2021年借给他十万，借条在我这儿，一直没还。"}},
+                    "民间借贷", "利息约定", "借条或借款合同", "2021年", "诉讼时效"},
+        AnalysisRow{"years ago in words", {{"client", "五年前借给他钱，有借条。"}}, "民间借贷", "", "", "五年前",
+                    "诉讼时效"},
+        AnalysisRow{"two years back is no cue", {{"client", "2024年借给他钱，有借条。"}}, "民间借贷", "", "", "", "诉讼时效"},
+        // A lawyer's question mentions a fact without establishing it.
+        AnalysisRow{"lawyer's question",
+                    {{"client", "朋友向我借钱一直不还。"}, {"lawyer", "有没有约定利息？利率是多少？"}},
+                    "民间借贷", "利息约定", "", "", "借贷关系是否成立并生效"},
+        AnalysisRow{"lease", {{"client", "房东不退押金，我已经退租了。"}}, "房屋租赁", "租赁合同及其期限", "", "",
+                    "违约责任与押金处理"},
+        AnalysisRow{"labour without a contract",
+                    {{"client", "公司口头辞退了我，我在那里上班两年，没签劳动合同。"}},
+                    "劳动争议", "工资标准与发放方式", "是否签订书面劳动合同", "没有书面劳动合同", "未签书面劳动合同的二倍工资"},
+        AnalysisRow{"divorce with a child", {{"client", "我想和老公离婚，孩子三岁，婚后买了房子。"}}, "离婚",
+                    "结婚时间与婚姻状况", "子女情况", "", "子女抚养"},
+        AnalysisRow{"traffic accident", {{"client", "我骑电动车被一辆车撞了，交警认定对方全责，我住院两周。"}},
+                    "机动车交通事故", "肇事车辆的保险情况", "交警的事故责任认定", "", "赔偿责任主体与保险顺序"},
+        AnalysisRow{"nothing recognised", {{"client", "您好，我想咨询一下。"}}, "", "对方当事人是谁", "", "", ""}));
+
+TEST(ConsultationAnalysis, IssuesCiteTheLibraryByLawAndArticle) {
+  Stand s;
+  auto result = main::analyse_consultation({{"client", "我借给他五万元，约定月息两分。"}}, 2026, s.ctx().statutes.get());
+  json laws;
+  for (const auto& issue : result.issues) {
+    if (issue["title"] == "利息能否主张及其上限") laws = issue["laws"];
+  }
+  ASSERT_EQ(laws.size(), 2u) << result.issues.dump();
+  EXPECT_EQ(laws[0], json({{"title", "中华人民共和国民法典"}, {"article", "第六百八十条"}}));
+  EXPECT_EQ(laws[1]["article"], "第二十五条");
+  // Every law of every cause is in the library.
+  for (const char* said : {"借钱 借条 利息 还款", "租金 押金 房东 卖房", "工资 辞退 没签 劳动合同", "离婚 孩子 房子",
+                           "车祸 交警 借车"}) {
+    for (const auto& issue : main::analyse_consultation({{"client", said}}, 2026, s.ctx().statutes.get()).issues) {
+      EXPECT_FALSE(issue["laws"].empty()) << said << " " << issue.dump();
+    }
+  }
+}
+
+// GETs the state every 50 ms until no turn is pending, at most 15 s (the analysis waits a second, then
+// queues behind other work on the job worker).
+json settled_state(Stand& s, const Account& a, const std::string& path) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+  json state;
+  while (std::chrono::steady_clock::now() < deadline) {
+    state = main_call(s, a, "GET", path).data();
+    bool pending = false;
+    for (const auto& t : state["turns"]) pending = pending || t["fastLineStatus"] == "pending";
+    if (!pending) return state;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return state;
+}
+
+TEST(Consultation, TurnsArePendingUntilTheAnalysisHasReadThem) {
+  Stand s;
+  Account a = s.account("intake@example.cn");
+  std::string w = make_workspace(s, a, "张三 · 民间借贷来访", "consultation");
+  std::string base = "/workspaces/" + w + "/consultation";
+
+  json empty = main_call(s, a, "GET", base + "/state").data();
+  EXPECT_EQ(empty, json({{"turns", json::array()}, {"fastLine", nullptr}, {"issues", json::array()},
+                         {"finishedAt", nullptr}, {"summaryDocumentId", nullptr}}));
+
+  Reply first = main_call(s, a, "POST", base + "/turns", {{"speaker", "client"}, {"text", " 我借给朋友五万元，没有借条。 "}});
+  ASSERT_EQ(first.status, 201) << first.body;
+  EXPECT_EQ(first.data()["seq"], 1);
+  EXPECT_EQ(first.data()["text"], "我借给朋友五万元，没有借条。");
+  EXPECT_EQ(first.data()["fastLineStatus"], "pending");
+  // A second turn while the first is still pending.
+  Reply second = main_call(s, a, "POST", base + "/turns", {{"speaker", "lawyer"}, {"text", "是转账还是现金？"}});
+  EXPECT_EQ(second.data()["seq"], 2);
+  EXPECT_EQ(second.data()["fastLineStatus"], "pending");
+
+  json state = settled_state(s, a, base + "/state");
+  ASSERT_EQ(state["turns"].size(), 2u);
+  for (const auto& t : state["turns"]) EXPECT_EQ(t["fastLineStatus"], "done") << state.dump();
+  EXPECT_EQ(state["turns"][0]["speaker"], "client");
+  EXPECT_EQ(state["turns"][1]["speaker"], "lawyer");
+  EXPECT_TRUE(has(state["fastLine"]["riskCues"], "没有借条"));
+  EXPECT_FALSE(has(state["fastLine"]["mustAskFacts"], "借条或借款合同"));
+  EXPECT_FALSE(state["fastLine"]["suggestedQuestions"].empty());
+  EXPECT_FALSE(state["issues"].empty());
+  EXPECT_TRUE(state["finishedAt"].is_null());
+
+  // A third turn closes a fact the analysis listed.
+  ASSERT_TRUE(has(state["fastLine"]["mustAskFacts"], "利息约定"));
+  main_call(s, a, "POST", base + "/turns", {{"speaker", "client"}, {"text", "约定了月息一分。"}});
+  json later = settled_state(s, a, base + "/state");
+  EXPECT_EQ(later["turns"].size(), 3u);
+  EXPECT_FALSE(has(later["fastLine"]["mustAskFacts"], "利息约定")) << later.dump();
+}
+
+TEST(Consultation, RefusesBadTurnsOtherKindsAndReadOnlyWorkspaces) {
+  Stand s;
+  Account a = s.account("refuse@example.cn");
+  std::string w = make_workspace(s, a, "来访", "consultation");
+  std::string path = "/workspaces/" + w + "/consultation/turns";
+  std::string long_text;
+  for (int i = 0; i < 4001; ++i) long_text += "字";
+  struct Bad {
+    json body;
+    const char* field;
+  };
+  for (const Bad& bad : {Bad{{{"speaker", "client"}}, "text"}, Bad{{{"speaker", "client"}, {"text", "  "}}, "text"},
+                         Bad{{{"speaker", "client"}, {"text", long_text}}, "text"},
+                         Bad{{{"speaker", "judge"}, {"text", "你好"}}, "speaker"}}) {
+    Reply r = main_call(s, a, "POST", path, bad.body);
+    EXPECT_EQ(r.status, 400) << r.body;
+    EXPECT_EQ(r.data()["field"], bad.field);
+  }
+  EXPECT_TRUE(main_call(s, a, "GET", "/workspaces/" + w + "/consultation/state").data()["turns"].empty());
+
+  std::string general = make_workspace(s, a, "通用");
+  for (const auto& [method, p] : {std::pair{"GET", "/consultation/state"}, std::pair{"POST", "/consultation/turns"}}) {
+    json body = std::string(method) == "POST" ? json{{"speaker", "client"}, {"text", "你好"}} : json(nullptr);
+    Reply r = main_call(s, a, method, "/workspaces/" + general + p, body);
+    EXPECT_EQ(r.status, 409) << r.body;
+    EXPECT_EQ(r.data()["code"], "WORKSPACE_KIND_MISMATCH");
+  }
+  EXPECT_EQ(main_call(s, a, "GET", "/workspaces/" + new_uuid() + "/consultation/state").status, 404);
+
+  ASSERT_EQ(main_call(s, a, "POST", path, {{"speaker", "client"}, {"text", "借钱不还"}}).status, 201);
+  ASSERT_EQ(main_call(s, a, "POST", "/workspaces/" + w + "/archive").status, 200);
+  Reply archived = main_call(s, a, "POST", path, {{"speaker", "client"}, {"text", "再说一句"}});
+  EXPECT_EQ(archived.status, 409);
+  EXPECT_EQ(archived.data()["code"], "WORKSPACE_READ_ONLY");
+  // The turns can still be read.
+  EXPECT_EQ(main_call(s, a, "GET", "/workspaces/" + w + "/consultation/state").data()["turns"].size(), 1u);
+}
+
+}  // namespace
+}  // namespace vemo::cloud::testing
