@@ -1,7 +1,6 @@
-import { useEffect, useRef, useState } from 'react';
-import { Button, Dialog, DialogActions, DialogBody, DialogContent, DialogSurface, DialogTitle, Text } from '@fluentui/react-components';
+import { Text } from '@fluentui/react-components';
+import { ConfirmDialog } from '../../shared/controls/ConfirmDialog';
 import { ErrorBar } from '../../shared/controls/ErrorBar';
-import { useFocusOnOpen } from '../../shared/controls/useFocusOnOpen';
 import type { Party } from './parties';
 
 export interface DeletePartyDialogProps {
@@ -14,41 +13,10 @@ export interface DeletePartyDialogProps {
 
 /** The confirmation before a party leaves the case; it cannot be dismissed while the call runs. */
 export function DeletePartyDialog({ party, error, onDelete, onClose }: DeletePartyDialogProps) {
-  const [busy, setBusy] = useState(false);
-  const confirm = useRef<HTMLButtonElement>(null);
-  useFocusOnOpen(party !== null, confirm);
-  useEffect(() => setBusy(false), [party]);
-
-  const close = () => {
-    if (!busy) onClose();
-  };
-  const remove = async () => {
-    if (!party || busy) return;
-    setBusy(true);
-    const removed = await onDelete(party);
-    setBusy(false);
-    if (removed) onClose();
-  };
-
   return (
-    <Dialog open={party !== null} modalType="alert" onOpenChange={(_e, data) => !data.open && close()}>
-      <DialogSurface>
-        <DialogBody>
-          <DialogTitle>删除「{party?.name}」？</DialogTitle>
-          <DialogContent>
-            <Text>从本案当事人里移除；已生成的文书不受影响。</Text>
-            <ErrorBar message={error} />
-          </DialogContent>
-          <DialogActions>
-            <Button disabled={busy} onClick={close}>
-              取消
-            </Button>
-            <Button ref={confirm} appearance="primary" disabled={busy} onClick={() => void remove()}>
-              {busy ? '删除中…' : '删除'}
-            </Button>
-          </DialogActions>
-        </DialogBody>
-      </DialogSurface>
-    </Dialog>
+    <ConfirmDialog subject={party} title={`删除「${party?.name ?? ''}」？`} confirmLabel="删除" busyLabel="删除中…" onConfirm={onDelete} onClose={onClose}>
+      <Text>从本案当事人里移除；已生成的文书不受影响。</Text>
+      <ErrorBar message={error} />
+    </ConfirmDialog>
   );
 }
