@@ -7,6 +7,7 @@
 #include "iam/routes.h"
 #include "knowledge/library.h"
 #include "knowledge/routes.h"
+#include "main/documents/routes.h"
 #include "main/reminders.h"
 #include "main/routes.h"
 
@@ -16,7 +17,9 @@ void add_service_routes(Router& api) {
   add_routes(api, "", kPageRoutes);
   add_routes(api, "/api/iam", iam::kRoutes);
   add_routes(api, "/api/main", main::kRoutes);
+  add_routes(api, "/api/main", main::documents::kRoutes);
   add_routes(api, "/api/ai", ai::kRoutes);
+  add_routes(api, "/api/ai", main::documents::kAiRoutes);
   add_routes(api, "/api/knowledge", knowledge::kRoutes);
 }
 

@@ -55,13 +55,24 @@ void restore_party(Context& ctx, const std::string& tenant_id, const Record& par
   ctx.records->restore(tenant_id, "party", party.id);
 }
 
+void restore_document(Context& ctx, const std::string& tenant_id, const Record& doc) {
+  try {
+    check_container(ctx, tenant_id, {doc.data.value("containerType", ""), doc.data.value("containerId", "")});
+  } catch (const ApiError& e) {
+    if (e.status != 404) throw;
+    throw errors::of(409, "CONTAINER_DELETED", "所属案件或工作区已在回收站，请先恢复它");
+  }
+  ctx.records->restore(tenant_id, "document", doc.id);
+}
+
 struct Kind {
   const char* type;
   Restorer restore;
 };
 // The kinds that exist in this service so far.
 constexpr std::array kRestorable = {Kind{"matter", restore_matter}, Kind{"workspace", restore_workspace},
-                                    Kind{"material", restore_material}, Kind{"party", restore_party}};
+                                    Kind{"material", restore_material}, Kind{"party", restore_party},
+                                    Kind{"document", restore_document}};
 
 const Kind* restorable(const std::string& type) {
   for (const auto& kind : kRestorable) {

@@ -1,0 +1,57 @@
+#pragma once
+// What drafting knows of a document's case: the matter's particulars, the container's parties, events
+// and the recognised text of its materials, and the statutes a template's topic retrieves.
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "core/context.h"
+#include "core/http.h"
+#include "core/records.h"
+
+namespace vemo::cloud::main::documents {
+
+struct PartyFact {
+  std::string side;     // "ours", "opposing", "third", "neutral"
+  std::string variant;  // "natural-person" or "legal-person"
+  std::string name;
+  json details;  // an object
+};
+
+struct EventFact {
+  std::string date;  // YYYY-MM-DD
+  std::string label;
+};
+
+struct MaterialFact {
+  std::string title;
+  std::string text;  // recognised text; may be empty
+};
+
+struct StatuteFact {
+  std::string id;  // the library's chunk id
+  std::string law;
+  std::string article_no;
+  std::string text;
+};
+
+struct CaseFacts {
+  // Token values: court, caseNo, cause, ourParty, counterparty, title, today ("2026年3月5日"), todayIso.
+  // A token without a value is left out.
+  std::map<std::string, std::string> values;
+  std::vector<PartyFact> parties;
+  std::vector<EventFact> events;  // by date
+  std::vector<MaterialFact> materials;
+  std::vector<StatuteFact> statutes;
+};
+
+// Reads the facts of the document's container (on the main context).
+CaseFacts gather_facts(Context& ctx, const std::string& tenant_id, const Record& doc);
+// The statutes the library ranks first for `query`, at most `limit`; none without a library.
+std::vector<StatuteFact> retrieve_statutes(Context& ctx, const std::string& query, size_t limit);
+
+// The variant of a party known only by name: organisations by the words their names carry.
+std::string variant_of_name(const std::string& name);
+
+}  // namespace vemo::cloud::main::documents

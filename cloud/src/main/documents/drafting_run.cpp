@@ -1,0 +1,247 @@
+#include "main/documents/drafting_run.h"
+
+#include <glib.h>
+
+#include <memory>
+
+#include "core/errors.h"
+#include "core/runlog.h"
+#include "main/documents/assembler.h"
+#include "main/documents/documents.h"
+#include "main/documents/revise.h"
+#include "main/documents/sections.h"
+#include "main/documents/templates.h"
+
+namespace vemo::cloud::main::documents {
+
+namespace {
+constexpr size_t kStatutesQuoted = 2;
+
+struct Step {
+  std::string type;
+  json payload;
+};
+
+// What the main context writes, one step per tick, then the new version and the final state.
+struct Playback {
+  Context* ctx;
+  std::string tenant_id;
+  std::string doc_id;
+  std::string run_id;
+  std::vector<Step> steps;
+  size_t next = 0;
+  json sections;  // the version to commit
+  std::string summary;
+  std::optional<std::string> error_code;  // set: the run fails with it
+};
+
+json drafting_state(const std::string& status, const std::string& run_id, const std::optional<std::string>& code) {
+  json error = nullptr;
+  if (code) error = {{"code", *code}, {"message", *code == "RUN_CANCELLED" ? "起草已停止" : "起草失败"}};
+  return {{"status", status}, {"runId", run_id}, {"error", error}};
+}
+
+void stage(Playback& p, const char* name) { p.steps.push_back({"stage.updated", {{"stage", name}}}); }
+
+// The section's text in two pieces cut on a character boundary, as it streams.
+std::vector<std::string> pieces_of(const std::string& text) {
+  if (text.empty()) return {};
+  size_t half = text.size() / 2;
+  while (half > 0 && (static_cast<unsigned char>(text[half]) & 0xC0) == 0x80) --half;
+  if (half == 0) return {text};
+  return {text.substr(0, half), text.substr(half)};
+}
+
+void write_section(Playback& p, const json& section, size_t index, size_t total, bool stream) {
+  std::string key = section.value("key", "");
+  p.steps.push_back({"section.started", {{"sectionKey", key}, {"index", index}, {"total", total}}});
+  if (stream) {
+    for (const std::string& piece : pieces_of(content_text(section["content"]))) {
+      p.steps.push_back({"section.delta", {{"sectionKey", key}, {"text", piece}}});
+    }
+  }
+  p.steps.push_back({"section.finalized", {{"section", section}}});
+}
+
+const json* locked_section(const json& sections, const std::string& key) {
+  for (const json& s : sections) {
+    if (s.value("key", "") == key && s.value("locked", false)) return &s;
+  }
+  return nullptr;
+}
+
+std::string with_instruction(std::string summary, const std::string& instruction) {
+  return instruction.empty() ? summary : summary + "：" + instruction;
+}
+
+void plan_document(Context& ctx, Playback& p, const Record& doc, const json& tmpl, const json& current,
+                   const std::string& instructions) {
+  json sources = json::array();
+  p.sections = assembled_sections(ctx, p.tenant_id, doc, tmpl, doc.data.value("renderMode", "narrative"), current, &sources);
+  p.steps.push_back({"run.started", json::object()});
+  stage(p, "context");
+  stage(p, "plan");
+  if (!sources.empty()) p.steps.push_back({"sources.updated", {{"sources", sources}}});
+  stage(p, "drafting");
+  for (size_t i = 0; i < p.sections.size(); ++i) {
+    write_section(p, p.sections[i], i, p.sections.size(), !p.sections[i].value("locked", false));
+  }
+  stage(p, "validate");
+  stage(p, "render");
+  stage(p, "finalize");
+  p.summary = with_instruction(doc.data.value("currentVersionNo", 0) > 1 ? "AI 重新起草" : "AI 起草", instructions);
+}
+
+void plan_revision(Context& ctx, Playback& p, const Record& doc, const json* tmpl, const json& current,
+                   const std::string& key, const std::string& instruction) {
+  p.sections = current;
+  json* target = nullptr;
+  for (json& s : p.sections) {
+    if (s.value("key", "") == key) target = &s;
+  }
+  if (!target) throw errors::not_found();
+  json rebuilt = *target;
+  if (const json* ts = template_section(tmpl, key)) {
+    CaseFacts facts = gather_facts(ctx, p.tenant_id, doc);
+    facts.statutes = retrieve_statutes(ctx, statute_query(*ts, facts), kStatutesQuoted);
+    rebuilt = assemble_section(*ts, doc.data.value("renderMode", "narrative"), facts);
+  }
+  json content = revised_content((*target)["content"], instruction, rebuilt["content"]);
+  if (content == rebuilt["content"]) (*target)["sourceIds"] = rebuilt["sourceIds"];
+  (*target)["content"] = content;
+  (*target)["generatedBy"] = "assembler";
+  (*target)["narrativeOverride"] = false;
+  validate_section(*target);
+  p.steps.push_back({"run.started", json::object()});
+  stage(p, "context");
+  stage(p, "drafting");
+  write_section(p, *target, 0, 1, true);
+  stage(p, "validate");
+  stage(p, "finalize");
+  p.summary = "AI 改写「" + target->value("title", "") + "」：" + instruction;
+}
+
+void commit(Playback& p) {
+  Context& ctx = *p.ctx;
+  if (p.error_code) {
+    set_drafting(ctx, p.tenant_id, p.doc_id, drafting_state("failed", p.run_id, p.error_code));
+    ctx.runs->finish(p.run_id, "failed", p.error_code);
+    return;
+  }
+  Record updated = add_version(ctx, p.tenant_id, p.doc_id, p.sections, "ai", p.summary, std::nullopt,
+                               {{"drafting", drafting_state("completed", p.run_id, std::nullopt)}});
+  ctx.runs->append(p.run_id, "document.finalized", {{"document", document_json(updated)}});
+  ctx.runs->finish(p.run_id, "completed", std::nullopt);
+}
+
+// One tick: the next event, or the commit. False once the run has ended (here or by a stop).
+bool play(Playback& p) {
+  Context& ctx = *p.ctx;
+  auto state = ctx.runs->state(p.run_id);
+  if (!state || state->finished_at) return false;
+  try {
+    if (p.next < p.steps.size()) {
+      const Step& step = p.steps[p.next++];
+      if (step.type == "run.started") {
+        ctx.runs->set_status(p.run_id, "running");
+        set_drafting(ctx, p.tenant_id, p.doc_id, drafting_state("running", p.run_id, std::nullopt));
+      }
+      ctx.runs->append(p.run_id, step.type, step.payload);
+      return true;
+    }
+    commit(p);
+  } catch (const ApiError&) {
+    // The document went away meanwhile (deleted): the run ends without a version.
+    ctx.runs->finish(p.run_id, "failed", std::string("RUN_FAILED"));
+  }
+  return false;
+}
+
+void schedule(std::unique_ptr<Playback> playback) {
+  Context& ctx = *playback->ctx;
+  if (!play(*playback)) return;
+  GSource* src = g_timeout_source_new(static_cast<guint>(ctx.options.drafting_step_ms));
+  g_source_set_callback(
+      src, [](gpointer data) -> gboolean { return play(*static_cast<Playback*>(data)) ? G_SOURCE_CONTINUE : G_SOURCE_REMOVE; },
+      playback.release(), [](gpointer data) { delete static_cast<Playback*>(data); });
+  g_source_attach(src, ctx.main);
+  g_source_unref(src);
+}
+}  // namespace
+
+json assembled_sections(Context& ctx, const std::string& tenant_id, const Record& doc, const json& tmpl,
+                        const std::string& render_mode, const json& current, json* sources) {
+  CaseFacts facts = gather_facts(ctx, tenant_id, doc);
+  const json& defs = tmpl["definition"]["sections"];
+  for (const json& ts : defs) {
+    if (ts.value("fill", "") == "facts") {
+      facts.statutes = retrieve_statutes(ctx, statute_query(ts, facts), kStatutesQuoted);
+      break;
+    }
+  }
+  if (sources) *sources = sources_of(facts);
+  json out = json::array();
+  for (const json& ts : defs) {
+    const json* kept = locked_section(current, ts.value("key", ""));
+    bool fits = kept && kind_of((*kept)["content"]) == section_kind(ts, render_mode);
+    out.push_back(fits ? *kept : assemble_section(ts, render_mode, facts));
+  }
+  return out;
+}
+
+Record start_drafting(Context& ctx, const std::string& tenant_id, const Record& doc, const DraftingRequest& request,
+                      std::optional<int64_t> expected_version) {
+  auto playback = std::make_unique<Playback>();
+  playback->ctx = &ctx;
+  playback->tenant_id = tenant_id;
+  playback->doc_id = doc.id;
+  const json& id = member(doc.data, "templateId");
+  const json* tmpl = id.is_string() ? find_template(id.get<std::string>()) : nullptr;
+  json current = current_version(ctx, tenant_id, doc).data["sections"];
+  if (request.section_key) {
+    plan_revision(ctx, *playback, doc, tmpl, current, *request.section_key, request.instruction);
+  } else if (tmpl) {
+    plan_document(ctx, *playback, doc, *tmpl, current, request.instruction);
+  } else {
+    playback->steps = {{"run.started", json::object()}, {"stage.updated", {{"stage", "context"}}}};
+    playback->error_code = "TEMPLATE_INVALID";
+  }
+
+  Tx tx(ctx.db.conn());
+  Record run = ctx.records->create(tenant_id, kDraftingRunKind, doc.id,
+                                   {{"sectionKey", request.section_key ? json(*request.section_key) : json(nullptr)},
+                                    {"instruction", request.instruction}});
+  Record updated = ctx.records->update(tenant_id, kDocumentKind, doc.id,
+                                       {{"drafting", drafting_state("requested", run.id, std::nullopt)}},
+                                       expected_version);
+  ctx.runs->open(run.id, tenant_id, "drafting");
+  tx.commit();
+  playback->run_id = run.id;
+  // The first event follows a tick later, so the answer to the request goes out first.
+  GSource* src = g_timeout_source_new(static_cast<guint>(ctx.options.drafting_step_ms));
+  g_source_set_callback(
+      src,
+      [](gpointer data) -> gboolean {
+        schedule(std::unique_ptr<Playback>(static_cast<Playback*>(data)));
+        return G_SOURCE_REMOVE;
+      },
+      playback.release(), nullptr);
+  g_source_attach(src, ctx.main);
+  g_source_unref(src);
+  return updated;
+}
+
+Record get_drafting_run(Context& ctx, const std::string& tenant_id, const Record& doc, const std::string& run_id) {
+  auto run = ctx.records->find(tenant_id, kDraftingRunKind, run_id);
+  if (!run || run->container != doc.id) throw errors::not_found();
+  return *run;
+}
+
+void stop_drafting(Context& ctx, const std::string& tenant_id, const Record& doc, const Record& run) {
+  auto state = ctx.runs->state(run.id);
+  if (!state || state->finished_at) return;
+  set_drafting(ctx, tenant_id, doc.id, drafting_state("failed", run.id, std::string("RUN_CANCELLED")));
+  ctx.runs->finish(run.id, "failed", std::string("RUN_CANCELLED"));
+}
+
+}  // namespace vemo::cloud::main::documents

@@ -1,0 +1,35 @@
+#pragma once
+// Request handlers of templates, documents, drafting runs and contract reviews.
+
+#include "core/http.h"
+
+namespace vemo::cloud::main::documents {
+
+// The template library (template_handlers.cpp).
+Response list_templates(Request& r);
+Response list_template_forms(Request& r);
+Response get_template(Request& r);
+Response resolve_template_route(Request& r);
+
+// Documents and their versions (document_handlers.cpp, version_handlers.cpp).
+Response list_documents(Request& r);
+Response create_document_route(Request& r);
+Response get_document_route(Request& r);
+Response rename_document(Request& r);
+Response delete_document(Request& r);
+Response patch_sections(Request& r);
+Response change_status(Request& r);
+Response convert_document(Request& r);
+Response document_markdown(Request& r);
+Response list_versions(Request& r);
+Response get_version_route(Request& r);
+Response restore_version(Request& r);
+Response diff_versions(Request& r);
+
+// Drafting runs (drafting_handlers.cpp); stop and events are served by the ai service.
+Response redraft_document(Request& r);
+Response revise_section(Request& r);
+Response stop_drafting_run(Request& r);
+Response drafting_run_events(Request& r);
+
+}  // namespace vemo::cloud::main::documents
