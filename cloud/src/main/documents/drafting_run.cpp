@@ -1,11 +1,10 @@
 #include "main/documents/drafting_run.h"
 
-#include <glib.h>
-
 #include <memory>
 
 #include "core/errors.h"
 #include "core/runlog.h"
+#include "core/ticks.h"
 #include "main/documents/assembler.h"
 #include "main/documents/documents.h"
 #include "main/documents/revise.h"
@@ -157,16 +156,6 @@ bool play(Playback& p) {
   return false;
 }
 
-void schedule(std::unique_ptr<Playback> playback) {
-  Context& ctx = *playback->ctx;
-  if (!play(*playback)) return;
-  GSource* src = g_timeout_source_new(static_cast<guint>(ctx.options.drafting_step_ms));
-  g_source_set_callback(
-      src, [](gpointer data) -> gboolean { return play(*static_cast<Playback*>(data)) ? G_SOURCE_CONTINUE : G_SOURCE_REMOVE; },
-      playback.release(), [](gpointer data) { delete static_cast<Playback*>(data); });
-  g_source_attach(src, ctx.main);
-  g_source_unref(src);
-}
 }  // namespace
 
 json assembled_sections(Context& ctx, const std::string& tenant_id, const Record& doc, const json& tmpl,
@@ -218,16 +207,8 @@ Record start_drafting(Context& ctx, const std::string& tenant_id, const Record& 
   tx.commit();
   playback->run_id = run.id;
   // The first event follows a tick later, so the answer to the request goes out first.
-  GSource* src = g_timeout_source_new(static_cast<guint>(ctx.options.drafting_step_ms));
-  g_source_set_callback(
-      src,
-      [](gpointer data) -> gboolean {
-        schedule(std::unique_ptr<Playback>(static_cast<Playback*>(data)));
-        return G_SOURCE_REMOVE;
-      },
-      playback.release(), nullptr);
-  g_source_attach(src, ctx.main);
-  g_source_unref(src);
+  repeat_on(ctx.main, static_cast<unsigned>(ctx.options.drafting_step_ms),
+            [p = std::shared_ptr<Playback>(std::move(playback))] { return play(*p); });
   return updated;
 }
 
