@@ -347,6 +347,22 @@ TEST(Documents, DeletedDocumentsGoToTheRecycleBin) {
   EXPECT_EQ(get_view(s, a, id)["version"], view["version"]);
 }
 
+TEST(Documents, TheSamePhraseEditedInTwoDocumentsBecomesAMemoryCandidate) {
+  Stand s({}, 3600, fast_drafting);
+  Account a = s.account("a@example.cn");
+  std::string matter = make_matter(s, a, "合同纠纷");
+  auto pending = [&] { return main_call(s, a, "GET", "/preferences/candidates?status=pending").data()["records"]; };
+  for (int i = 0; i < 2; ++i) {
+    json view = create_document(s, a, matter);
+    view = edit_section(s, a, view, "facts", {{"kind", "prose"}, {"text", "起诉人与被告于去年签订合同。"}});
+    EXPECT_EQ(pending().size(), 0u) << "a first wording is no edit";
+    edit_section(s, a, view, "facts", {{"kind", "prose"}, {"text", "原告与被告于去年签订合同。"}});
+  }
+  json proposed = pending();
+  ASSERT_EQ(proposed.size(), 1u);
+  EXPECT_EQ(proposed[0]["text"], "用「原告」代替「起诉人」");
+}
+
 struct DocRoute {
   const char* service;
   const char* method;

@@ -8,6 +8,7 @@
 #include "main/documents/sections.h"
 #include "main/documents/templates.h"
 #include "main/matters.h"
+#include "main/phrase_learning.h"
 
 namespace vemo::cloud::main::documents {
 
@@ -199,6 +200,8 @@ Response patch_sections(Request& r) {
     if (change.contains("content")) {
       auto content = checked_content(c, at + ".content", change["content"], kind_of(section["content"]));
       c.check();
+      // The user's own wording teaches the writing preferences.
+      learn_from_edit(r.ctx, r.tenant_id, r.user_id, doc.id, content_text(section["content"]), content_text(*content));
       section["content"] = *content;
       if (section["generatedBy"].is_null()) section["generatedBy"] = "user";
       section["narrativeOverride"] = false;
