@@ -363,6 +363,24 @@ TEST(Documents, TheSamePhraseEditedInTwoDocumentsBecomesAMemoryCandidate) {
   EXPECT_EQ(proposed[0]["text"], "用「原告」代替「起诉人」");
 }
 
+TEST(Documents, AWorkspaceTakesDocumentsUntilItIsArchived) {
+  Stand s({}, 3600, fast_drafting);
+  Account a = s.account("a@example.cn");
+  Reply w = main_call(s, a, "POST", "/workspaces", {{"title", "咨询"}, {"kind", "general"}});
+  ASSERT_EQ(w.status, 201) << w.body;
+  std::string workspace = w.data()["id"];
+  json view = create_document(s, a, "", {{"containerType", "workspace"}, {"containerId", workspace}});
+  EXPECT_EQ(view["document"]["containerType"], "workspace");
+  json list = main_call(s, a, "GET", "/documents?containerType=workspace&containerId=" + workspace).data();
+  EXPECT_EQ(list["total"], 1);
+  ASSERT_EQ(main_call(s, a, "POST", "/workspaces/" + workspace + "/archive").status, 200);
+  Reply refused = main_call(s, a, "POST", "/documents",
+                            {{"idempotencyKey", new_uuid()}, {"containerType", "workspace"}, {"containerId", workspace},
+                             {"form", "complaint"}, {"stance", "claimant"}, {"title", "起诉状"}});
+  EXPECT_EQ(refused.status, 409) << refused.body;
+  EXPECT_EQ(refused.data()["code"], "WORKSPACE_READ_ONLY");
+}
+
 struct DocRoute {
   const char* service;
   const char* method;

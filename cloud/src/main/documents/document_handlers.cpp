@@ -7,6 +7,7 @@
 #include "main/documents/handlers.h"
 #include "main/documents/sections.h"
 #include "main/documents/templates.h"
+#include "main/containers.h"
 #include "main/matters.h"
 #include "main/phrase_learning.h"
 
@@ -136,7 +137,7 @@ Response create_document_route(Request& r) {
   }
   f.check();
   return idempotent(r, *key, [&] {
-    check_container(r.ctx, r.tenant_id, container);
+    check_writable_container(r.ctx, r.tenant_id, container);
     Fields choice(body);
     // Without a cause of its own the document takes its case's.
     std::string cause_code = cause && !cause->empty() ? *cause : matter_key(r.ctx, r.tenant_id, container, "causeCode");
