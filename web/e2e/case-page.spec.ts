@@ -47,7 +47,7 @@ for (const size of [
     expect(await overflowing(page)).toEqual([]);
     await shot(page, `case-page-${size.width}.png`);
 
-    await page.getByRole('button', { name: '更多操作' }).click();
+    await page.getByRole('button', { name: '更多操作', exact: true }).click();
     await expect(page.getByRole('menuitem', { name: '关联本机文件夹' })).toBeVisible();
     await shot(page, `case-page-menu-${size.width}.png`);
     await page.getByRole('menuitem', { name: '编辑案件信息' }).click();
@@ -82,7 +82,7 @@ test('an arbitration case: "未建模" and the not-modelled note; delete goes ba
   await expect(progress.getByText(/程序线尚未建模/)).toBeVisible();
   await shot(page, 'case-page-arbitration.png');
 
-  await page.getByRole('button', { name: '更多操作' }).click();
+  await page.getByRole('button', { name: '更多操作', exact: true }).click();
   await page.getByRole('menuitem', { name: '删除案件' }).click();
   const confirm = page.getByRole('alertdialog', { name: `删除「${ARBITRATION}」？` });
   await expect(confirm.getByText('案件连同任务、事件、提醒与案情草稿一起移入回收站。')).toBeVisible();

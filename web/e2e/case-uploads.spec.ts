@@ -74,7 +74,7 @@ async function materials(request: APIRequestContext, account: Account, matterId:
 }
 
 async function rowMenu(row: Locator, item: string): Promise<void> {
-  await row.getByRole('button', { name: '更多操作' }).click();
+  await row.getByRole('button', { name: '更多操作', exact: true }).click();
   await row.page().getByRole('menuitem', { name: item }).click();
 }
 

@@ -109,7 +109,7 @@ test('the materials tab of a case with a demonstration folder, at both window si
     expect(await overflowing(page)).toEqual([]);
     await page.screenshot({ path: join(artifacts, `materials-tab-${size.width}x${size.height}.png`) });
   }
-  await list.getByRole('listitem', { name: '物业费催缴通知' }).getByRole('button', { name: '更多操作' }).click();
+  await list.getByRole('listitem', { name: '物业费催缴通知' }).getByRole('button', { name: '更多操作', exact: true }).click();
   await expect(page.getByRole('menuitem', { name: '取消置顶' })).toBeVisible();
   await page.screenshot({ path: join(artifacts, 'materials-tab-menu-960x680.png'), animations: 'disabled' });
 });
