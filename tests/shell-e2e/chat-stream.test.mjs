@@ -58,7 +58,11 @@ test('the first streamed text is on the page while the stand-in still runs the a
   const messages = await ai(`/conversations/${records[0].id}/messages`);
   const list = messages.records ?? messages.messages ?? messages;
   const assistant = list.find((m) => m.role === 'assistant');
-  const { run } = await ai(`/conversations/${records[0].id}/runs/${assistant.runId}`);
+  // The footer shows with the finalized answer; the run itself is closed one stand-in tick later.
+  const run = await waitFor('the run to end', async () => {
+    const { run: r } = await ai(`/conversations/${records[0].id}/runs/${assistant.runId}`);
+    return r.finishedAt ? r : null;
+  }, 10000);
   assert.equal(run.status, 'completed');
   const finishedAt = Date.parse(run.finishedAt);
   assert.ok(first.at < finishedAt, `first text at ${first.at}, run finished at ${finishedAt}`);
