@@ -32,4 +32,10 @@ Response revise_section(Request& r);
 Response stop_drafting_run(Request& r);
 Response drafting_run_events(Request& r);
 
+// Contract reviews (review_handlers.cpp).
+Response list_reviews(Request& r);
+Response create_review_route(Request& r);
+Response get_review(Request& r);
+Response redraft_review_route(Request& r);
+
 }  // namespace vemo::cloud::main::documents

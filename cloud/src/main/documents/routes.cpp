@@ -25,6 +25,10 @@ const RouteEntry kTable[] = {
     {"GET", "/tenants/{tenantId}/documents/{documentId}/versions/{versionNo}", Access::member, get_version_route},
     {"POST", "/tenants/{tenantId}/documents/{documentId}/versions/{versionNo}/restore", Access::member, restore_version},
     {"GET", "/tenants/{tenantId}/documents/{documentId}/versions/{from}/diff/{to}", Access::member, diff_versions},
+    {"GET", "/tenants/{tenantId}/contract-reviews", Access::member, list_reviews},
+    {"POST", "/tenants/{tenantId}/contract-reviews", Access::member, create_review_route},
+    {"GET", "/tenants/{tenantId}/contract-reviews/{workspaceId}", Access::member, get_review},
+    {"POST", "/tenants/{tenantId}/contract-reviews/{workspaceId}/redraft", Access::member, redraft_review_route},
 };
 
 const RouteEntry kAiTable[] = {
