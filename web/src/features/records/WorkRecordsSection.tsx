@@ -2,7 +2,8 @@ import { Button, Spinner, Text, makeStyles, tokens } from '@fluentui/react-compo
 import { StatusBadge } from '../../shared/controls/StatusBadge';
 import { dayLabel } from '../../shared/dates';
 import { useStore } from '../../shared/store';
-import { durationLabel, moneyLabel, recordValueLabel, workRecordKindLabel, type WorkRecord } from './workRecords';
+import { durationLabel } from '../../shared/durations';
+import { moneyLabel, recordValueLabel, workRecordKindLabel, type WorkRecord } from './workRecords';
 import type { WorkRecordsStore } from './workRecordsStore';
 
 const useStyles = makeStyles({

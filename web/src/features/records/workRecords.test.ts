@@ -1,19 +1,7 @@
 import { describe, expect, test } from 'vitest';
 import { notesInOrder, noteOf } from './notes';
 import { isWorkRecordFormValid, newWorkRecordForm, workRecordBody, workRecordFormOf } from './workRecordForm';
-import { durationLabel, moneyLabel, workRecordOf } from './workRecords';
-
-test.each([
-  [90, '1 小时 30 分'],
-  [120, '2 小时'],
-  [45, '45 分钟'],
-  [60, '1 小时'],
-  [0, '0 分钟'],
-  [null, '0 分钟'],
-  [1441, '24 小时 1 分'],
-])('duration of %j minutes: %s', (minutes, label) => {
-  expect(durationLabel(minutes)).toBe(label);
-});
+import { moneyLabel, workRecordOf } from './workRecords';
 
 test.each([
   [5000, '¥ 5,000.00'],

@@ -1,4 +1,5 @@
 import type { ApiRecord } from '@vemo/norvane-api';
+import { durationLabel } from '../../shared/durations';
 
 // Work records (time, fees received, expenses paid) and how their values read.
 
@@ -26,15 +27,6 @@ export const WORK_RECORD_KINDS = [
 ] as const;
 
 export const workRecordKindLabel = (kind: string): string => WORK_RECORD_KINDS.find((k) => k.value === kind)?.label ?? kind;
-
-/** 90 → "1 小时 30 分", 120 → "2 小时", 45 → "45 分钟"; nothing → "0 分钟". */
-export function durationLabel(minutes: number | null | undefined): string {
-  const total = typeof minutes === 'number' && Number.isFinite(minutes) && minutes > 0 ? Math.round(minutes) : 0;
-  if (total < 60) return `${total} 分钟`;
-  const hours = Math.floor(total / 60);
-  const rest = total % 60;
-  return rest === 0 ? `${hours} 小时` : `${hours} 小时 ${rest} 分`;
-}
 
 const MONEY = new Intl.NumberFormat('zh-CN', { minimumFractionDigits: 2, maximumFractionDigits: 2 });
 
