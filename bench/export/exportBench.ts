@@ -1,4 +1,5 @@
 // Lays out the two large exports once each (after one warm-up of the font) and reports time and peak memory.
+// The process's CPU time is reported beside the wall time: on a shared machine it is the steadier figure.
 import { readFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { dirname, join } from 'node:path';
@@ -17,15 +18,23 @@ const font = woffToSfnt(new Uint8Array(readFileSync(join(fontDir, 'noto-serif-sc
 const scan = new Uint8Array(readFileSync(process.argv[2]));
 const style = defaultExportStyle();
 
-async function timed<T>(run: () => Promise<T>): Promise<[T, number]> {
-  const start = performance.now();
-  const result = await run();
-  return [result, performance.now() - start];
+interface Timing {
+  ms: number;
+  cpuMs: number;
 }
 
-function report(name: string, ms: number, pages: number, bytes: number): boolean {
+async function timed<T>(run: () => Promise<T>): Promise<[T, Timing]> {
+  const start = performance.now();
+  const cpu = process.cpuUsage();
+  const result = await run();
+  const used = process.cpuUsage(cpu);
+  return [result, { ms: performance.now() - start, cpuMs: (used.user + used.system) / 1000 }];
+}
+
+function report(name: string, { ms, cpuMs }: Timing, pages: number, bytes: number): boolean {
   const ok = ms < kLimitMs;
-  console.log(`${name}: ${pages} pages, ${(bytes / 1e6).toFixed(1)} MB, ${(ms / 1000).toFixed(2)} s (target < 5 s) ${ok ? 'ok' : 'SLOW'}`);
+  const seconds = (value: number) => (value / 1000).toFixed(2);
+  console.log(`${name}: ${pages} pages, ${(bytes / 1e6).toFixed(1)} MB, ${seconds(ms)} s (target < 5 s) ${ok ? 'ok' : 'SLOW'}, CPU ${seconds(cpuMs)} s`);
   return ok;
 }
 
@@ -37,20 +46,20 @@ async function scannedPdf(pages: number): Promise<Uint8Array> {
 }
 
 const paragraph = '本所律师根据委托人提供的材料，对合同的订立、履行及违约责任进行了审查，认为被告未按约定期限支付货款，应当承担继续履行及赔偿损失的责任。';
-const markdown = Array.from({ length: 1500 }, (_, i) => (i % 50 === 0 ? `## 第 ${i / 50 + 1} 部分\n\n${paragraph.repeat(3)}` : paragraph.repeat(3))).join('\n\n');
+const markdown = Array.from({ length: 2260 }, (_, i) => (i % 50 === 0 ? `## 第 ${i / 50 + 1} 部分\n\n${paragraph.repeat(3)}` : paragraph.repeat(3))).join('\n\n');
 
 const [onePage] = await timed(() => markdownToPdf('短文一段。', '一页', font, style));
 console.log(`one-page PDF: ${(onePage.length / 1e6).toFixed(2)} MB (the font is embedded whole)`);
 
-const [longPdf, longMs] = await timed(() => markdownToPdf(markdown, '长文档', font, style));
+const [longPdf, longTime] = await timed(() => markdownToPdf(markdown, '长文档', font, style));
 const longPages = (await PDFDocument.load(longPdf)).getPageCount();
-let ok = report('Markdown PDF', longMs, longPages, longPdf.length);
+let ok = report('Markdown PDF', longTime, longPages, longPdf.length);
 
 const documents: DossierDocument[] = [];
 for (let i = 0; i < 20; i++) documents.push({ title: `扫描件${i + 1}`, category: '证据', date: null, source: { kind: 'pdf', bytes: await scannedPdf(25) } });
 const dossier = { title: '基准案件', caseNo: null, court: null, cause: null, caseType: '民事', role: '原告代理', parties: [], summaryMarkdown: '', documents };
-const [dossierPdf, dossierMs] = await timed(() => buildCaseDossier(dossier, font, style));
-ok = report('dossier', dossierMs, (await PDFDocument.load(dossierPdf)).getPageCount(), dossierPdf.length) && ok;
+const [dossierPdf, dossierTime] = await timed(() => buildCaseDossier(dossier, font, style));
+ok = report('dossier', dossierTime, (await PDFDocument.load(dossierPdf)).getPageCount(), dossierPdf.length) && ok;
 
 const rss = process.resourceUsage().maxRSS * 1024;
 console.log(`peak RSS: ${(rss / 1e6).toFixed(0)} MB (target < 1024 MB) ${rss < kLimitRss ? 'ok' : 'HIGH'}`);

@@ -1,6 +1,7 @@
 import fontkit from '@pdf-lib/fontkit';
 import type { Font } from '@pdf-lib/fontkit';
 import type { PDFDocument, PDFFont } from 'pdf-lib';
+import { withPlainLayout } from './plainLayout';
 import { woffToSfnt } from './woff';
 
 // The fonts of one PDF: the main font first, then fallbacks that cover characters it lacks. Each code point is
@@ -48,7 +49,7 @@ export class FontSet implements TextMeasure {
   static async embed(doc: PDFDocument, fontBytes: readonly Uint8Array[]): Promise<FontSet> {
     const parsed = fontBytes.map(parseFont);
     const bySfnt = new Map(parsed.map(({ sfnt, font }) => [sfnt, font]));
-    doc.registerFontkit({ create: (bytes: Uint8Array) => bySfnt.get(bytes) ?? fontkit.create(bytes) } as typeof fontkit);
+    doc.registerFontkit({ create: (bytes: Uint8Array) => withPlainLayout(bySfnt.get(bytes) ?? fontkit.create(bytes)) } as typeof fontkit);
     const pdfFonts: PDFFont[] = [];
     for (const { sfnt } of parsed) pdfFonts.push(await doc.embedFont(sfnt, { subset: false }));
     return new FontSet(

@@ -101,11 +101,12 @@ export class PdfLayoutEngine {
 
   private drawRuns(text: string, x: number, y: number, size: number, page: PDFPage, colour: Colour, rotate = 0): void {
     const angle = (rotate * Math.PI) / 180;
+    const runs = this.fonts.runs(text);
     let at = 0;
-    for (const run of this.fonts.runs(text)) {
+    runs.forEach((run, index) => {
       page.drawText(run.text, { x: x + at * Math.cos(angle), y: y + at * Math.sin(angle), size, font: run.font, color: colour, rotate: degrees(rotate) });
-      at += run.font.widthOfTextAtSize(run.text, size);
-    }
+      if (index < runs.length - 1) at += run.font.widthOfTextAtSize(run.text, size);
+    });
   }
 
   draw(text: string, x: number, y: number, size: number, bold: boolean, page: PDFPage = this.page, colour: Colour = kText): void {
