@@ -1,5 +1,6 @@
 // Contract reviews: a pasted or uploaded contract reaching its redline, the failed review without text,
-// stance and preset deciding the comments, redraft, attaching to a case, and tenant isolation.
+// stance and preset deciding the comments, redraft, attaching to a case before or after the redline, and tenant
+// isolation.
 
 #include <gtest/gtest.h>
 
@@ -200,6 +201,27 @@ TEST(ContractReviews, RedraftWithAnotherPresetAndAttachToACase) {
   Reply read_only = main_call(s, a, "POST", "/contract-reviews/" + w + "/redraft", json::object());
   EXPECT_EQ(read_only.status, 409) << read_only.body;
   EXPECT_EQ(read_only.data()["code"], "WORKSPACE_READ_ONLY");
+}
+
+TEST(ContractReviews, ARedlineWrittenAfterTheAttachGoesIntoTheCase) {
+  // Slow enough that the attach comes while the contract's text is still being taken.
+  Stand s({}, 3600, [](Options& o) { o.drafting_step_ms = 100; });
+  Account a = s.account("a@example.cn");
+  std::string w = start_review(s, a, {{"stance", "respondent"}, {"text", kLease}});
+  std::string matter = make_matter(s, a, "租赁合同纠纷");
+  Reply attached = main_call(s, a, "POST", "/workspaces/" + w + "/attach", {{"matterId", matter}});
+  ASSERT_EQ(attached.status, 200) << attached.body;
+  ASSERT_EQ(attached.data()["moved"]["documents"], 0) << "the redline was written before the attach";
+
+  json review = settled_review(s, a, w);
+  ASSERT_EQ(review["stage"], "ready") << review;
+  EXPECT_EQ(review["document"]["document"]["containerType"], "matter");
+  EXPECT_EQ(review["document"]["document"]["containerId"], matter);
+  json docs = main_call(s, a, "GET", "/documents?containerType=matter&containerId=" + matter).data();
+  ASSERT_EQ(docs["total"], 1);
+  EXPECT_EQ(docs["records"][0]["id"], review["document"]["document"]["id"]);
+  json left = main_call(s, a, "GET", "/documents?containerType=workspace&containerId=" + w).data();
+  EXPECT_EQ(left["total"], 0);
 }
 
 struct ReviewRoute {

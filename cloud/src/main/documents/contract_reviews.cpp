@@ -48,13 +48,22 @@ void set_stage(Context& ctx, const Work& w, const std::string& stage, const json
   ctx.records->update(w.tenant_id, kReviewKind, w.review_id, patch);
 }
 
+// Where a new redline goes: the review's workspace, or the case it was attached to before the redline was
+// written (a review started from a case's documents tab is attached at once).
+ContainerRef redline_container(Context& ctx, const std::string& tenant_id, const Record& review) {
+  Record workspace = get_workspace(ctx, tenant_id, text_key(review, "workspaceId"));
+  const json& matter = member(workspace.data, "attachedMatterId");
+  if (matter.is_string()) return {"matter", matter.get<std::string>()};
+  return {"workspace", workspace.id};
+}
+
 // Writes the redline as a new version of the review's document, made on first use.
 void write_redline(Context& ctx, const Work& w, const Record& review) {
   const json* tmpl = find_template(kRedlineTemplate);
   std::string doc_id = text_key(review, "documentId");
   std::string title = text_key(review, "title");
   if (doc_id.empty()) {
-    NewDocument doc{{"workspace", text_key(review, "workspaceId")}, "contract-redline", review.data.value("stance", "neutral"),
+    NewDocument doc{redline_container(ctx, w.tenant_id, review), "contract-redline", review.data.value("stance", "neutral"),
                     title + " · 红线稿", "narrative", std::nullopt, {}};
     doc_id = create_document(ctx, w.tenant_id, doc, *tmpl).id;
   }
