@@ -23,7 +23,7 @@ test('a pasted contract from the documents tab reaches 已完成 with 缺少条�
   await dialog.getByPlaceholder('把合同正文粘贴进来').fill(CONTRACT);
   await dialog.getByRole('button', { name: '开始审查' }).click();
   await expect(dialog).toHaveCount(0);
-  await expect(page.getByText('已开始审查，红线稿约两分钟后出来')).toBeVisible();
+  await expect(page.locator('.fui-ToastTitle').getByText('已开始审查，红线稿约两分钟后出来')).toBeVisible();
 
   // The workspace opens on its review under the title the service took from the contract's first line.
   await expect(page.getByRole('heading', { level: 1, name: '房屋租赁合同' })).toBeVisible();
@@ -42,5 +42,5 @@ test('a pasted contract from the documents tab reaches 已完成 with 缺少条�
   await page.getByRole('table', { name: /案件列表$/ }).getByText(TITLE).click();
   await page.locator('#case-tab-docs').click();
   await expect(page.getByText('文书 · 1')).toBeVisible();
-  await expect(page.getByRole('list', { name: '文书列表' }).getByRole('listitem')).toHaveCount(1);
+  await expect(page.getByRole('list', { name: '文书列表' }).getByRole('listitem')).toHaveText([/房屋租赁合同 · 红线稿/]);
 });
