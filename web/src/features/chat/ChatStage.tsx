@@ -1,11 +1,12 @@
-import { useEffect, useMemo, useRef, useState } from 'react';
+import { useEffect, useMemo, useRef, useState, type ReactNode } from 'react';
 import { Button, Spinner, Text, makeStyles, tokens } from '@fluentui/react-components';
 import { BookOpen, FolderInput, X } from 'lucide-react';
 import type { CloudApi } from '@vemo/norvane-api';
 import type { ChatImport } from '../../shared/chatImport';
 import { createStore, useStore } from '../../shared/store';
 import type { DictationHook } from '../../shared/voice/dictation';
-import { MAX_REFERENCES, type ReferenceItem, type ReferenceSet } from '../../shared/referenceSet';
+import { MAX_REFERENCES, REFERENCES_FULL, type ReferenceItem, type ReferenceSet } from '../../shared/referenceSet';
+import { toast } from '../../shared/toast';
 import { createUploader } from '../../shared/upload/uploads';
 import { pageFormatTable } from '../../shared/upload/formatTable';
 import type { AnswerActions } from './AnswerFooter';
@@ -51,10 +52,14 @@ export interface ChatStageProps {
   references?: ReferenceSet;
   /** A prompt for the composer: each larger `n` replaces the draft and focuses the field. */
   preset?: { n: number; text: string };
+  /** The case's materials the composer's "引用案卷材料" offers (case chat with a reference set only). */
+  materials?: readonly ReferenceItem[];
+  /** The compact case chat's "历史会话", in the header. */
+  historyMenu?: ReactNode;
 }
 
 /** One conversation: its messages and run, the composer, the references drawer and the turn rail. */
-export function ChatStage({ api, conversationId, caseId, caseName, title, onConversation, onImport, dictate, references, preset }: ChatStageProps) {
+export function ChatStage({ api, conversationId, caseId, caseName, title, onConversation, onImport, dictate, references, preset, materials, historyMenu }: ChatStageProps) {
   const styles = useStyles();
   const [chat] = useState(() => createChatController({ calls: api.ai.conversations, conversationId, caseId, onConversation }));
   const state = useStore(chat.state, (s) => s);
@@ -107,6 +112,7 @@ export function ChatStage({ api, conversationId, caseId, caseName, title, onConv
           </Text>
           {caseId && cid && <Text size={200} className={styles.sub}>{`围绕「${caseName ?? '案件'}」提问`}</Text>}
         </div>
+        {historyMenu}
         {canOfferImport && (
           <Button appearance="subtle" icon={<FolderInput size={16} />} onClick={chat.startSelecting}>
             升级为案件
@@ -197,7 +203,24 @@ export function ChatStage({ api, conversationId, caseId, caseName, title, onConv
                   </Button>
                 </div>
               )}
-              <Composer disabled={composerDisabled} busy={busy} onSend={(text, fileIds) => void chat.send(text, fileIds)} onStop={() => void chat.stop()} upload={upload} dictate={dictate} referenceIds={referenceIds} preset={preset} />
+              <Composer
+                disabled={composerDisabled}
+                busy={busy}
+                onSend={(text, fileIds) => void chat.send(text, fileIds)}
+                onStop={() => void chat.stop()}
+                upload={upload}
+                dictate={dictate}
+                referenceIds={referenceIds}
+                preset={preset}
+                materials={references ? materials : undefined}
+                onReference={
+                  references
+                    ? (item) => {
+                        if (!references.add(item)) toast.warn(REFERENCES_FULL);
+                      }
+                    : undefined
+                }
+              />
             </>
           )}
         </div>

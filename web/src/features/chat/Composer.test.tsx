@@ -119,3 +119,86 @@ test('the key references ride with every question, before the attachments', () =
     ['第二问', ['f-3', 'f-7']],
   ]);
 });
+
+describe('引用案卷材料', () => {
+  const material = (n: number) => ({ fileId: `m${n}`, title: `材料${n}号`, category: n % 2 === 0 ? '证据' : '诉讼文书' });
+
+  function setupPanel({ materials = [material(1), material(2), material(3)], referenceIds = [] as string[] } = {}) {
+    const onReference = vi.fn();
+    const onSend = vi.fn();
+    renderInApp(
+      <Composer disabled={false} busy={false} onSend={onSend} onStop={vi.fn()} upload={vi.fn()} referenceIds={referenceIds} materials={materials} onReference={onReference} />,
+    );
+    const field = screen.getByRole('textbox', { name: '输入问题' }) as HTMLTextAreaElement;
+    const panel = () => screen.queryByRole('dialog', { name: '引用案卷材料' });
+    return { onReference, onSend, field, panel };
+  }
+
+  test('typing "@" opens the panel; picking references the material, drops the "@", closes and focuses the field', () => {
+    const { onReference, field, panel } = setupPanel();
+    fireEvent.change(field, { target: { value: '对照@' } });
+    expect(panel()).not.toBeNull();
+    expect(screen.getByText('选中的材料进「重点参考」，之后每轮提问都带上，直到你移除')).toBeTruthy();
+    expect(screen.queryByRole('textbox', { name: '搜材料名或分类' })).toBeNull();
+    fireEvent.click(screen.getByRole('button', { name: /材料2号/ }));
+    expect(onReference.mock.calls).toEqual([[material(2)]]);
+    expect(field.value).toBe('对照');
+    expect(panel()).toBeNull();
+    expect(document.activeElement).toBe(field);
+  });
+
+  test('the button opens it too; a referenced material shows 已引用 and cannot be picked; Esc closes', () => {
+    const { onReference, panel } = setupPanel({ referenceIds: ['m1'] });
+    fireEvent.click(screen.getByRole('button', { name: '引用案卷材料' }));
+    const taken = screen.getByRole('button', { name: /材料1号/ });
+    expect(taken.textContent).toContain('已引用');
+    expect(taken.hasAttribute('disabled')).toBe(true);
+    fireEvent.click(taken);
+    expect(onReference).not.toHaveBeenCalled();
+    fireEvent.keyDown(panel()!, { key: 'Escape' });
+    expect(panel()).toBeNull();
+  });
+
+  test('from 6 materials a search filters by title or category; no match and no materials have their texts', () => {
+    setupPanel({ materials: [1, 2, 3, 4, 5, 6].map(material) });
+    fireEvent.click(screen.getByRole('button', { name: '引用案卷材料' }));
+    const search = screen.getByRole('textbox', { name: '搜材料名或分类' });
+    fireEvent.change(search, { target: { value: '证据' } });
+    expect(screen.getAllByRole('listitem').map((li) => li.textContent)).toEqual(['材料2号证据', '材料4号证据', '材料6号证据']);
+    fireEvent.change(search, { target: { value: '判决书' } });
+    expect(screen.getByText('没有匹配的材料')).toBeTruthy();
+  });
+
+  test('a case without materials says how to get some', () => {
+    setupPanel({ materials: [] });
+    fireEvent.click(screen.getByRole('button', { name: '引用案卷材料' }));
+    expect(screen.getByText('案卷里还没有已归档的材料。先在「材料」里上传，归档后就能在这里引用。')).toBeTruthy();
+  });
+
+  test('with ten places taken picking is refused and the picker is disabled', () => {
+    const { onReference } = setupPanel({ materials: [material(11)], referenceIds: [1, 2, 3, 4, 5, 6, 7, 8, 9, 10].map((n) => `m${n}`) });
+    expect(screen.getByRole('button', { name: '添加附件' }).hasAttribute('disabled')).toBe(true);
+    fireEvent.click(screen.getByRole('button', { name: '引用案卷材料' }));
+    fireEvent.click(screen.getByRole('button', { name: /材料11号/ }));
+    expect(onReference).not.toHaveBeenCalled();
+    expect(screen.getByText('附件与重点参考合计最多 10 份')).toBeTruthy();
+  });
+
+  test('picking 4 files with 7 references keeps 3 and says so', async () => {
+    const upload = vi.fn(async (file: File) => `id-${file.name}`);
+    renderInApp(<Composer disabled={false} busy={false} onSend={vi.fn()} onStop={vi.fn()} upload={upload} referenceIds={['r1', 'r2', 'r3', 'r4', 'r5', 'r6', 'r7']} />);
+    const input = document.querySelector('input[type="file"]') as HTMLInputElement;
+    await act(async () => {
+      fireEvent.change(input, { target: { files: ['a', 'b', 'c', 'd'].map((n) => new File([n], `${n}.pdf`)) } });
+    });
+    expect(upload.mock.calls.map(([file]) => file.name)).toEqual(['a.pdf', 'b.pdf', 'c.pdf']);
+    expect(screen.getByText('最多附 10 个文件')).toBeTruthy();
+  });
+
+  test('in the general chat (no materials) an "@" opens nothing and no button is offered', () => {
+    renderInApp(<Composer disabled={false} busy={false} onSend={vi.fn()} onStop={vi.fn()} upload={vi.fn()} />);
+    fireEvent.change(screen.getByRole('textbox', { name: '输入问题' }), { target: { value: '问@' } });
+    expect(screen.queryByRole('dialog', { name: '引用案卷材料' })).toBeNull();
+    expect(screen.queryByRole('button', { name: '引用案卷材料' })).toBeNull();
+  });
+});

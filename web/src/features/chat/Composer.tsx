@@ -1,10 +1,13 @@
 import { useEffect, useRef, useState, type KeyboardEvent } from 'react';
 import { Button, Text, Textarea, makeStyles, tokens } from '@fluentui/react-components';
-import { AlertCircle, FileText, Mic, Paperclip, RotateCw, Send, Square, X } from 'lucide-react';
+import { AlertCircle, AtSign, FileText, Mic, Paperclip, RotateCw, Send, Square, X } from 'lucide-react';
+import type { ReferenceItem } from '../../shared/referenceSet';
 import { toast } from '../../shared/toast';
 import { noDictation, type DictationHook } from '../../shared/voice/dictation';
 import { SpeechBar } from '../../shared/voice/SpeechBar';
 import { ACCEPTED_TYPES, MAX_FILES, isUploading, sendFileIds, takeFiles, useAttachments } from './attachments';
+import { endsWithAt, withoutTrailingAt } from './materialPicker';
+import { MaterialPicker } from './MaterialPicker';
 
 export const SEND_NOTE = '回答会引用法条来源，请回原文核对；附上材料或 @ 引用案卷材料可让 AI 读取其内容。';
 
@@ -40,11 +43,17 @@ export interface ComposerProps {
   dictate?: DictationHook;
   /** The key references (重点参考) every question carries. */
   referenceIds?: readonly string[];
+  /** The case's materials for "引用案卷材料"; the panel is offered only with `onReference`. */
+  materials?: readonly ReferenceItem[];
+  /** Puts a picked material into the key references. */
+  onReference?: (material: ReferenceItem) => void;
 }
+
+export const COMBINED_FULL = `附件与重点参考合计最多 ${MAX_FILES} 份`;
 
 
 /** The question field with its attachments; Enter sends, Shift+Enter breaks the line, an input method keeps Enter. */
-export function Composer({ disabled, busy, onSend, onStop, upload, preset, dictate, referenceIds = [] }: ComposerProps) {
+export function Composer({ disabled, busy, onSend, onStop, upload, preset, dictate, referenceIds = [], materials, onReference }: ComposerProps) {
   const styles = useStyles();
   const [text, setText] = useState('');
   const attachments = useAttachments(upload);
@@ -52,7 +61,11 @@ export function Composer({ disabled, busy, onSend, onStop, upload, preset, dicta
   const field = useRef<HTMLTextAreaElement>(null);
   const lastPreset = useRef(preset?.n ?? 0);
   const uploading = attachments.items.some(isUploading);
-  const full = attachments.items.length >= MAX_FILES;
+  // Attachments and key references share the ten places.
+  const used = attachments.items.length + referenceIds.length;
+  const full = used >= MAX_FILES;
+  const canReference = materials !== undefined && onReference !== undefined;
+  const [picking, setPicking] = useState(false);
   // The hook is fixed for the composer's life: a page either offers dictation or does not.
   const dictation = (dictate ?? noDictation)((spoken) => setText((current) => current + spoken));
   const sendWhenHeard = useRef(false);
@@ -95,13 +108,31 @@ export function Composer({ disabled, busy, onSend, onStop, upload, preset, dicta
   };
 
   const pick = (files: FileList | null) => {
-    const { taken, cut } = takeFiles(Array.from(files ?? []), attachments.items.length);
+    const { taken, cut } = takeFiles(Array.from(files ?? []), used);
     if (cut) toast.warn(`最多附 ${MAX_FILES} 个文件`);
     if (taken.length > 0) attachments.add(taken);
   };
 
+  const editText = (value: string) => {
+    setText(value);
+    if (canReference && endsWithAt(value)) setPicking(true);
+  };
+
+  const takenIds = new Set([...referenceIds, ...attachments.items.map((a) => a.fileId).filter((id): id is string => id !== null)]);
+  const pickMaterial = (material: ReferenceItem) => {
+    if (full) {
+      toast.warn(COMBINED_FULL);
+      return;
+    }
+    onReference?.(material);
+    setText(withoutTrailingAt);
+    setPicking(false);
+    field.current?.focus();
+  };
+
   return (
     <div className={styles.box}>
+      {canReference && picking && <MaterialPicker materials={materials} takenIds={takenIds} onPick={pickMaterial} onClose={() => setPicking(false)} />}
       {attachments.items.length > 0 && (
         <div className={styles.files} aria-label="附件">
           {attachments.items.map((a) => (
@@ -140,7 +171,7 @@ export function Composer({ disabled, busy, onSend, onStop, upload, preset, dicta
         resize="vertical"
         value={text}
         disabled={disabled}
-        onChange={(_, data) => setText(data.value)}
+        onChange={(_, data) => editText(data.value)}
         onKeyDown={onKeyDown}
       />
       <div className={styles.row}>
@@ -151,6 +182,17 @@ export function Composer({ disabled, busy, onSend, onStop, upload, preset, dicta
         ) : (
           <div className={styles.tools}>
             <Button appearance="subtle" icon={<Paperclip size={16} />} aria-label="添加附件" title="添加附件" disabled={disabled || full} onClick={() => picker.current?.click()} />
+            {canReference && (
+              <Button
+                appearance="subtle"
+                icon={<AtSign size={16} />}
+                aria-label="引用案卷材料"
+                title="引用案卷材料（输入 @ 也可以）"
+                aria-expanded={picking}
+                disabled={disabled}
+                onClick={() => setPicking((open) => !open)}
+              />
+            )}
             {dictate && (
               <Button appearance="subtle" icon={<Mic size={16} />} aria-label="语音输入" title="语音输入：云端实时识别，说完点结束" disabled={disabled} onClick={dictation.start} />
             )}

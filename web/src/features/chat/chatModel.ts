@@ -27,6 +27,10 @@ export interface RunRecord {
   finishedAt: string | null;
 }
 
+/** Every list of conversations is kept newest update first, comparing the ISO texts. */
+export const newestFirst = (records: readonly ConversationRecord[]): ConversationRecord[] =>
+  [...records].sort((a, b) => (a.updatedAt < b.updatedAt ? 1 : a.updatedAt > b.updatedAt ? -1 : 0));
+
 export const LIVE_STATUSES: ReadonlySet<string> = new Set(['accepted', 'running']);
 export const isLive = (status: string) => LIVE_STATUSES.has(status);
 

@@ -1,6 +1,6 @@
 import { userMessage } from '../../cloud/userMessage';
 import { createStore } from '../../shared/store';
-import { readConversation, type ConversationRecord } from './chatModel';
+import { newestFirst, readConversation, type ConversationRecord } from './chatModel';
 import type { ConversationCalls } from './chatController';
 
 export const RAIL_PAGE_SIZE = 20;
@@ -16,7 +16,6 @@ export interface RailState {
 
 export const pageCount = (total: number): number => Math.max(1, Math.ceil(total / RAIL_PAGE_SIZE));
 
-const newestFirst = (records: ConversationRecord[]) => [...records].sort((a, b) => (a.updatedAt < b.updatedAt ? 1 : a.updatedAt > b.updatedAt ? -1 : 0));
 
 /** The chat page's conversation list, 20 to a page, newest update first. */
 export function createConversationRail(calls: Pick<ConversationCalls, 'list'>) {

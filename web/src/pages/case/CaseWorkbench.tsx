@@ -1,9 +1,10 @@
-import { useEffect, useRef, useState } from 'react';
+import { useEffect, useMemo, useRef, useState } from 'react';
 import { Button, makeStyles, tokens } from '@fluentui/react-components';
 import { X } from 'lucide-react';
 import type { CloudApi } from '@vemo/norvane-api';
 import { ChatStage } from '../../features/chat/ChatStage';
-import type { ConversationRecord } from '../../features/chat/chatModel';
+import { CaseHistoryMenu } from '../../features/chat/CaseHistoryMenu';
+import { stageTitle, useChatPane } from '../../features/chat/useChatPane';
 import type { MergedRow } from '../../features/materials/mergeRows';
 import { useChatDictation } from '../../features/voice/useDictation';
 import type { CaseTab } from '../../frame/navigation';
@@ -64,7 +65,12 @@ export function CaseWorkbench({ api, controller, derived, rows, references, onOp
   const styles = useStyles();
   const item = useStore(controller.state, (s) => s.item);
   const bundle = useStore(controller.state, (s) => s.bundle);
-  const [conversation, setConversation] = useState<ConversationRecord | null>(null);
+  const cloudMaterials = useStore(controller.materials.state, (s) => s.materials);
+  const materials = useMemo(
+    () => cloudMaterials.map((m) => ({ fileId: m.fileId, title: m.title || m.filename, category: m.category })),
+    [cloudMaterials],
+  );
+  const { pane, newDraft, open, learn } = useChatPane();
   const [selected, setSelected] = useState<MergedRow | null>(null);
   const [preset, setPreset] = useState({ n: 0, text: '' });
   const drawer = useRef<HTMLDivElement>(null);
@@ -111,15 +117,22 @@ export function CaseWorkbench({ api, controller, derived, rows, references, onOp
       </div>
       <div className={styles.chat}>
         <ChatStage
+          key={pane.key}
           api={api}
-          conversationId={conversation?.id ?? null}
+          conversationId={pane.conversation?.id ?? null}
           caseId={controller.matterId}
           caseName={item.name}
-          title={conversation?.title ?? '问本案 AI'}
-          onConversation={setConversation}
+          title={stageTitle(pane.conversation, item.name || '案件')}
+          onConversation={(record) => learn(pane.key, record)}
           dictate={useChatDictation}
           references={references}
+          materials={materials}
           preset={preset}
+          historyMenu={
+            controller.matterId && (
+              <CaseHistoryMenu calls={api.ai.conversations} matterId={controller.matterId} activeId={pane.conversation?.id ?? null} onNew={newDraft} onOpen={open} />
+            )
+          }
         />
       </div>
       <aside className={styles.side} aria-label="功能区">

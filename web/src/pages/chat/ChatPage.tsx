@@ -4,6 +4,7 @@ import { ChatStage } from '../../features/chat/ChatStage';
 import { readDetail, type ConversationRecord } from '../../features/chat/chatModel';
 import { ConversationList } from '../../features/chat/ConversationList';
 import { createConversationRail } from '../../features/chat/conversationRail';
+import { stageTitle, useChatPane } from '../../features/chat/useChatPane';
 import { useSessionServices } from '../../features/session/sessionServices';
 import { useChatDictation } from '../../features/voice/useDictation';
 import { PanePortal } from '../../frame/PanePortal';
@@ -17,12 +18,6 @@ const useStyles = makeStyles({
   stage: { flexGrow: 1, minHeight: 0 },
 });
 
-interface Pane {
-  /** A new key gives the stage a fresh controller; a first send keeps the draft's key. */
-  key: string;
-  conversation: ConversationRecord | null;
-}
-
 /** The chat view: "最近会话" in the side pane and one conversation on the stage. */
 export function ChatPage({ title, frame }: PageProps) {
   const styles = useStyles();
@@ -32,22 +27,14 @@ export function ChatPage({ title, frame }: PageProps) {
   const total = useStore(rail.state, (s) => s.total);
   const cases = useStore(frame.snapshot.state, (s) => s.snapshot.cases);
   const focus = useStore(frame.state, (s) => s.signals.conversation);
-  const drafts = useRef(0);
   const seenFocus = useRef(focus.n);
-  const [pane, setPane] = useState<Pane>({ key: 'draft-0', conversation: null });
+  const { pane, newDraft, open, learn } = useChatPane();
 
   const caseName = useCallback((matterId: string) => cases.find((c) => c.matterId === matterId)?.name ?? null, [cases]);
 
   useEffect(() => {
     void rail.load(1);
   }, [rail]);
-
-  const newDraft = useCallback(() => {
-    drafts.current += 1;
-    setPane({ key: `draft-${drafts.current}`, conversation: null });
-  }, []);
-
-  const open = useCallback((conversation: ConversationRecord) => setPane({ key: conversation.id, conversation }), []);
 
   useEffect(() => {
     if (focus.n <= seenFocus.current || !focus.value) return;
@@ -66,14 +53,13 @@ export function ChatPage({ title, frame }: PageProps) {
   const onConversation = useCallback(
     (key: string, record: ConversationRecord) => {
       rail.upsert(record);
-      setPane((p) => (p.key === key && (p.conversation === null || p.conversation.id === record.id) ? { ...p, conversation: record } : p));
+      learn(key, record);
     },
-    [rail],
+    [rail, learn],
   );
 
   const conversation = pane.conversation;
   const caseId = conversation?.matterId ?? null;
-  const stageTitle = conversation ? conversation.title || '会话' : '新对话';
   const stageCaseName = useMemo(() => (caseId ? caseName(caseId) : null), [caseId, caseName]);
 
   return (
@@ -105,7 +91,7 @@ export function ChatPage({ title, frame }: PageProps) {
             conversationId={conversation?.id ?? null}
             caseId={caseId}
             caseName={stageCaseName}
-            title={stageTitle}
+            title={stageTitle(conversation, null)}
             onConversation={(record) => onConversation(pane.key, record)}
             onImport={frame.importChat}
             dictate={useChatDictation}
