@@ -151,6 +151,28 @@ describe('the case page', () => {
     await waitFor(() => expect(screen.getByRole('tab', { selected: true }).id).toBe('case-tab-tasks'));
   });
 
+  test('问本案 AI asks anew: a conversation opened from 历史会话 is left for a new one on the next entry', async () => {
+    const C = '/api/ai/tenants/t-1/conversations/c-1';
+    const old = { id: 'c-1', title: '上次的问题', matterId: 'm-1', status: 'active', updatedAt: '2026-03-01T08:00:00Z' };
+    installFakeCloud(
+      routes({
+        'GET /api/ai/tenants/t-1/conversations': () => ok({ records: [old], total: 1 }),
+        [`GET ${C}`]: () => ok({ conversation: old, currentRun: null, contextVersion: 2 }),
+        [`GET ${C}/messages`]: () => ok({ records: [{ id: 'u-1', role: 'user', text: '借条能证明交付吗', ordinal: 1 }], total: 1 }),
+      }),
+    );
+    await showCase();
+    fireEvent.click(await screen.findByRole('button', { name: '问本案 AI' }));
+    fireEvent.click(await screen.findByRole('button', { name: '历史会话' }));
+    fireEvent.click(await screen.findByRole('menuitemradio', { name: '上次的问题' }));
+    expect(await screen.findByText('借条能证明交付吗')).toBeTruthy();
+
+    fireEvent.click(screen.getByRole('button', { name: '返回办理' }));
+    fireEvent.click(await screen.findByRole('button', { name: '问本案 AI' }));
+    expect(await screen.findByText('有什么可以帮你？')).toBeTruthy();
+    expect(screen.queryByText('借条能证明交付吗')).toBeNull();
+  });
+
   test.each<[string, { tab?: CaseTab; draftId?: string }, string]>([
     ['a given tab', { tab: 'timeline' }, 'case-tab-timeline'],
     ['a draft id', { tab: 'timeline', draftId: 'd-1' }, 'case-tab-intake'],

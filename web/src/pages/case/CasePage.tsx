@@ -122,11 +122,17 @@ function OpenCasePage({ frame, open }: { frame: FrameController; open: OpenCase 
   const [tabDialogOpen, setTabDialogOpen] = useState(false);
   const [explaining, setExplaining] = useState<Task | null>(null);
   const [aiMode, setAiMode] = useState(false);
+  const [ask, setAsk] = useState(0);
   const [references] = useState(createReferenceSet);
   const openTab = useCallback((key: CaseTab) => {
     setAiMode(false);
     setTab(key);
   }, []);
+  // Entering the AI mode asks anew: the case chat opens a new conversation.
+  const toggleAiMode = () => {
+    if (!aiMode) setAsk((n) => n + 1);
+    setAiMode(!aiMode);
+  };
   const derived = useMemo(() => deriveCase(state), [state.item, state.tracks, state.bundle, state.diskFiles]);
   const materialRows = useMaterialRows(controller);
   const counts = tabCounts(state.bundle, derived, materialRows);
@@ -141,10 +147,10 @@ function OpenCasePage({ frame, open }: { frame: FrameController; open: OpenCase 
 
   return (
     <section className={styles.page} aria-label={state.item.name || '案件'}>
-      <CaseHeader state={state} derived={derived} controller={controller} onBack={frame.closeCase} onMenuDialogChange={setMenuDialogOpen} aiMode={aiMode} onToggleAiMode={() => setAiMode((on) => !on)} />
+      <CaseHeader state={state} derived={derived} controller={controller} onBack={frame.closeCase} onMenuDialogChange={setMenuDialogOpen} aiMode={aiMode} onToggleAiMode={toggleAiMode} />
       {!menuDialogOpen && !tabDialogOpen && <ErrorBar message={state.actionError} onDismiss={controller.clearActionError} />}
       {aiMode ? (
-        <CaseWorkbench api={api} controller={controller} derived={derived} rows={materialRows.rows} references={references} onOpenTab={openTab} />
+        <CaseWorkbench api={api} controller={controller} derived={derived} rows={materialRows.rows} references={references} ask={ask} onOpenTab={openTab} />
       ) : (
         <div className={styles.body}>
           <div className={styles.main}>

@@ -1,5 +1,5 @@
 import { useEffect, useMemo, useRef, useState } from 'react';
-import { Button, makeStyles, tokens } from '@fluentui/react-components';
+import { Button, Tooltip, makeStyles, tokens } from '@fluentui/react-components';
 import { X } from 'lucide-react';
 import type { CloudApi } from '@vemo/norvane-api';
 import { ChatStage } from '../../features/chat/ChatStage';
@@ -56,12 +56,14 @@ export interface CaseWorkbenchProps {
   derived: CaseDerived;
   rows: MergedRow[];
   references: ReferenceSet;
+  /** The page's ask signal: each increase opens a new conversation in the case chat. */
+  ask: number;
   /** Leaves the AI mode onto a tab. */
   onOpenTab: (tab: CaseTab) => void;
 }
 
 /** 问本案 AI: the dossier, the case chat and the function area; a chosen material opens in a drawer. */
-export function CaseWorkbench({ api, controller, derived, rows, references, onOpenTab }: CaseWorkbenchProps) {
+export function CaseWorkbench({ api, controller, derived, rows, references, ask, onOpenTab }: CaseWorkbenchProps) {
   const styles = useStyles();
   const item = useStore(controller.state, (s) => s.item);
   const bundle = useStore(controller.state, (s) => s.bundle);
@@ -71,6 +73,13 @@ export function CaseWorkbench({ api, controller, derived, rows, references, onOp
     [cloudMaterials],
   );
   const { pane, newDraft, open, learn } = useChatPane();
+  // The value at mount is the ask that opened the workbench: its new conversation is the first pane.
+  const askSeen = useRef(ask);
+  useEffect(() => {
+    if (ask <= askSeen.current) return;
+    askSeen.current = ask;
+    newDraft();
+  }, [ask, newDraft]);
   const [selected, setSelected] = useState<MergedRow | null>(null);
   const [preset, setPreset] = useState({ n: 0, text: '' });
   const drawer = useRef<HTMLDivElement>(null);
@@ -143,9 +152,11 @@ export function CaseWorkbench({ api, controller, derived, rows, references, onOp
       {current && (
         <div ref={drawer} className={styles.drawer} role="dialog" aria-label={`材料：${current.name}`}>
           <div className={styles.drawerHead}>
-            <Button appearance="subtle" icon={<X size={16} />} onClick={() => setSelected(null)}>
-              关闭
-            </Button>
+            <Tooltip content="关闭（Esc）" relationship="description">
+              <Button appearance="subtle" icon={<X size={16} />} onClick={() => setSelected(null)}>
+                关闭
+              </Button>
+            </Tooltip>
           </div>
           <MaterialReader row={current} main={api.main} controller={controller} />
         </div>
