@@ -102,3 +102,47 @@ describe('settling', () => {
     expect(store.state.get().actionError).toBe('已取消的任务不能再更改状态');
   });
 });
+
+describe('focusing a task', () => {
+  const pending = [task('t-today', { dueAt: '2026-03-11' }), task('t-later', { dueAt: '2026-05-04T00:00:00+08:00' }), task('t-past', { dueAt: '2026-02-27' }), task('t-undated', { dueAt: null })];
+
+  test.each([
+    ['due today → today view', 'today', 't-today', 'today', null],
+    ['due in another month → that month, its day selected', 'lists', 't-later', 'month', new Date(2026, 4, 4)],
+    ['overdue → its month, its day selected', 'today', 't-past', 'month', new Date(2026, 1, 27)],
+    ['without a due day → today view', 'week', 't-undated', 'today', null],
+    ['no longer pending → today view', 'lists', 't-gone', 'today', null],
+  ] as const)('%s', async (_name, from, id, view, selected) => {
+    const listTasks = vi.fn(async (filter: TaskFilter) => (filter.status === 'pending' && !filter.from ? pending : []));
+    const store = createScheduleStore({ listTasks, changeStatus: vi.fn(), today: () => TODAY });
+    await store.setView(from);
+    listTasks.mockClear();
+    await store.focus(id);
+    const s = store.state.get();
+    expect(s.view).toBe(view);
+    expect(dataFits(s)).toBe(true);
+    if (selected) {
+      expect(s.selected).toEqual(selected);
+      expect(s.anchor).toEqual(new Date(selected.getFullYear(), selected.getMonth(), 1));
+      const month = `${selected.getFullYear()}-${String(selected.getMonth() + 1).padStart(2, '0')}`;
+      expect(listTasks.mock.calls.at(-1)?.[0]).toMatchObject({ from: `${month}-01` });
+    }
+  });
+
+  test('a failed lookup still shows today; a later focus wins over an earlier one still looking', async () => {
+    const first = deferred<Task[]>();
+    const listTasks = vi.fn(async (_filter: TaskFilter): Promise<Task[]> => []);
+    const store = createScheduleStore({ listTasks, changeStatus: vi.fn(), today: () => TODAY });
+    await store.load();
+    listTasks.mockImplementationOnce(() => first.promise);
+    const earlier = store.focus('t-later');
+    listTasks.mockImplementationOnce(async () => {
+      throw new Error('offline');
+    });
+    await store.focus('t-later');
+    expect(store.state.get().view).toBe('today');
+    first.resolve(pending);
+    await earlier;
+    expect(store.state.get()).toMatchObject({ view: 'today', selected: new Date(2026, 2, 11) });
+  });
+});

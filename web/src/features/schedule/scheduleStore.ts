@@ -1,5 +1,5 @@
 import { userMessage } from '../../cloud/userMessage';
-import { addDays, addMonths, monthStart, weekStart } from '../../shared/dates';
+import { addDays, addMonths, daysBetween, monthStart, parseDay, weekStart } from '../../shared/dates';
 import { createStore } from '../../shared/store';
 import type { TaskFilter } from '../../shared/taskCalls';
 import type { Task } from '../../shared/tasks';
@@ -55,6 +55,7 @@ export function createScheduleStore({ listTasks, changeStatus, today = () => new
   });
   const merge = (fields: Partial<ScheduleState>) => state.set((current) => ({ ...current, ...fields }));
   let latest = 0;
+  let focusing = 0;
 
   async function fetchData(view: ScheduleView, week: Date, anchor: Date): Promise<ScheduleData> {
     if (view === 'lists') {
@@ -99,6 +100,24 @@ export function createScheduleStore({ listTasks, changeStatus, today = () => new
     /** The arrows move by one week; 0 returns to the current one. */
     shiftWeek: (weeks: number) => change({ week: weeks === 0 ? weekStart(today()) : addDays(state.get().week, weeks * 7) }),
     select: (day: Date) => merge({ selected: day }),
+
+    /**
+     * Shows the day a focused task is due: today's view when it is due today, else the month view on its due day
+     * (today's view would not hold it). A task that is no longer pending, or has no due day, leaves today's view.
+     */
+    async focus(taskId: string): Promise<void> {
+      const mine = ++focusing;
+      let due: Date | null = null;
+      try {
+        const task = (await listTasks({ status: 'pending' })).find((t) => t.id === taskId);
+        due = parseDay(task?.dueAt);
+      } catch {
+        // Not found is not an error: the page falls back to today's view.
+      }
+      if (mine !== focusing) return;
+      if (!due || daysBetween(due, today()) === 0) return state.get().view === 'today' ? undefined : change({ view: 'today' });
+      return change({ view: 'month', anchor: monthStart(due), selected: due });
+    },
     clearActionError: () => merge({ actionError: null }),
 
     /** Settles a task and puts the answer in place; resolves to the updated task, or null on failure. */

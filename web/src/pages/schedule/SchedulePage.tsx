@@ -41,7 +41,7 @@ const useStyles = makeStyles({
   legend: { color: tokens.colorNeutralForeground3, fontSize: tokens.fontSizeBase200 },
 });
 
-// How long the page waits before bringing a focused task's row into view: the view has switched by then.
+// How long the page waits, once the focused task's day is loaded, before bringing its row into view.
 const FOCUS_SCROLL_MS = 120;
 
 /** 日程: the tenant's tasks by day, week, month or list, settled in place; manual entries and court SMS. */
@@ -84,13 +84,19 @@ export function SchedulePage({ title, frame }: PageProps) {
     };
   }, [api]);
 
-  // A task to focus shows the today view, and its row is scrolled to the centre shortly after.
+  // A task to focus shows the day it is due, and its row is scrolled to the centre shortly after.
   useEffect(() => {
     if (!focusedTaskId) return;
-    if (store.state.get().view !== 'today') void store.setView('today');
+    let live = true;
+    let timer: number | undefined;
     setScrollDue(false);
-    const timer = window.setTimeout(() => setScrollDue(true), FOCUS_SCROLL_MS);
-    return () => window.clearTimeout(timer);
+    void store.focus(focusedTaskId).then(() => {
+      if (live) timer = window.setTimeout(() => setScrollDue(true), FOCUS_SCROLL_MS);
+    });
+    return () => {
+      live = false;
+      window.clearTimeout(timer);
+    };
   }, [focusedTaskId, store]);
   useEffect(() => {
     if (!scrollDue || !focusedTaskId) return;
