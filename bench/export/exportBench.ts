@@ -1,4 +1,5 @@
-// Lays out the two large exports once each (after one warm-up of the font) and reports time and peak memory.
+// Lays out the two large exports once each (after a one-page warm-up, the session's first export) and reports
+// time and peak memory.
 // The process's CPU time is reported beside the wall time: on a shared machine it is the steadier figure.
 import { readFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
@@ -48,8 +49,9 @@ async function scannedPdf(pages: number): Promise<Uint8Array> {
 const paragraph = '本所律师根据委托人提供的材料，对合同的订立、履行及违约责任进行了审查，认为被告未按约定期限支付货款，应当承担继续履行及赔偿损失的责任。';
 const markdown = Array.from({ length: 2260 }, (_, i) => (i % 50 === 0 ? `## 第 ${i / 50 + 1} 部分\n\n${paragraph.repeat(3)}` : paragraph.repeat(3))).join('\n\n');
 
-const [onePage] = await timed(() => markdownToPdf('短文一段。', '一页', font, style));
-console.log(`one-page PDF: ${(onePage.length / 1e6).toFixed(2)} MB (the font is embedded whole)`);
+// The first export of a session also compresses the font file, which later exports reuse.
+const [onePage, onePageTime] = await timed(() => markdownToPdf('短文一段。', '一页', font, style));
+console.log(`one-page PDF: ${(onePage.length / 1e6).toFixed(2)} MB (the font is embedded whole), the session's first export: ${(onePageTime.ms / 1000).toFixed(2)} s, CPU ${(onePageTime.cpuMs / 1000).toFixed(2)} s`);
 
 const [longPdf, longTime] = await timed(() => markdownToPdf(markdown, '长文档', font, style));
 const longPages = (await PDFDocument.load(longPdf)).getPageCount();

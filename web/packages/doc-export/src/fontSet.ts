@@ -1,7 +1,7 @@
 import fontkit from '@pdf-lib/fontkit';
 import type { Font } from '@pdf-lib/fontkit';
 import type { PDFDocument, PDFFont } from 'pdf-lib';
-import { withPlainLayout } from './plainLayout';
+import { addWholeFont } from './wholeFont';
 import { woffToSfnt } from './woff';
 
 // The fonts of one PDF: the main font first, then fallbacks that cover characters it lacks. Each code point is
@@ -45,17 +45,18 @@ export class FontSet implements TextMeasure {
     private readonly kits: Font[],
   ) {}
 
-  /** Embeds every font whole (never subset), so a viewer needs nothing from the reader's computer. */
-  static async embed(doc: PDFDocument, fontBytes: readonly Uint8Array[]): Promise<FontSet> {
+  /** Adds every font whole (never subset), so a viewer needs nothing from the reader's computer. */
+  static embed(doc: PDFDocument, fontBytes: readonly Uint8Array[]): FontSet {
     const parsed = fontBytes.map(parseFont);
-    const bySfnt = new Map(parsed.map(({ sfnt, font }) => [sfnt, font]));
-    doc.registerFontkit({ create: (bytes: Uint8Array) => withPlainLayout(bySfnt.get(bytes) ?? fontkit.create(bytes)) } as typeof fontkit);
-    const pdfFonts: PDFFont[] = [];
-    for (const { sfnt } of parsed) pdfFonts.push(await doc.embedFont(sfnt, { subset: false }));
     return new FontSet(
-      pdfFonts,
+      parsed.map(({ sfnt, font }) => addWholeFont(doc, font, sfnt)),
       parsed.map(({ font }) => font),
     );
+  }
+
+  /** Writes the fonts into the document; due before it is saved. */
+  async writeInto(): Promise<void> {
+    for (const font of this.pdfFonts) await font.embed();
   }
 
   private fontIndex(codePoint: number): number {

@@ -94,7 +94,7 @@ export class PdfLayoutEngine {
   /** `fontBytes`: the main font, or the main font followed by fallbacks for characters it lacks. */
   static async create(fontBytes: Uint8Array | readonly Uint8Array[], margins: number | PageMargins = 56): Promise<PdfLayoutEngine> {
     const doc = await PDFDocument.create();
-    const fonts = await FontSet.embed(doc, fontBytes instanceof Uint8Array ? [fontBytes] : fontBytes);
+    const fonts = FontSet.embed(doc, fontBytes instanceof Uint8Array ? [fontBytes] : fontBytes);
     const sides = typeof margins === 'number' ? { top: margins, right: margins, bottom: margins, left: margins } : margins;
     return new PdfLayoutEngine(doc, fonts, sides);
   }
@@ -340,7 +340,8 @@ export class PdfLayoutEngine {
     });
   }
 
-  save(): Promise<Uint8Array> {
+  async save(): Promise<Uint8Array> {
+    await this.fonts.writeInto();
     return this.doc.save();
   }
 }
