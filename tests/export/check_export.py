@@ -1,4 +1,5 @@
-"""Checks the export fixtures written by writeFixtures.mjs. Usage: check_export.py FIXTURES CONVERTED_DOCX_PDFS"""
+"""Checks the export fixtures written by writeFixtures.mjs and, given a folder, leaves pictures of their first
+pages there. Usage: check_export.py FIXTURES CONVERTED_DOCX_PDFS [PICTURES]"""
 import json
 import re
 import subprocess
@@ -10,6 +11,7 @@ from fontTools.ttLib import TTFont
 
 fixtures = Path(sys.argv[1])
 converted = Path(sys.argv[2])
+pictures = Path(sys.argv[3]) if len(sys.argv) > 3 else None
 manifest = json.loads((fixtures / "manifest.json").read_text())
 failures = []
 
@@ -55,6 +57,16 @@ def fonts_embedded_whole(pdf):
         check(emb == "yes" and sub == "no" and "+" not in columns[0], f"{pdf.name}: font not embedded whole: {row}")
 
 
+def pictures_of(pdf, first, last, name):
+    """PNGs of the pages first..last, to be looked at: NAME-<page>.png."""
+    if pictures is None:
+        return
+    pictures.mkdir(parents=True, exist_ok=True)
+    for old in pictures.glob(f"{name}-*.png"):
+        old.unlink()
+    run("pdftoppm", "-png", "-r", "60", "-f", str(first), "-l", str(last), str(pdf), str(pictures / name))
+
+
 # Every template as PDF and Word.
 for document in manifest["documents"]:
     name = document["template"]
@@ -63,6 +75,7 @@ for document in manifest["documents"]:
     fonts_embedded_whole(pdf)
     total = page_count(pdf)
     first_body = 2 if document["cover"] else 1
+    pictures_of(pdf, 1, first_body, f"template-{name}")
     check(document["title"] in squash(page_text(pdf, 1)) or document["title"] in squash(page_text(pdf, first_body)), f"{name}.pdf: title missing")
     if document["footer"]:
         numbered = total - (1 if document["cover"] else 0)
@@ -116,6 +129,7 @@ for dossier in manifest["dossiers"]:
     check([title for title, _ in front][:3] == ["封面", "案卷材料登记表", "卷内目录"], f"{pdf.name}: front matter marks {front}")
     contents_page = dict(front)["卷内目录"]
     contents_end = dict(front).get("办案小结", marks[len(front)][1] if len(marks) > len(front) else total)
+    pictures_of(pdf, 1, contents_end, f"{pdf.stem}-front")
     rows = {}
     for page in range(contents_page + 1, contents_end + 1):
         for line in page_text(pdf, page).splitlines():
