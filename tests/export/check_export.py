@@ -67,6 +67,10 @@ def pictures_of(pdf, first, last, name):
     run("pdftoppm", "-png", "-r", "60", "-f", str(first), "-l", str(last), str(pdf), str(pictures / name))
 
 
+A4_WIDTH_TWIPS = 11906
+# Margins in twips where the template fixes them whatever the user set.
+KNOWN_MARGINS = {"pleading": {"top": 2098, "right": 1474, "bottom": 1984, "left": 1587}}
+
 # Every template as PDF and Word.
 for document in manifest["documents"]:
     name = document["template"]
@@ -92,11 +96,15 @@ for document in manifest["documents"]:
         xml = archive.read("word/document.xml").decode()
         headers = [archive.read(n).decode() for n in archive.namelist() if re.match(r"word/header\d*\.xml", n)]
     margins = document["margins"]
+    if name in KNOWN_MARGINS:
+        check(margins == KNOWN_MARGINS[name], f"{name}: margins {margins}, not {KNOWN_MARGINS[name]}")
     margin = re.search(r"<w:pgMar ([^>]*)/>", xml).group(1)
     for side in ("top", "right", "bottom", "left"):
         check(f'w:{side}="{margins[side]}"' in margin, f"{name}.docx: margin {side} is not {margins[side]}: {margin}")
     if document["header"]:
-        check(any(f'w:pos="{document["textWidth"]}"' in header for header in headers), f"{name}.docx: header tab is not at {document['textWidth']}")
+        # The right tab stop ends the text width: the A4 page less both margins.
+        text_width = A4_WIDTH_TWIPS - margins["left"] - margins["right"]
+        check(any(f'w:pos="{text_width}"' in header for header in headers), f"{name}.docx: header tab is not at {text_width}")
     as_pdf = converted / f"{name}.pdf"
     check(as_pdf.exists(), f"{name}.docx: LibreOffice did not convert it")
     if as_pdf.exists() and document["footer"]:

@@ -91,7 +91,6 @@ for (const template of doc.layoutTemplates) {
     footer: template.footer !== 'none',
     header: template.header !== 'none',
     margins: { top: twips(chosen.margins.top), right: twips(chosen.margins.right), bottom: twips(chosen.margins.bottom), left: twips(chosen.margins.left) },
-    textWidth: doc.textWidthTwips(chosen.margins),
     rareLine,
     uncovered: fonts.uncovered,
   });
