@@ -1,6 +1,7 @@
 import { describe, expect, test, vi } from 'vitest';
 import { fireEvent, screen, waitFor, within } from '@testing-library/react';
-import { ApiError, type CloudApi } from '@vemo/norvane-api';
+import { useState } from 'react';
+import { ApiError, type CloudApi, type WorkspaceRecord } from '@vemo/norvane-api';
 import { renderInApp } from '../../testing/render';
 import { DocumentsTab } from './DocumentsTab';
 import { documentRowBadge } from './documentRows';
@@ -26,7 +27,9 @@ function fakeApi(records: unknown[]) {
     remove: vi.fn(async () => undefined),
     create: vi.fn(),
   };
-  return { api: { main: { documents, documentTemplates: {}, contractReviews: {}, files: {}, workspaces: {} } } as unknown as CloudApi, documents };
+  const contractReviews = { create: vi.fn(async () => ({ workspace: { id: 'w9', title: '房屋租赁合同', kind: 'contract-review' } })) };
+  const workspaces = { attach: vi.fn(async () => ({ matter: { id: 'm1' } })) };
+  return { api: { main: { documents, documentTemplates: {}, contractReviews, files: {}, workspaces } } as unknown as CloudApi, documents, contractReviews, workspaces };
 }
 
 const row = { id: 'd1', title: '起诉状/初稿', stance: 'claimant', form: 'complaint', currentVersionNo: 3, status: 'reviewing', draftingStatus: 'completed', updatedAt: '2026-03-02T09:30:00+08:00' };
@@ -69,6 +72,37 @@ describe('the documents tab', () => {
     fireEvent.click(within(await screen.findByRole('alertdialog', hidden)).getByRole('button', { name: '删除', ...hidden }));
     await waitFor(() => expect(screen.queryByText('起诉状/初稿')).toBeNull());
     expect(documents.remove).toHaveBeenCalledTimes(2);
+  });
+
+  test.each<[string, { type: 'matter' | 'workspace'; id: string }, boolean, boolean]>([
+    ['from a case the review goes into the case', { type: 'matter', id: 'm1' }, true, false],
+    ['a refused attach still opens the review and says so', { type: 'matter', id: 'm1' }, false, true],
+    ['from a workspace nothing is attached', { type: 'workspace', id: 'w1' }, true, false],
+  ])('审查合同: %s', async (_name, container, attaches, warned) => {
+    const fake = fakeApi([]);
+    const onOpenWorkspace = vi.fn();
+    // Opening the workspace leaves the tab, as the case page does.
+    function Host() {
+      const [left, setLeft] = useState(false);
+      if (left) return <p>工作区</p>;
+      const open = (workspace: WorkspaceRecord) => {
+        onOpenWorkspace(workspace);
+        setLeft(true);
+      };
+      return <DocumentsTab api={fake.api} container={container} caseType="civil" caseRole="plaintiff" causeCode={null} onOpenWorkspace={open} />;
+    }
+    renderInApp(<Host />);
+    if (!attaches) fake.workspaces.attach.mockRejectedValueOnce(new ApiError({ status: 409, code: 'WORKSPACE_READ_ONLY', message: '只读' }));
+    fireEvent.click(await screen.findByRole('button', { name: '审查合同' }));
+    const dialog = await screen.findByRole('dialog', { name: '发起合同审查', ...hidden });
+    fireEvent.click(within(dialog).getByRole('radio', { name: '粘贴文本', ...hidden }));
+    fireEvent.change(within(dialog).getByPlaceholderText('把合同正文粘贴进来'), { target: { value: '房屋租赁合同\n第一条 租金' } });
+    fireEvent.click(within(dialog).getByRole('button', { name: '开始审查', ...hidden }));
+    await waitFor(() => expect(onOpenWorkspace).toHaveBeenCalledWith(expect.objectContaining({ id: 'w9' })));
+    expect(screen.getByText('工作区')).toBeTruthy();
+    if (container.type === 'matter') expect(fake.workspaces.attach).toHaveBeenCalledWith('w9', { matterId: 'm1' });
+    else expect(fake.workspaces.attach).not.toHaveBeenCalled();
+    expect(screen.queryByText('审查已发起，但归入本案失败') !== null).toBe(warned);
   });
 
   test('a failed list says 文书列表加载失败', async () => {

@@ -7,8 +7,10 @@ import { newUuid } from '../../platform/newUuid';
 import { ErrorBar } from '../../shared/controls/ErrorBar';
 import { StatusBadge } from '../../shared/controls/StatusBadge';
 import { dateTimeLabel } from '../../shared/dates';
+import { toast } from '../../shared/toast';
 import type { DictationHook } from '../../shared/voice/dictation';
 import { ContractReviewDialog } from './contract/ContractReviewDialog';
+import { ATTACH_FAILED } from './contract/quickReview';
 import { attachReview } from './contract/reviewCalls';
 import { DeleteDocumentDialog } from './DeleteDocumentDialog';
 import { DocumentPage } from './DocumentPage';
@@ -124,12 +126,13 @@ export function DocumentsTab({ api, container, caseType, caseRole, causeCode, on
     }
   };
 
+  // The tab is left for the workspace right after, so an attach failure is told by a toast.
   const reviewCreated = async (workspace: WorkspaceRecord) => {
     if (container.type === 'matter') {
       try {
         await attachReview(api.main, workspace.id, container.id);
       } catch {
-        setError('审查已发起，但归入本案失败');
+        toast.warn(ATTACH_FAILED);
       }
     }
     onOpenWorkspace(workspace);
