@@ -79,19 +79,38 @@ describe('the document page', () => {
     await waitFor(() => expect(documents.redraft).toHaveBeenCalledWith('d1', { version: 5 }));
   });
 
-  test('an approved document cannot be redrafted and offers its two moves', async () => {
-    const { documents } = open(view({ status: 'approved' }));
+  test.each<[string, string[], boolean]>([
+    ['draft', ['标记为审核中'], true],
+    ['reviewing', ['标记为已定稿', '退回草稿'], true],
+    ['approved', ['标记为已出具', '标记为审核中'], false],
+    ['issued', ['标记为已定稿'], false],
+  ])('a %s document offers the moves %j, redraftable: %s', async (status, moves, redraftable) => {
+    const { documents } = open(view({ status }));
     const redraft = await screen.findByRole('button', { name: '重新起草' });
-    expect((redraft as HTMLButtonElement).disabled).toBe(true);
-    expect(document.querySelector('[title="已定稿的文书不能重新起草，先退回草稿"]')).not.toBeNull();
+    expect((redraft as HTMLButtonElement).disabled).toBe(!redraftable);
+    expect(document.querySelector('[title="已定稿的文书不能重新起草，先退回草稿"]') !== null).toBe(!redraftable);
     fireEvent.click(screen.getByRole('button', { name: '更多操作' }));
     const menu = await screen.findByRole('menu', hidden);
     const items = within(menu).getAllByRole('menuitem', hidden).map((item) => item.textContent);
-    expect(items.slice(0, 2)).toEqual(['标记为已出具', '标记为审核中']);
-    expect(items).toContain('转为叙述式');
-    expect(items).toContain('版本历史 · 第 2 版');
-    fireEvent.click(within(menu).getByText('标记为已出具'));
-    await waitFor(() => expect(documents.changeStatus).toHaveBeenCalledWith('d1', { version: 5, status: 'issued' }));
+    // The moves come first, then the fixed items from 转为 on.
+    expect(items.slice(0, moves.length + 2)).toEqual([...moves, '转为叙述式', '版本历史 · 第 2 版']);
+    fireEvent.click(within(menu).getByText(moves[0]));
+    const targets: Record<string, string> = { 标记为审核中: 'reviewing', 标记为已定稿: 'approved', 标记为已出具: 'issued' };
+    const target = targets[moves[0]];
+    await waitFor(() => expect(documents.changeStatus).toHaveBeenCalledWith('d1', { version: 5, status: target }));
+  });
+
+  test.each<[string, string, Record<string, unknown>]>([
+    ['blank', '   ', { version: 5 }],
+    ['given', '  语气更克制 ', { version: 5, instructions: '语气更克制' }],
+  ])('the redraft dialog with a %s request sends it trimmed, or no instructions', async (_name, typed, body) => {
+    const { documents } = open(view());
+    fireEvent.click(await screen.findByRole('button', { name: '重新起草' }));
+    const dialog = await screen.findByRole('dialog', { name: '重新起草' });
+    fireEvent.change(within(dialog).getByRole('textbox'), { target: { value: typed } });
+    fireEvent.click(within(dialog).getByRole('button', { name: '开始起草' }));
+    await waitFor(() => expect(documents.redraft).toHaveBeenCalledWith('d1', body));
+    expect(documents.redraft).toHaveBeenCalledTimes(1);
   });
 
   test('a document that failed earlier shows its label in the run status and no page error', async () => {
