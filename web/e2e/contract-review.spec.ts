@@ -1,4 +1,4 @@
-import { expect, freshAccount, openCaseTab, screenshotsAtBothSizes, test } from './support';
+import { expect, fitsBothSizes, freshAccount, openCaseTab, screenshotsAtBothSizes, test } from './support';
 
 // A contract pasted into the review dialog of a case's 文书 tab: the review's workspace opens on its review tab,
 // follows the stand-in's stages to 已完成 with the missing clauses, and the redline is one of the case's documents.
@@ -35,6 +35,7 @@ test('a pasted contract from the documents tab reaches 已完成 with 缺少条�
   await expect(redline.getByText(/【审查意见】/).first()).toBeVisible();
   // Put into the case, the workspace is read-only: no redraft from here.
   await expect(page.getByRole('button', { name: '换口径重审' })).toHaveCount(0);
+  await fitsBothSizes(page);
   await screenshotsAtBothSizes(page, 'contract-review-tab');
 
   // Back in the case, the redline is one of its documents.

@@ -1,4 +1,4 @@
-import { expect, freshAccount, openCaseTab, screenshotsAtBothSizes, test, type Page } from './support';
+import { expect, fitsBothSizes, freshAccount, openCaseTab, screenshotsAtBothSizes, test, type Page } from './support';
 
 // The case's 文书 tab against the stand-in's paced drafting: a complaint drafted from the dialog, a rewrite
 // reviewed with one change taken back, a locked section kept through a redraft, a lossy conversion, the status
@@ -49,6 +49,7 @@ test('a complaint drafted from the dialog streams its sections, leaves placehold
   await waitUntilDrafted(page);
   await expect(page.getByText(/ · 第 2 版$/)).toBeVisible();
   await expect(page.locator('mark').filter({ hasText: /^【待补[：:]/ }).first()).toBeVisible();
+  await fitsBothSizes(page);
   await screenshotsAtBothSizes(page, 'document-page');
 
   // Back in the list, the document shows with its version.

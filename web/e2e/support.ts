@@ -35,6 +35,15 @@ export async function screenshotsAtBothSizes(page: Page, name: string): Promise<
   await page.setViewportSize(WINDOW_SIZES[0]);
 }
 
+/** Checks at both window sizes that nothing sticks out of the window or scrolls sideways (see `overflowing`), back at the first. */
+export async function fitsBothSizes(page: Page): Promise<void> {
+  for (const size of WINDOW_SIZES) {
+    await page.setViewportSize(size);
+    expect(await overflowing(page), `at ${size.width}×${size.height}`).toEqual([]);
+  }
+  await page.setViewportSize(WINDOW_SIZES[0]);
+}
+
 export function demoAccount(): { email: string; password: string } {
   return { email: env('VEMO_E2E_DEMO_EMAIL'), password: env('VEMO_E2E_DEMO_PASSWORD') };
 }
