@@ -63,18 +63,26 @@ export interface DocumentsTabProps {
   onOpenWorkspace: (workspace: WorkspaceRecord) => void;
   /** The page's dictation hook for the instruction dialogs. */
   dictate?: DictationHook;
+  /** An attached or archived workspace: no drafting and no deleting. */
+  readOnly?: boolean;
+  /** A document to show opened first (one just started elsewhere). */
+  initialDocumentId?: string | null;
 }
 
 /** 文书: a container's documents, the new-document and contract-review dialogs, and one document opened in place. */
-export function DocumentsTab({ api, container, caseType, caseRole, causeCode, onOpenWorkspace, dictate }: DocumentsTabProps) {
+export function DocumentsTab(props: DocumentsTabProps) {
+  const { api, container, caseType, caseRole, causeCode, onOpenWorkspace, dictate, readOnly = false, initialDocumentId = null } = props;
   const styles = useStyles();
   const [rows, setRows] = useState<DocumentListRecord[] | null>(null);
   const [loading, setLoading] = useState(false);
   const [error, setError] = useState<string | null>(null);
-  const [openId, setOpenId] = useState<string | null>(null);
+  const [openId, setOpenId] = useState<string | null>(initialDocumentId);
   const [newOpen, setNewOpen] = useState(false);
   const [reviewOpen, setReviewOpen] = useState(false);
   const [deleting, setDeleting] = useState<DocumentListRecord | null>(null);
+  const [removingId, setRemovingId] = useState<string | null>(null);
+  // A workspace's document goes at once; a case's asks first.
+  const inWorkspace = container.type === 'workspace';
 
   const load = useCallback(async () => {
     setLoading(true);
@@ -115,6 +123,7 @@ export function DocumentsTab({ api, container, caseType, caseRole, causeCode, on
   };
 
   const remove = async (row: DocumentListRecord): Promise<boolean> => {
+    setRemovingId(row.id);
     try {
       await api.main.documents.remove(row.id);
       setRows((current) => current?.filter((item) => item.id !== row.id) ?? null);
@@ -123,6 +132,8 @@ export function DocumentsTab({ api, container, caseType, caseRole, causeCode, on
     } catch (failure) {
       setError(userMessage(failure, '删除失败'));
       return true;
+    } finally {
+      setRemovingId(null);
     }
   };
 
@@ -146,12 +157,16 @@ export function DocumentsTab({ api, container, caseType, caseRole, causeCode, on
       <div className={styles.head}>
         <Text weight="semibold">{`文书 · ${list.length}`}</Text>
         <div className={styles.actions}>
-          <Button size="small" icon={<FileSearch size={14} />} onClick={() => setReviewOpen(true)}>
-            审查合同
-          </Button>
-          <Button size="small" appearance="primary" icon={<FilePlus2 size={14} />} onClick={() => setNewOpen(true)}>
-            起草文书
-          </Button>
+          {!inWorkspace && (
+            <Button size="small" icon={<FileSearch size={14} />} onClick={() => setReviewOpen(true)}>
+              审查合同
+            </Button>
+          )}
+          {!readOnly && (
+            <Button size="small" appearance="primary" icon={<FilePlus2 size={14} />} onClick={() => setNewOpen(true)}>
+              起草文书
+            </Button>
+          )}
         </div>
       </div>
       <ErrorBar message={error} onDismiss={() => setError(null)} />
@@ -179,17 +194,21 @@ export function DocumentsTab({ api, container, caseType, caseRole, causeCode, on
               </div>
               <StatusBadge variant={badge.variant}>{badge.label}</StatusBadge>
               <Text className={styles.meta}>{dateTimeLabel(row.updatedAt)}</Text>
-              <Button
-                appearance="subtle"
-                size="small"
-                aria-label="删除文书"
-                title="删除文书"
-                icon={<Trash2 size={14} />}
-                onClick={(event) => {
-                  event.stopPropagation();
-                  setDeleting(row);
-                }}
-              />
+              {!readOnly && (
+                <Button
+                  appearance="subtle"
+                  size="small"
+                  aria-label="删除文书"
+                  title="删除文书"
+                  icon={<Trash2 size={14} />}
+                  disabled={removingId === row.id}
+                  onClick={(event) => {
+                    event.stopPropagation();
+                    if (inWorkspace) void remove(row);
+                    else setDeleting(row);
+                  }}
+                />
+              )}
             </div>
           );
         })}

@@ -1,109 +1,170 @@
-import { useCallback, useEffect, useState } from 'react';
-import { Text, makeStyles, tokens } from '@fluentui/react-components';
-import type { ContractReviewEntry, WorkspaceRecord } from '@vemo/norvane-api';
+import { useEffect, useMemo, useRef, useState } from 'react';
+import type { WorkspaceRecord } from '@vemo/norvane-api';
 import { userMessage } from '../../cloud/userMessage';
 import { ContractReviewDialog } from '../../features/documents/contract/ContractReviewDialog';
-import { ContractReviewsGroup } from '../../features/documents/contract/ContractReviewsGroup';
-import { ReviewTab } from '../../features/documents/contract/ReviewTab';
+import { NewDocumentDialog } from '../../features/documents/NewDocumentDialog';
+import type { DocumentPick } from '../../features/documents/newDocumentFilters';
 import { useSessionServices } from '../../features/session/sessionServices';
-import type { FrameController } from '../../frame/frameController';
+import { KIND_LABELS, filtered, workspaceOf, type Workspace } from '../../features/workspaces/workspaceModel';
+import { createWorkspacesStore } from '../../features/workspaces/workspacesStore';
 import type { PageProps } from '../../frame/routes';
-import { ErrorBar } from '../../shared/controls/ErrorBar';
+import { newUuid } from '../../platform/newUuid';
 import { useStore } from '../../shared/store';
+import { toast } from '../../shared/toast';
+import { NewWorkspaceDialog } from './NewWorkspaceDialog';
+import { WorkspaceSideList } from './WorkspaceSideList';
+import { WorkspacesOverview } from './WorkspacesOverview';
+import { WorkspaceView } from './WorkspaceView';
 
-const useStyles = makeStyles({
-  page: { display: 'flex', flexDirection: 'column', gap: tokens.spacingVerticalM, padding: '20px 28px 28px', minWidth: 0 },
-  title: { margin: 0, fontSize: tokens.fontSizeHero700, lineHeight: tokens.lineHeightHero700 },
-  muted: { color: tokens.colorNeutralForeground3 },
-});
+interface Opened {
+  id: string;
+  /** The document started from the new-document action, opened on the docs tab. */
+  documentId: string | null;
+  /** Moves on every opening, so that opening the same workspace again starts it afresh. */
+  n: number;
+}
 
-const READ_ONLY_STATUSES = new Set(['attached', 'archived']);
-
-/** One opened workspace; a contract review shows its review tab under the workspace title. */
-function OpenWorkspace({ workspaceId }: { workspaceId: string }) {
-  const styles = useStyles();
+/** 工作区: the side list, the overview, one opened workspace, and the frame's focus and action signals. */
+export function WorkspacesPage({ title, frame }: PageProps) {
   const { api } = useSessionServices();
-  const [workspace, setWorkspace] = useState<WorkspaceRecord | null>(null);
-  const [error, setError] = useState<string | null>(null);
+  const [store] = useState(() =>
+    createWorkspacesStore({ list: () => api.main.workspaces.list({ current: 1, pageSize: 100 }), listReviews: () => api.main.contractReviews.list() }),
+  );
+  const state = useStore(store.state, (s) => s);
+  const focus = useStore(frame.state, (s) => s.signals.workspaceFocus);
+  const action = useStore(frame.state, (s) => s.signals.workspaceAction);
+  const cases = useStore(frame.snapshot.state, (s) => s.snapshot.cases);
+  const [opened, setOpened] = useState<Opened | null>(null);
+  const [creating, setCreating] = useState(false);
+  const [reviewing, setReviewing] = useState(false);
+  const [drafting, setDrafting] = useState(false);
+  const handledFocus = useRef(-1);
 
   useEffect(() => {
-    let current = true;
-    setWorkspace(null);
-    setError(null);
-    api.main.workspaces.get(workspaceId).then(
-      (record) => current && setWorkspace(record as WorkspaceRecord),
-      (failure: unknown) => current && setError(userMessage(failure, '工作区加载失败')),
-    );
-    return () => {
-      current = false;
-    };
-  }, [api, workspaceId]);
+    void store.load();
+  }, [store]);
+
+  const open = (id: string, documentId: string | null = null) => setOpened((current) => ({ id, documentId, n: (current?.n ?? 0) + 1 }));
+
+  useEffect(() => {
+    if (focus.value && focus.n !== handledFocus.current) {
+      handledFocus.current = focus.n;
+      open(focus.value);
+    }
+  }, [focus]);
+
+  useEffect(() => {
+    if (!action.value) return;
+    if (action.value === 'new-review') setReviewing(true);
+    else setDrafting(true);
+    frame.consumeSignal('workspaceAction');
+  }, [action, frame]);
+
+  const attachCases = useMemo(
+    () => cases.filter((item) => item.matterId).map((item) => ({ matterId: item.matterId, name: item.name, roleLabel: item.roleLabel })),
+    [cases],
+  );
+
+  const created = (workspace: Workspace) => {
+    setCreating(false);
+    toast.success(`已创建${KIND_LABELS[workspace.kind as keyof typeof KIND_LABELS] ?? ''}工作区`);
+    store.putFirst(workspace);
+    open(workspace.id);
+    void store.load();
+  };
+
+  const reviewCreated = async (workspace: WorkspaceRecord) => {
+    setReviewing(false);
+    await store.load();
+    open(workspace.id);
+  };
+
+  // A document without a case: a general workspace named after the pick, the document inside it.
+  const draftWithoutCase = async (pick: DocumentPick) => {
+    try {
+      const workspace = workspaceOf(await api.main.workspaces.create({ title: pick.title.main, kind: 'general' }));
+      const document = await api.main.documents.create({
+        containerType: 'workspace',
+        containerId: workspace.id,
+        form: pick.form,
+        stance: pick.stance,
+        ...(pick.templateId ? { templateId: pick.templateId } : {}),
+        title: pick.title.main,
+        draft: { mode: 'ai' },
+        idempotencyKey: newUuid(),
+      });
+      setDrafting(false);
+      store.putFirst(workspace);
+      open(workspace.id, document.document.id);
+      toast.success('已开始起草，未归案的文书先放在工作区，随时可归入案件');
+      void store.load();
+    } catch (failure) {
+      toast.error(userMessage(failure, '创建文书失败'));
+    }
+  };
+
+  const shown = state.workspaces === null ? null : filtered(state.workspaces, state.filter);
 
   return (
-    <section className={styles.page} aria-label={workspace?.title || '工作区'}>
-      <div className="page-heading-row">
-        <h1 className={styles.title}>{workspace?.title || '工作区'}</h1>
-      </div>
-      <ErrorBar message={error} />
-      {!workspace && !error && <Text className={styles.muted}>正在加载…</Text>}
-      {workspace?.kind === 'contract-review' && (
-        <ReviewTab
-          calls={{ ...api.main.contractReviews, getDocument: api.main.documents.get }}
-          workspaceId={workspace.id}
-          readOnly={READ_ONLY_STATUSES.has(workspace.status ?? '')}
+    <>
+      <WorkspaceSideList
+        workspaces={shown}
+        loading={state.loading}
+        filter={state.filter}
+        selectedId={opened?.id ?? null}
+        onFilter={store.setFilter}
+        onSelect={(workspace) => open(workspace.id)}
+        onCreate={() => setCreating(true)}
+      />
+      {opened ? (
+        <WorkspaceView
+          key={`${opened.id}:${opened.n}`}
+          api={api}
+          workspaceId={opened.id}
+          openDocumentId={opened.documentId}
+          cases={attachCases}
+          onBack={() => setOpened(null)}
+          onListChanged={() => void store.load()}
+          onDeleted={() => {
+            setOpened(null);
+            void store.load();
+          }}
+          onOpenCase={(matterId) => void frame.openCaseById(matterId)}
+          onCasesChanged={() => void frame.snapshot.reload()}
+          onOpenWorkspace={(id) => {
+            void store.load();
+            open(id);
+          }}
+        />
+      ) : (
+        <WorkspacesOverview
+          title={title}
+          workspaces={shown}
+          loading={state.loading}
+          error={state.error}
+          reviews={state.reviews}
+          reviewsError={state.reviewsError}
+          onRefresh={() => void store.load()}
+          onCreate={() => setCreating(true)}
+          onStartReview={() => setReviewing(true)}
+          onOpen={(id) => open(id)}
         />
       )}
-      {workspace && workspace.kind !== 'contract-review' && <Text>此页面即将开放。</Text>}
-    </section>
-  );
-}
-
-/** The workspaces without one opened: for now the contract reviews, which open their workspace. */
-function WorkspacesOverview({ title, frame }: { title: string; frame: FrameController }) {
-  const styles = useStyles();
-  const { api } = useSessionServices();
-  const [reviews, setReviews] = useState<ContractReviewEntry[] | null>(null);
-  const [error, setError] = useState<string | null>(null);
-  const [starting, setStarting] = useState(false);
-
-  const load = useCallback(async () => {
-    try {
-      const page = await api.main.contractReviews.list();
-      setReviews(page.records as unknown as ContractReviewEntry[]);
-      setError(null);
-    } catch (failure) {
-      setError(userMessage(failure, '合同审查加载失败'));
-    }
-  }, [api]);
-
-  useEffect(() => {
-    void load();
-  }, [load]);
-
-  const open = (workspace: WorkspaceRecord) => void frame.openTarget({ kind: 'workspace', workspaceId: workspace.id });
-
-  return (
-    <section className={styles.page} aria-label={title}>
-      <div className="page-heading-row">
-        <h1 className={styles.title}>{title}</h1>
-      </div>
-      <ContractReviewsGroup reviews={reviews} error={error} onStart={() => setStarting(true)} onOpen={open} />
-      <ContractReviewDialog
-        open={starting}
-        api={api.main}
-        onClose={() => setStarting(false)}
-        onCreated={async (workspace) => {
-          await load();
-          open(workspace);
+      <NewWorkspaceDialog open={creating} workspaces={api.main.workspaces} onClose={() => setCreating(false)} onCreated={created} />
+      <ContractReviewDialog open={reviewing} api={api.main} onClose={() => setReviewing(false)} onCreated={reviewCreated} />
+      <NewDocumentDialog
+        open={drafting}
+        caseType={null}
+        caseRole={null}
+        causeCode={null}
+        calls={{
+          listTemplates: (query) => api.main.documentTemplates.list(query) as never,
+          forms: () => api.main.documentTemplates.forms() as never,
+          resolve: api.main.documentTemplates.resolve,
         }}
+        onClose={() => setDrafting(false)}
+        onPick={draftWithoutCase}
       />
-    </section>
+    </>
   );
-}
-
-/** 工作区: the workspace the frame was asked to open, else the overview. */
-export function WorkspacesPage({ title, frame }: PageProps) {
-  const focused = useStore(frame.state, (s) => s.signals.workspaceFocus.value);
-  if (!focused) return <WorkspacesOverview title={title} frame={frame} />;
-  return <OpenWorkspace key={focused} workspaceId={focused} />;
 }
