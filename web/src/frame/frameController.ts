@@ -138,6 +138,17 @@ export function createFrameController({ snapshot, warn, info }: FrameDeps) {
       signal((s) => ({ ...s, chatImport: send(s.chatImport, handOver) }));
     },
 
+    openConversation(conversationId: string): void {
+      navigate('chat');
+      signal((s) => ({ ...s, conversation: send(s.conversation, conversationId) }));
+    },
+
+    /** The case list on the segment of this label. */
+    openCaseSegment(label: string): void {
+      navigate('cases');
+      signal((s) => ({ ...s, segment: send(s.segment, label) }));
+    },
+
     workspaceAction(action: 'new-doc' | 'new-review'): void {
       navigate('workspaces');
       signal((s) => ({ ...s, workspaceAction: send(s.workspaceAction, action) }));

@@ -22,6 +22,7 @@ const routes: Partial<Record<ViewName, Page>> = {
   statutes: lazy(() => import('../pages/statutes/StatutesPage').then((m) => ({ default: m.StatutesPage }))),
   schedule: lazy(() => import('../pages/schedule/SchedulePage').then((m) => ({ default: m.SchedulePage }))),
   case: lazy(() => import('../pages/case/CasePage').then((m) => ({ default: m.CasePage }))),
+  workbench: lazy(() => import('../pages/workbench/WorkbenchPage').then((m) => ({ default: m.WorkbenchPage }))),
   workspaces: lazy(() => import('../pages/workspaces/WorkspacesPage').then((m) => ({ default: m.WorkspacesPage }))),
 };
 

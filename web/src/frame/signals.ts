@@ -28,7 +28,7 @@ export const INITIAL_SIGNALS: FrameSignals = {
   workspaceAction: { value: null, n: 0 },
 };
 
-export type ConsumedSignal = 'create' | 'segment' | 'chatImport' | 'workspaceAction';
+export type ConsumedSignal = 'create' | 'segment' | 'chatImport' | 'workspaceAction' | 'conversation';
 
 /** What the case list calls once it has acted on a signal. */
 export function consume(signals: FrameSignals, which: ConsumedSignal): FrameSignals {
@@ -39,6 +39,8 @@ export function consume(signals: FrameSignals, which: ConsumedSignal): FrameSign
       return { ...signals, segment: { ...signals.segment, n: 0 } };
     case 'chatImport':
       return { ...signals, chatImport: { ...signals.chatImport, value: null } };
+    case 'conversation':
+      return { ...signals, conversation: { ...signals.conversation, value: null } };
     case 'workspaceAction':
       return { ...signals, workspaceAction: { ...signals.workspaceAction, value: null } };
   }

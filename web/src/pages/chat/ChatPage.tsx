@@ -27,7 +27,8 @@ export function ChatPage({ title, frame }: PageProps) {
   const total = useStore(rail.state, (s) => s.total);
   const cases = useStore(frame.snapshot.state, (s) => s.snapshot.cases);
   const focus = useStore(frame.state, (s) => s.signals.conversation);
-  const seenFocus = useRef(focus.n);
+  // A conversation sent before this page mounted opens too; once acted on, the signal is consumed.
+  const seenFocus = useRef(-1);
   const { pane, newDraft, open, learn } = useChatPane();
 
   const caseName = useCallback((matterId: string) => cases.find((c) => c.matterId === matterId)?.name ?? null, [cases]);
@@ -40,6 +41,7 @@ export function ChatPage({ title, frame }: PageProps) {
     if (focus.n <= seenFocus.current || !focus.value) return;
     seenFocus.current = focus.n;
     const id = focus.value;
+    frame.consumeSignal('conversation');
     const known = rail.state.get().records.find((r) => r.id === id);
     if (known) open(known);
     else
@@ -47,7 +49,7 @@ export function ChatPage({ title, frame }: PageProps) {
         (detail) => open(readDetail(detail).conversation),
         () => {},
       );
-  }, [focus, rail, calls, open]);
+  }, [focus, rail, calls, open, frame]);
 
   // Every created or refreshed conversation: the rail learns it, and a draft that was just created becomes it.
   const onConversation = useCallback(
