@@ -44,6 +44,15 @@ export async function fitsBothSizes(page: Page): Promise<void> {
   await page.setViewportSize(WINDOW_SIZES[0]);
 }
 
+/** The screenshots of `screenshotsAtBothSizes` in the light and then the dark scheme (`{name}-{scheme}-…`), back in light. */
+export async function screenshotsInBothSchemes(page: Page, name: string): Promise<void> {
+  for (const scheme of ['light', 'dark'] as const) {
+    await page.emulateMedia({ colorScheme: scheme });
+    await screenshotsAtBothSizes(page, `${name}-${scheme}`);
+  }
+  await page.emulateMedia({ colorScheme: 'light' });
+}
+
 export function demoAccount(): { email: string; password: string } {
   return { email: env('VEMO_E2E_DEMO_EMAIL'), password: env('VEMO_E2E_DEMO_PASSWORD') };
 }

@@ -1,4 +1,4 @@
-import type { ApiRecord } from '@vemo/norvane-api';
+import type { ApiRecord, CloudFile } from '@vemo/norvane-api';
 import type { BadgeVariant } from '../../shared/controls/StatusBadge';
 
 /** One cloud material of the case as the materials tab knows it. */
@@ -67,4 +67,10 @@ export function materialRowOf(answer: unknown): MaterialRow {
     updatedAt: text(material.updatedAt),
     version: typeof material.version === 'number' ? material.version : 0,
   };
+}
+
+/** The row of an attach's answer: the material, possibly wrapped with its analysis and file. */
+export function attachedRow(answer: ApiRecord, file: CloudFile, fileName: string): MaterialRow {
+  const wrapped = typeof answer.material === 'object' && answer.material !== null;
+  return materialRowOf(wrapped ? { file: { filename: fileName, ...file }, ...answer } : { material: answer, file: { filename: fileName, ...file } });
 }

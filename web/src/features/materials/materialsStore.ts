@@ -1,4 +1,4 @@
-import { isApiError, type ApiRecord, type CloudApi, type CloudFile } from '@vemo/norvane-api';
+import { isApiError, type ApiRecord, type CloudApi } from '@vemo/norvane-api';
 import { platformFetch } from '../../cloud/platformFetch';
 import { userMessage } from '../../cloud/userMessage';
 import type { CaseFile } from '../../platform/bridgeRecords';
@@ -8,7 +8,7 @@ import { createStore } from '../../shared/store';
 import type { Uploader } from '../../shared/upload/uploads';
 import { readLinks, removeLinksTo, writeLink, type MaterialLinks } from './materialLinks';
 import { createMaterialPolls } from './materialPolls';
-import { isFinalAnalysis, materialRowOf, type MaterialRow } from './materialRows';
+import { attachedRow, isFinalAnalysis, materialRowOf, type MaterialRow } from './materialRows';
 
 export const LIST_FAILED = '材料列表加载失败';
 export const NO_FOLDER_UPLOAD = '案件没有关联本机文件夹，不能按路径上传';
@@ -74,12 +74,6 @@ async function failingWith<T>(fallback: string, work: () => Promise<T>): Promise
   } catch (error) {
     throw new Error(userMessage(error, fallback));
   }
-}
-
-// An attach answers the material, possibly wrapped with its analysis and file.
-function attachedRow(answer: ApiRecord, file: CloudFile, fileName: string): MaterialRow {
-  const wrapped = typeof answer.material === 'object' && answer.material !== null;
-  return materialRowOf(wrapped ? { file: { filename: fileName, ...file }, ...answer } : { material: answer, file: { filename: fileName, ...file } });
 }
 
 const isAlreadyAttached = (error: unknown) => isApiError(error) && error.code === 'MATERIAL_ALREADY_ATTACHED';

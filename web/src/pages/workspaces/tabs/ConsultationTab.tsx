@@ -1,5 +1,5 @@
 import { useEffect, useRef, useState } from 'react';
-import { Button, Spinner, Text, Textarea, makeStyles, tokens } from '@fluentui/react-components';
+import { Button, Spinner, Text, Textarea, makeStyles, mergeClasses, tokens } from '@fluentui/react-components';
 import { RefreshCw } from 'lucide-react';
 import type { CloudApi } from '@vemo/norvane-api';
 import { userMessage } from '../../../cloud/userMessage';
@@ -20,13 +20,11 @@ import { dateTimeLabel } from '../../../shared/dates';
 import { toast } from '../../../shared/toast';
 
 const useStyles = makeStyles({
-  layout: {
-    display: 'grid',
-    gridTemplateColumns: 'minmax(0, 3fr) minmax(260px, 2fr)',
-    gap: tokens.spacingHorizontalL,
-    alignItems: 'start',
-    '@media (max-width: 1100px)': { gridTemplateColumns: 'minmax(0, 1fr)' },
-  },
+  layout: { display: 'flex', flexWrap: 'wrap', gap: tokens.spacingHorizontalL, alignItems: 'flex-start' },
+  record: { flex: '3 1 420px' },
+  hints: { flex: '2 1 280px' },
+  // In a box a fraction of a pixel wide the field measures a pixel wider than the box; nothing is cut off.
+  field: { overflowX: 'hidden' },
   panel: {
     display: 'flex',
     flexDirection: 'column',
@@ -120,7 +118,7 @@ export function ConsultationTab({ workspaceId, readOnly, calls, onFinished }: Co
 
   return (
     <div className={styles.layout}>
-      <section className={styles.panel} aria-label="接谈记录">
+      <section className={mergeClasses(styles.panel, styles.record)} aria-label="接谈记录">
         <div className={styles.head}>
           <Text weight="semibold">接谈记录</Text>
           <Text className={styles.muted}>{turns.length}</Text>
@@ -168,6 +166,7 @@ export function ConsultationTab({ workspaceId, readOnly, calls, onFinished }: Co
               />
             </div>
             <Textarea
+              className={styles.field}
               aria-label="本轮内容"
               rows={3}
               resize="vertical"
@@ -195,7 +194,7 @@ export function ConsultationTab({ workspaceId, readOnly, calls, onFinished }: Co
           </form>
         )}
       </section>
-      <section className={styles.panel} aria-label="即时提示">
+      <section className={mergeClasses(styles.panel, styles.hints)} aria-label="即时提示">
         <Text weight="semibold">即时提示</Text>
         {state === null && !loadError && <Spinner size="tiny" label="加载中…" labelPosition="after" />}
         {state !== null && !fast && !pending && <Text className={styles.muted}>记录第一轮陈述后，这里会给出必问事实与风险提示。</Text>}

@@ -6,7 +6,7 @@ import { userMessage } from '../../../cloud/userMessage';
 import { QUICK_REVIEW_FAILED, QUICK_REVIEW_STARTED, quickReview } from '../../../features/documents/contract/quickReview';
 import { MaterialEditDialog, type MaterialEdit } from '../../../features/materials/MaterialEditDialog';
 import { createMaterialPolls } from '../../../features/materials/materialPolls';
-import { isFinalAnalysis, materialRowOf, type MaterialRow } from '../../../features/materials/materialRows';
+import { attachedRow, isFinalAnalysis, materialRowOf, type MaterialRow } from '../../../features/materials/materialRows';
 import type { EditField, TransferMode } from '../../../features/materials/materialsStore';
 import { MaterialTransferDialog, type MaterialTransfer } from '../../../features/materials/MaterialTransferDialog';
 import { loadTransferTargets } from '../../../features/materials/transferTargets';
@@ -98,7 +98,7 @@ export function MaterialsTab({ api, workspaceId, readOnly, onOpenWorkspace }: Ma
       if (!live.current) return;
       try {
         const confirmed = await uploader.uploadFile(file, file.name);
-        const row = materialRowOf(await main.materials.attach({ containerType: 'workspace', containerId: workspaceId, fileId: confirmed.id }));
+        const row = attachedRow(await main.materials.attach({ containerType: 'workspace', containerId: workspaceId, fileId: confirmed.id }), confirmed, file.name);
         if (live.current) setRows((current) => upsert(current, row));
         if (!isFinalAnalysis(row.analysisStatus)) polls.current?.start(row.id);
       } catch (failure) {
