@@ -23,7 +23,15 @@ import { useReferencesDrawer } from './useReferencesDrawer';
 
 const useStyles = makeStyles({
   stage: { display: 'flex', flexDirection: 'column', height: '100%', minWidth: 0, minHeight: 0 },
-  head: { display: 'flex', alignItems: 'center', gap: '8px', padding: '12px 16px', borderBottom: `1px solid ${tokens.colorNeutralStroke2}` },
+  head: {
+    display: 'flex',
+    alignItems: 'center',
+    gap: '8px',
+    padding: '12px 16px',
+    borderBottom: `1px solid ${tokens.colorNeutralStroke2}`,
+    // The title gives way; the header's buttons keep their labels on one line.
+    '& > button': { flexShrink: 0, whiteSpace: 'nowrap' },
+  },
   titles: { flexGrow: 1, display: 'flex', flexDirection: 'column', minWidth: 0 },
   title: { overflow: 'hidden', textOverflow: 'ellipsis', whiteSpace: 'nowrap' },
   sub: { color: tokens.colorNeutralForeground3 },
