@@ -1,5 +1,5 @@
 import type { APIRequestContext } from '@playwright/test';
-import { expect, freshAccount, screenshotsAtBothSizes, signInThroughPage, signedIn, test, type Page } from './support';
+import { expect, freshAccount, openCaseTab, screenshotsAtBothSizes, signInThroughPage, signedIn, test, type Page } from './support';
 
 // Asking the stand-in's AI from a plain browser: streamed answers with their sources, a resumed stream,
 // stopping, a failed run, and a case conversation that cites the case's own material.
@@ -193,4 +193,53 @@ test('a case conversation cites the case material, and adopting its answer twice
   await expect(toast(page, '已采纳到案情概览')).toBeVisible();
   await answer.getByRole('button', { name: '采纳到概览' }).click();
   await expect(toast(page, '这条回答已经采纳过了')).toBeVisible();
+});
+
+test("问本案 AI: \"@\" puts a case material into 重点参考, the question carries it, and 历史会话 switches conversations", async ({ page, request }) => {
+  const account = await freshAccount(request, 'chat-bench', PASSWORD);
+  const title = '张三诉李四民间借贷纠纷';
+  const matter = await account.createMatter(title, 'civil', 'plaintiff');
+  await textMaterial(request, account, matter.id, '借条.txt', '借款人李四向出借人张三借款人民币十万元，约定二〇二五年六月三十日前归还，到期未还。');
+  const earlier = await request.post(`${aiPath(account)}/conversations`, { headers: account.headers, data: { title: '先前的咨询', matterId: matter.id } });
+  expect(earlier.ok(), await earlier.text()).toBe(true);
+
+  await openCaseTab(page, account.email, PASSWORD, title, 'overview');
+  await page.getByRole('button', { name: '问本案 AI' }).click();
+  await expect(page.getByRole('heading', { name: `问「${title}」` })).toBeVisible();
+  const field = page.getByRole('textbox', { name: '输入问题' });
+  await field.fill('李四借款十万元到期未还，张三怎么主张 @');
+  const panel = page.getByRole('dialog', { name: '引用案卷材料' });
+  await expect(panel.getByRole('button', { name: /借条/ })).toBeEnabled();
+  await screenshotsAtBothSizes(page, 'case-chat-materials');
+  await panel.getByRole('button', { name: /借条/ }).click();
+  await expect(panel).toHaveCount(0);
+  await expect(field).toHaveValue('李四借款十万元到期未还，张三怎么主张 ');
+  await expect(field).toBeFocused();
+  const bar = page.getByLabel('重点参考', { exact: true });
+  await expect(bar).toContainText('1/10');
+  await expect(bar.getByRole('button', { name: /^移除 借条/ })).toBeVisible();
+
+  const sent = page.waitForRequest((r) => r.method() === 'POST' && /\/conversations\/[^/]+\/messages$/.test(new URL(r.url()).pathname));
+  await field.press('Enter');
+  expect(((await sent).postDataJSON() as { fileIds?: string[] }).fileIds).toHaveLength(1);
+  const answer = finishedAnswer(page);
+  await expect(answer).toHaveCount(1);
+  await expect(answer.getByRole('button', { name: /^引用材料 \d+：借条/ }).first()).toBeVisible();
+  await expect(bar).toContainText('1/10');
+  await screenshotsAtBothSizes(page, 'case-chat');
+
+  const history = page.getByRole('button', { name: '历史会话' });
+  await history.click();
+  const menu = page.getByRole('menu', { name: '历史会话' });
+  await expect(menu.getByRole('menuitemradio')).toHaveText(['李四借款十万元到期未还，张三怎么主张', '先前的咨询']);
+  await menu.getByRole('menuitemradio', { name: '先前的咨询' }).click();
+  await expect(page.getByRole('heading', { name: '先前的咨询' })).toBeVisible();
+  await expect(page.getByText('有什么可以帮你？')).toBeVisible();
+
+  await history.click();
+  await menu.getByRole('menuitemradio', { name: '李四借款十万元到期未还，张三怎么主张' }).click();
+  await expect(finishedAnswer(page)).toHaveCount(1);
+  await history.click();
+  await menu.getByRole('menuitem', { name: '新建对话' }).click();
+  await expect(page.getByRole('heading', { name: `问「${title}」` })).toBeVisible();
 });
