@@ -125,39 +125,47 @@ test('a preservation deadline 5 days out shows the bar; 去续行 leads to the r
   expect(await taskStatus(request, account, matter.id, old)).toBe('done');
 });
 
-test('a passed reminder opens the schedule on today with its task in view and marked', async ({ page, request }) => {
-  const account = await freshAccount(request, 'schedule-focus', PASSWORD);
-  const matter = await account.createMatter('远航物流公司诉陈某运输合同纠纷', 'civil', 'plaintiff');
-  const today = chinaDay(0).text;
-  // Enough rows before it that the focused one starts below the fold.
-  for (let i = 1; i <= 14; i++) await addTask(request, account, matter.id, { kind: 'checklist', title: `整理第 ${i} 组证据`, dueAt: today });
-  const target = await addTask(request, account, matter.id, { kind: 'deadline', title: '最后一天提交上诉状', dueAt: today, remindDaysBefore: [1] });
+// A reminder fires days before the task is due: a task due today shows in today's view, a later one on its own
+// day of the month view (today's view would not hold it).
+for (const { name, offset, scope } of [
+  { name: 'due today opens today', offset: 0, scope: '今天' },
+  { name: 'due in 40 days opens its day in the month view', offset: 40, scope: '本月' },
+]) {
+  test(`a passed reminder of a task ${name}, with its task in view and marked`, async ({ page, request }) => {
+    const account = await freshAccount(request, 'schedule-focus', PASSWORD);
+    const matter = await account.createMatter('远航物流公司诉陈某运输合同纠纷', 'civil', 'plaintiff');
+    const due = chinaDay(offset).text;
+    // Enough rows before it that the focused one starts below the fold.
+    for (let i = 1; i <= 14; i++) await addTask(request, account, matter.id, { kind: 'checklist', title: `整理第 ${i} 组证据`, dueAt: due });
+    const target = await addTask(request, account, matter.id, { kind: 'deadline', title: '最后一天提交上诉状', dueAt: due, remindDaysBefore: [1] });
 
-  // The service sends reminders on its own clock; the list answered here holds the one that already fired.
-  await page.route((url) => /\/api\/main\/tenants\/[^/]+\/notifications$/.test(url.pathname), (route) =>
-    route.fulfill({
-      json: {
-        records: [
-          { id: 'n-1', kind: 'reminder', title: '提醒：最后一天提交上诉状', body: `到期日：${today}（提醒于 1 天前）`, createdAt: new Date().toISOString(), readAt: null, refType: 'task', refId: target },
-        ],
-        total: 1,
-        unread: 1,
-      },
-    }),
-  );
-  await page.route((url) => url.pathname.endsWith('/notifications/n-1/read'), (route) => route.fulfill({ json: {} }));
-  await page.goto('/');
-  await signInThroughPage(page, account.email, PASSWORD);
-  await expect(signedIn(page)).toBeVisible();
-  await page.keyboard.press('Control+5');
-  await scopes(page).getByRole('button', { name: '清单' }).click();
-  await expect(page.getByRole('region', { name: /^最近 7 天/ })).toBeVisible();
+    // The service sends reminders on its own clock; the list answered here holds the one that already fired.
+    await page.route((url) => /\/api\/main\/tenants\/[^/]+\/notifications$/.test(url.pathname), (route) =>
+      route.fulfill({
+        json: {
+          records: [
+            { id: 'n-1', kind: 'reminder', title: '提醒：最后一天提交上诉状', body: `到期日：${due}（提醒于 1 天前）`, createdAt: new Date().toISOString(), readAt: null, refType: 'task', refId: target },
+          ],
+          total: 1,
+          unread: 1,
+        },
+      }),
+    );
+    await page.route((url) => url.pathname.endsWith('/notifications/n-1/read'), (route) => route.fulfill({ json: {} }));
+    await page.goto('/');
+    await signInThroughPage(page, account.email, PASSWORD);
+    await expect(signedIn(page)).toBeVisible();
+    await page.keyboard.press('Control+5');
+    await scopes(page).getByRole('button', { name: '清单' }).click();
+    await expect(page.getByRole('region', { name: /^最近 7 天/ })).toBeVisible();
 
-  await signedIn(page).getByRole('button', { name: /^通知/ }).click();
-  await page.getByRole('group', { name: '通知' }).getByRole('button', { name: /最后一天提交上诉状/ }).click();
+    await signedIn(page).getByRole('button', { name: /^通知/ }).click();
+    await page.getByRole('group', { name: '通知' }).getByRole('button', { name: /最后一天提交上诉状/ }).click();
 
-  const row = page.locator(`.schedule-row[data-task-id="${target}"]`);
-  await expect(row).toHaveAttribute('data-focused', 'true');
-  await expect(scopes(page).getByRole('button', { name: '今天' })).toHaveAttribute('aria-current', 'page');
-  await expect(row).toBeInViewport({ ratio: 1 });
-});
+    const row = page.locator(`.schedule-row[data-task-id="${target}"]`);
+    await expect(row).toHaveAttribute('data-focused', 'true');
+    await expect(scopes(page).getByRole('button', { name: scope })).toHaveAttribute('aria-current', 'page');
+    if (offset !== 0) await expect(page.locator(`.schedule-day[data-day="${due}"]`)).toHaveAttribute('aria-pressed', 'true');
+    await expect(row).toBeInViewport({ ratio: 1 });
+  });
+}
