@@ -4,7 +4,8 @@ import { fileURLToPath } from 'node:url';
 import { expect, freshAccount, openCaseTab, overflowing, test, type Page } from './support';
 
 // The 时间线 tab against the stand-in: record an event on a civil plaintiff case, see the deadlines it derived
-// counted in the toast, revoke it, at the window's two reference sizes.
+// counted in the toast, revoke it, at the window's two reference sizes; the derived deadline in 任务日程 with its
+// reminder and its explanation; a case whose procedure is not modelled records no events.
 
 const artifacts = join(dirname(fileURLToPath(import.meta.url)), 'artifacts');
 const PASSWORD = 'timeline-1';
@@ -59,3 +60,36 @@ for (const size of [
     await expect(row.getByRole('button', { name: '撤销' })).toHaveCount(0);
   });
 }
+
+test("a recorded event's deadline shows in 任务日程 with its reminder, and 解释 gives how it came about and its 法律依据", async ({ page, request }) => {
+  const account = await freshAccount(request, 'timeline-task', PASSWORD);
+  await account.createMatter(TITLE, 'civil', 'plaintiff');
+  await openCaseTab(page, account.email, PASSWORD, TITLE, 'timeline');
+  await page.getByRole('button', { name: '记录事件' }).click();
+  const dialog = page.getByRole('dialog', { name: '记录事件' });
+  const picker = dialog.getByRole('combobox', { name: '事件类型' });
+  await picker.click();
+  await picker.fill('催款');
+  await page.getByRole('option', { name: '发出催款函' }).click();
+  await dialog.getByRole('button', { name: '记录事件' }).click();
+  await expect(toast(page, /^已记录 · 新增 [1-9]\d* 项期限$/)).toBeVisible();
+
+  await page.locator('#case-tab-tasks').click();
+  const row = page.locator('.ledger-row').filter({ hasText: /\d+月\d+日 \d{1,2}:\d{2} 提醒/ }).first();
+  await expect(row).toBeVisible();
+  await row.getByRole('button', { name: '解释' }).click();
+  const explanation = page.getByRole('dialog', { name: /^期限解释/ });
+  await expect(explanation.getByRole('heading', { name: '这条期限怎么来的' })).toBeVisible();
+  await expect(explanation.getByRole('listitem').first()).toContainText('发出催款函');
+  await expect(explanation.getByRole('heading', { name: '法律依据' })).toBeVisible();
+  await expect(explanation.getByText(/^《/).first()).toBeVisible();
+});
+
+test('an administrative case: its procedure is not modelled, so no event can be recorded', async ({ page, request }) => {
+  const title = '某公司诉某区市场监督管理局行政处罚纠纷';
+  const account = await freshAccount(request, 'timeline-admin', PASSWORD);
+  await account.createMatter(title, 'administrative', 'plaintiff');
+  await openCaseTab(page, account.email, PASSWORD, title, 'timeline');
+  await expect(page.getByText('程序线尚未建模，暂不能记录事件')).toBeVisible();
+  await expect(page.getByRole('button', { name: '记录事件' })).toHaveCount(0);
+});
