@@ -48,6 +48,7 @@ export async function fitsBothSizes(page: Page): Promise<void> {
 export async function screenshotsInBothSchemes(page: Page, name: string): Promise<void> {
   for (const scheme of ['light', 'dark'] as const) {
     await page.emulateMedia({ colorScheme: scheme });
+    await expect.poll(() => page.evaluate(() => document.documentElement.style.colorScheme)).toBe(scheme);
     await screenshotsAtBothSizes(page, `${name}-${scheme}`);
   }
   await page.emulateMedia({ colorScheme: 'light' });

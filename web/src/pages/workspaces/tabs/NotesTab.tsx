@@ -2,12 +2,10 @@ import { useCallback, useState } from 'react';
 import { Button, Text, Textarea } from '@fluentui/react-components';
 import { Pin, PinOff, Trash2 } from 'lucide-react';
 import type { CloudApi } from '@vemo/norvane-api';
-import { userMessage } from '../../../cloud/userMessage';
 import { readRegister } from '../../../features/records/registerPages';
 import { noteOf, type Note } from '../../../features/records/notes';
 import { ErrorBar } from '../../../shared/controls/ErrorBar';
 import { dateTimeLabel } from '../../../shared/dates';
-import { toast } from '../../../shared/toast';
 import { useTabStyles } from './tabStyles';
 import { useTabList } from './useTabList';
 
@@ -25,48 +23,18 @@ export function NotesTab({ workspaceId, calls, readOnly }: { workspaceId: string
     async () => (await readRegister({ kind: 'workspace', id: workspaceId }, calls.list)).map(noteOf),
     [workspaceId, calls],
   );
-  const { items, setItems, error } = useTabList<Note>(load);
+  const { items, error, adding, busyId, add, change, remove } = useTabList<Note>(load);
   const [draft, setDraft] = useState('');
-  const [adding, setAdding] = useState(false);
-  const [busyId, setBusyId] = useState<string | null>(null);
 
-  const add = async () => {
-    setAdding(true);
-    try {
-      const created = noteOf(await calls.create({ text: draft.trim() }));
-      setItems((current) => [created, ...(current ?? [])]);
-      setDraft('');
-    } catch (failure) {
-      toast.error(userMessage(failure, '添加失败'));
-    } finally {
-      setAdding(false);
-    }
+  const submit = async () => {
+    if (await add(async () => noteOf(await calls.create({ text: draft.trim() })), 'first')) setDraft('');
   };
 
-  const togglePin = async (note: Note) => {
-    setBusyId(note.id);
-    try {
+  const togglePin = (note: Note) =>
+    change(note, '操作失败', async () => {
       const changed = await calls.update(note.id, { pinned: !note.pinned });
-      const next = changed && typeof changed === 'object' && 'id' in changed ? noteOf(changed) : { ...note, pinned: !note.pinned };
-      setItems((current) => current?.map((item) => (item.id === note.id ? next : item)) ?? null);
-    } catch (failure) {
-      toast.error(userMessage(failure, '操作失败'));
-    } finally {
-      setBusyId(null);
-    }
-  };
-
-  const remove = async (note: Note) => {
-    setBusyId(note.id);
-    try {
-      await calls.remove(note.id);
-      setItems((current) => current?.filter((item) => item.id !== note.id) ?? null);
-    } catch (failure) {
-      toast.error(userMessage(failure, '删除失败'));
-    } finally {
-      setBusyId(null);
-    }
-  };
+      return changed && typeof changed === 'object' && 'id' in changed ? noteOf(changed) : { ...note, pinned: !note.pinned };
+    });
 
   const list = pinnedFirst(items ?? []);
   return (
@@ -81,7 +49,7 @@ export function NotesTab({ workspaceId, calls, readOnly }: { workspaceId: string
           aria-label="记一条便签"
           onSubmit={(event) => {
             event.preventDefault();
-            if (draft.trim() && !adding) void add();
+            if (draft.trim() && !adding) void submit();
           }}
         >
           <Textarea
@@ -126,7 +94,7 @@ export function NotesTab({ workspaceId, calls, readOnly }: { workspaceId: string
                   aria-label="删除便签"
                   title="删除便签"
                   disabled={busyId === note.id}
-                  onClick={() => void remove(note)}
+                  onClick={() => void remove(note, () => calls.remove(note.id))}
                 />
               </>
             )}

@@ -2,14 +2,12 @@ import { useCallback, useState } from 'react';
 import { Button, Field, Input, Text } from '@fluentui/react-components';
 import { Trash2 } from 'lucide-react';
 import type { CloudApi } from '@vemo/norvane-api';
-import { userMessage } from '../../../cloud/userMessage';
 import { ENTITY_TYPES, entityLabel, partyOf, roleLabel, type Party } from '../../../features/parties/parties';
 import { WORKSPACE_SIDES } from '../../../features/workspaces/workspaceModel';
 import { ErrorBar } from '../../../shared/controls/ErrorBar';
 import { OptionSelect } from '../../../shared/controls/OptionSelect';
 import { StatusBadge } from '../../../shared/controls/StatusBadge';
 import { PARTY_ROLES } from '../../../shared/partyVocabulary';
-import { toast } from '../../../shared/toast';
 import { useTabStyles } from './tabStyles';
 import { useTabList } from './useTabList';
 
@@ -21,37 +19,14 @@ const sideLabel = (side: string) => WORKSPACE_SIDES.find((option) => option.valu
 export function PartiesTab({ calls, readOnly }: { calls: Calls; readOnly: boolean }) {
   const styles = useTabStyles();
   const load = useCallback(async () => (await calls.list()).map(partyOf), [calls]);
-  const { items, setItems, error } = useTabList<Party>(load);
+  const { items, error, adding, busyId, add, remove } = useTabList<Party>(load);
   const [name, setName] = useState('');
   const [side, setSide] = useState('ours');
   const [role, setRole] = useState('plaintiff');
   const [entityType, setEntityType] = useState('natural');
-  const [adding, setAdding] = useState(false);
-  const [deleting, setDeleting] = useState<string | null>(null);
 
-  const add = async () => {
-    setAdding(true);
-    try {
-      const created = partyOf(await calls.create({ name: name.trim(), side, role, entityType }));
-      setItems((current) => [...(current ?? []), created]);
-      setName('');
-    } catch (failure) {
-      toast.error(userMessage(failure, '添加失败'));
-    } finally {
-      setAdding(false);
-    }
-  };
-
-  const remove = async (party: Party) => {
-    setDeleting(party.id);
-    try {
-      await calls.remove(party.id);
-      setItems((current) => current?.filter((item) => item.id !== party.id) ?? null);
-    } catch (failure) {
-      toast.error(userMessage(failure, '删除失败'));
-    } finally {
-      setDeleting(null);
-    }
+  const submit = async () => {
+    if (await add(async () => partyOf(await calls.create({ name: name.trim(), side, role, entityType })), 'last')) setName('');
   };
 
   const list = items ?? [];
@@ -67,7 +42,7 @@ export function PartiesTab({ calls, readOnly }: { calls: Calls; readOnly: boolea
           aria-label="添加当事人"
           onSubmit={(event) => {
             event.preventDefault();
-            if (name.trim() && !adding) void add();
+            if (name.trim() && !adding) void submit();
           }}
         >
           <Field label="姓名 / 单位名称" className={styles.grow}>
@@ -106,8 +81,8 @@ export function PartiesTab({ calls, readOnly }: { calls: Calls; readOnly: boolea
                 icon={<Trash2 size={14} />}
                 aria-label="删除当事人"
                 title="删除当事人"
-                disabled={deleting === party.id}
-                onClick={() => void remove(party)}
+                disabled={busyId === party.id}
+                onClick={() => void remove(party, () => calls.remove(party.id))}
               />
             )}
           </div>

@@ -2,7 +2,6 @@ import { useCallback, useState } from 'react';
 import { Button, Field, Input, Text } from '@fluentui/react-components';
 import { Trash2 } from 'lucide-react';
 import type { CloudApi } from '@vemo/norvane-api';
-import { userMessage } from '../../../cloud/userMessage';
 import { readRegister } from '../../../features/records/registerPages';
 import { workRecordOf, type WorkRecord } from '../../../features/records/workRecords';
 import { workRecordBody, type RecordKind } from '../../../features/workspaces/workspaceForms';
@@ -11,7 +10,6 @@ import { ErrorBar } from '../../../shared/controls/ErrorBar';
 import { OptionSelect } from '../../../shared/controls/OptionSelect';
 import { StatusBadge } from '../../../shared/controls/StatusBadge';
 import { dayLabel, formatDay } from '../../../shared/dates';
-import { toast } from '../../../shared/toast';
 import { useTabStyles } from './tabStyles';
 import { useTabList } from './useTabList';
 
@@ -38,38 +36,17 @@ export function RecordsTab({ workspaceId, calls, readOnly }: { workspaceId: stri
     async () => (await readRegister({ kind: 'workspace', id: workspaceId }, calls.list)).map(workRecordOf),
     [workspaceId, calls],
   );
-  const { items, setItems, error } = useTabList<WorkRecord>(load);
+  const { items, error, adding, busyId, add, remove } = useTabList<WorkRecord>(load);
   const [kind, setKind] = useState<RecordKind>('work_log');
   const [date, setDate] = useState(() => formatDay(new Date()));
   const [number, setNumber] = useState('');
   const [description, setDescription] = useState('');
-  const [adding, setAdding] = useState(false);
-  const [deleting, setDeleting] = useState<string | null>(null);
   const canAdd = !adding && description.trim() !== '' && date !== '';
 
-  const add = async () => {
-    setAdding(true);
-    try {
-      const created = workRecordOf(await calls.create(workRecordBody(kind, date, description, number)));
-      setItems((current) => [created, ...(current ?? [])]);
+  const submit = async () => {
+    if (await add(async () => workRecordOf(await calls.create(workRecordBody(kind, date, description, number))), 'first')) {
       setDescription('');
       setNumber('');
-    } catch (failure) {
-      toast.error(userMessage(failure, '添加失败'));
-    } finally {
-      setAdding(false);
-    }
-  };
-
-  const remove = async (record: WorkRecord) => {
-    setDeleting(record.id);
-    try {
-      await calls.remove(record.id);
-      setItems((current) => current?.filter((item) => item.id !== record.id) ?? null);
-    } catch (failure) {
-      toast.error(userMessage(failure, '删除失败'));
-    } finally {
-      setDeleting(null);
     }
   };
 
@@ -86,7 +63,7 @@ export function RecordsTab({ workspaceId, calls, readOnly }: { workspaceId: stri
           aria-label="添加工作记录"
           onSubmit={(event) => {
             event.preventDefault();
-            if (canAdd) void add();
+            if (canAdd) void submit();
           }}
         >
           <Field label="记录类型" className={styles.narrow}>
@@ -123,8 +100,8 @@ export function RecordsTab({ workspaceId, calls, readOnly }: { workspaceId: stri
                 icon={<Trash2 size={14} />}
                 aria-label="删除记录"
                 title="删除记录"
-                disabled={deleting === record.id}
-                onClick={() => void remove(record)}
+                disabled={busyId === record.id}
+                onClick={() => void remove(record, () => calls.remove(record.id))}
               />
             )}
           </div>

@@ -2,14 +2,12 @@ import { useCallback, useState } from 'react';
 import { Button, Checkbox, Field, Input, Text, mergeClasses } from '@fluentui/react-components';
 import { Trash2 } from 'lucide-react';
 import type { CloudApi } from '@vemo/norvane-api';
-import { userMessage } from '../../../cloud/userMessage';
 import { workspaceTaskBody } from '../../../features/workspaces/workspaceForms';
 import { DatePicker } from '../../../shared/controls/DatePicker';
 import { ErrorBar } from '../../../shared/controls/ErrorBar';
 import { StatusBadge } from '../../../shared/controls/StatusBadge';
 import { dayLabel } from '../../../shared/dates';
 import { TASK_KIND_LABELS, type Task } from '../../../shared/tasks';
-import { toast } from '../../../shared/toast';
 import { useTabStyles } from './tabStyles';
 import { useTabList } from './useTabList';
 
@@ -24,50 +22,23 @@ export interface WorkspaceTaskCalls {
 export function TasksTab({ calls, readOnly }: { calls: WorkspaceTaskCalls; readOnly: boolean }) {
   const styles = useTabStyles();
   const load = useCallback(() => calls.list(), [calls]);
-  const { items, setItems, error } = useTabList<Task>(load);
+  const { items, error, adding, busyId, add, change, remove } = useTabList<Task>(load);
   const [title, setTitle] = useState('');
   const [dueAt, setDueAt] = useState('');
-  const [adding, setAdding] = useState(false);
-  const [busyId, setBusyId] = useState<string | null>(null);
 
-  const add = async () => {
-    setAdding(true);
-    try {
-      const created = (await calls.create(workspaceTaskBody(title, dueAt))) as Task;
-      setItems((current) => [...(current ?? []), created]);
+  const submit = async () => {
+    if (await add(async () => (await calls.create(workspaceTaskBody(title, dueAt))) as Task, 'last')) {
       setTitle('');
       setDueAt('');
-    } catch (failure) {
-      toast.error(userMessage(failure, '添加失败'));
-    } finally {
-      setAdding(false);
     }
   };
 
-  const toggle = async (task: Task) => {
-    setBusyId(task.id);
-    const status = task.status === 'done' ? 'pending' : 'done';
-    try {
+  const toggle = (task: Task) =>
+    change(task, '更新失败', async () => {
+      const status = task.status === 'done' ? 'pending' : 'done';
       const changed = (await calls.update(task.id, { status })) as Task | undefined;
-      setItems((current) => current?.map((item) => (item.id === task.id ? { ...item, ...(changed ?? {}), status } : item)) ?? null);
-    } catch (failure) {
-      toast.error(userMessage(failure, '更新失败'));
-    } finally {
-      setBusyId(null);
-    }
-  };
-
-  const remove = async (task: Task) => {
-    setBusyId(task.id);
-    try {
-      await calls.remove(task.id);
-      setItems((current) => current?.filter((item) => item.id !== task.id) ?? null);
-    } catch (failure) {
-      toast.error(userMessage(failure, '删除失败'));
-    } finally {
-      setBusyId(null);
-    }
-  };
+      return { ...task, ...(changed ?? {}), status };
+    });
 
   const list = items ?? [];
   const pending = list.filter((task) => task.status !== 'done').length;
@@ -83,7 +54,7 @@ export function TasksTab({ calls, readOnly }: { calls: WorkspaceTaskCalls; readO
           aria-label="添加任务"
           onSubmit={(event) => {
             event.preventDefault();
-            if (title.trim() && !adding) void add();
+            if (title.trim() && !adding) void submit();
           }}
         >
           <Field label="要做的事" className={styles.grow}>
@@ -126,7 +97,7 @@ export function TasksTab({ calls, readOnly }: { calls: WorkspaceTaskCalls; readO
                   aria-label="删除任务"
                   title="删除任务"
                   disabled={busyId === task.id}
-                  onClick={() => void remove(task)}
+                  onClick={() => void remove(task, () => calls.remove(task.id))}
                 />
               )}
             </div>
