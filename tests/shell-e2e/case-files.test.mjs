@@ -8,7 +8,7 @@ import { mkdirSync, readFileSync, readdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { Desktop, Session, waitFor, stopAll } from './harness.mjs';
 import { textPdf } from './pdf.mjs';
-import { StandIn, signInThroughWindow } from './stand-in.mjs';
+import { StandIn, openCaseInWindow, signInThroughWindow } from './stand-in.mjs';
 
 const EMAIL = 'case-files-e2e@example.cn';
 const PASSWORD = 'Vemo-files-2026';
@@ -61,10 +61,7 @@ after(() => stopAll(session, desktop, standIn));
 
 test('linking the folder counts its files and lists them as 本机 beside the cloud-only material', async () => {
   await signInThroughWindow(session, EMAIL, PASSWORD);
-  await session.clickElement('//nav[@aria-label="主导航"]//button[starts-with(normalize-space(), "案件")]', 'xpath');
-  await session.waitForElement('the case row', `//table[contains(@aria-label, "案件列表")]//*[normalize-space()="${TITLE}"]`, { using: 'xpath' });
-  await session.clickElement(`//table[contains(@aria-label, "案件列表")]//*[normalize-space()="${TITLE}"]`, 'xpath');
-  await session.waitForElement('the case heading', `//h1[normalize-space()="${TITLE}"]`, { using: 'xpath' });
+  await openCaseInWindow(session, TITLE);
 
   desktop.answerDialog(folder);
   await caseMenu('关联本机文件夹');

@@ -6,7 +6,7 @@ import { execFileSync } from 'node:child_process';
 import { existsSync, readdirSync } from 'node:fs';
 import { join } from 'node:path';
 import { Desktop, Session, waitFor, stopAll } from './harness.mjs';
-import { StandIn, signInThroughWindow } from './stand-in.mjs';
+import { StandIn, openCaseInWindow, signInThroughWindow } from './stand-in.mjs';
 
 const EMAIL = 'document-download-e2e@example.cn';
 const PASSWORD = 'Vemo-document-2026';
@@ -16,8 +16,6 @@ const FILE_NAME = '民间借贷起诉状_初稿.docx';
 const FACTS = '原告于二〇二四年一月向被告出借人民币十万元，被告至今未还。';
 // Building the Word file and saving it runs beside builds on a shared machine.
 const SAVE_LIMIT_MS = 60000;
-
-const byText = (tag, text) => `//${tag}[normalize-space()="${text}"]`;
 
 let standIn;
 let desktop;
@@ -57,11 +55,7 @@ const zipEntryText = (file, entry) => execFileSync('unzip', ['-p', file, entry],
 
 test('下载 Word saves the document into Downloads as a Word file and names it in the toast', async () => {
   await signInThroughWindow(session, EMAIL, PASSWORD);
-  await session.clickElement('//nav[@aria-label="主导航"]//button[starts-with(normalize-space(), "案件")]', 'xpath');
-  const caseRow = `//table[contains(@aria-label, "案件列表")]//*[normalize-space()="${CASE_TITLE}"]`;
-  await session.waitForElement('the case row', caseRow, { using: 'xpath' });
-  await session.clickElement(caseRow, 'xpath');
-  await session.waitForElement('the case heading', `//h1[normalize-space()="${CASE_TITLE}"]`, { using: 'xpath' });
+  await openCaseInWindow(session, CASE_TITLE);
   await session.clickElement('#case-tab-docs');
   const docRow = `//*[@aria-label="文书列表"]//*[normalize-space()="${DOC_TITLE}"]`;
   await session.waitForElement('the document row', docRow, { using: 'xpath' });

@@ -8,7 +8,7 @@ import { existsSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { Desktop, Session, waitFor, stopAll } from './harness.mjs';
 import { textPdf } from './pdf.mjs';
-import { StandIn, signInThroughWindow } from './stand-in.mjs';
+import { StandIn, openCaseInWindow, signInThroughWindow } from './stand-in.mjs';
 
 const EMAIL = 'dossier-e2e@example.cn';
 const PASSWORD = 'Vemo-dossier-2026';
@@ -40,11 +40,7 @@ after(() => stopAll(session, desktop, standIn));
 
 test('一键归档 saves the dossier into Downloads as a sound PDF', async () => {
   await signInThroughWindow(session, EMAIL, PASSWORD);
-  await session.clickElement('//nav[@aria-label="主导航"]//button[starts-with(normalize-space(), "案件")]', 'xpath');
-  const caseRow = `//table[contains(@aria-label, "案件列表")]//*[normalize-space()="${TITLE}"]`;
-  await session.waitForElement('the case row', caseRow, { using: 'xpath' });
-  await session.clickElement(caseRow, 'xpath');
-  await session.waitForElement('the case heading', `//h1[normalize-space()="${TITLE}"]`, { using: 'xpath' });
+  await openCaseInWindow(session, TITLE);
   await session.clickElement('#case-tab-files');
   await session.clickElement(byText('button', '一键归档'), 'xpath');
   await session.waitForElement('both materials chosen', '//*[@role="dialog"]//*[normalize-space()="材料 · 已选 2 / 2"]', { using: 'xpath' });

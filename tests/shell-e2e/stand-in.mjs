@@ -130,3 +130,12 @@ export async function signInThroughWindow(session, email, password) {
   // Signing in hashes the password on the stand-in, which takes seconds on a loaded machine.
   await session.waitForElement('the rail', 'nav[aria-label="主导航"]', { timeoutMs: 60000 });
 }
+
+// Opens the case titled `title` from the rail's case list and waits for its heading.
+export async function openCaseInWindow(session, title) {
+  await session.clickElement('//nav[@aria-label="主导航"]//button[starts-with(normalize-space(), "案件")]', 'xpath');
+  const caseRow = `//table[contains(@aria-label, "案件列表")]//*[normalize-space()="${title}"]`;
+  await session.waitForElement('the case row', caseRow, { using: 'xpath' });
+  await session.clickElement(caseRow, 'xpath');
+  await session.waitForElement('the case heading', `//h1[normalize-space()="${title}"]`, { using: 'xpath' });
+}
