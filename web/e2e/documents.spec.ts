@@ -35,6 +35,15 @@ async function waitUntilDrafted(page: Page): Promise<void> {
   await expect(button(page, '停止')).toHaveCount(0, { timeout: RUN_DONE_MS });
 }
 
+/** Writes 事实与理由 by hand through its editor and waits until the page shows the text's last line. */
+async function writeFacts(page: Page, text: string): Promise<void> {
+  const facts = section(page, '事实与理由');
+  await facts.getByRole('button', { name: '编辑', exact: true }).click();
+  await facts.getByRole('textbox').fill(text);
+  await facts.getByRole('button', { name: '保存为新版本' }).click();
+  await expect(facts.getByText(text.split('\n').pop() ?? text)).toBeVisible();
+}
+
 async function moreMenu(page: Page, item: string): Promise<void> {
   await button(page, '更多操作').click();
   await page.getByRole('menuitem', { name: item }).click();
@@ -91,11 +100,8 @@ test('精简 opens the review; one change taken back saves the old lines with it
   await waitUntilDrafted(page);
 
   // Two paragraphs of two sentences each, so that 精简 (the first sentence of each) changes both.
+  await writeFacts(page, '原告于2024年1月向被告出借十万元。被告承诺三个月内归还。\n\n被告至今未还。原告多次催要无果。');
   const facts = section(page, '事实与理由');
-  await facts.getByRole('button', { name: '编辑', exact: true }).click();
-  await facts.getByRole('textbox').fill('原告于2024年1月向被告出借十万元。被告承诺三个月内归还。\n\n被告至今未还。原告多次催要无果。');
-  await facts.getByRole('button', { name: '保存为新版本' }).click();
-  await expect(facts.getByText(/原告多次催要无果/)).toBeVisible();
   await facts.getByRole('button', { name: '改写', exact: true }).click();
   const revise = page.getByRole('dialog', { name: '改写「事实与理由」' });
   await revise.getByRole('textbox').fill('精简');
@@ -126,12 +132,8 @@ test('a locked section keeps its text through a redraft; an edit makes the conve
   await draftComplaint(page, account);
   await waitUntilDrafted(page);
 
+  await writeFacts(page, '原告于2024年1月向被告出借人民币十万元，被告至今未还。');
   const facts = section(page, '事实与理由');
-  await facts.getByRole('button', { name: '编辑', exact: true }).click();
-  const editor = facts.getByRole('textbox');
-  await editor.fill('原告于2024年1月向被告出借人民币十万元，被告至今未还。');
-  await facts.getByRole('button', { name: '保存为新版本' }).click();
-  await expect(facts.getByText('原告于2024年1月向被告出借人民币十万元，被告至今未还。')).toBeVisible();
   await facts.getByRole('button', { name: '锁定本节（重新起草时保留）' }).click();
   await expect(facts.getByText('已锁定')).toBeVisible();
 
@@ -144,10 +146,7 @@ test('a locked section keeps its text through a redraft; an edit makes the conve
 
   // The hand edit came after the last AI version only if it still stands; edit again to make sure.
   await section(page, '事实与理由').getByRole('button', { name: '解锁本节' }).click();
-  await section(page, '事实与理由').getByRole('button', { name: '编辑', exact: true }).click();
-  await section(page, '事实与理由').getByRole('textbox').fill('被告借款后失联。');
-  await section(page, '事实与理由').getByRole('button', { name: '保存为新版本' }).click();
-  await expect(section(page, '事实与理由').getByText('被告借款后失联。')).toBeVisible();
+  await writeFacts(page, '被告借款后失联。');
 
   // Convert into whichever mode the document is not in.
   await button(page, '更多操作').click();
