@@ -74,10 +74,9 @@ describe('the documents tab', () => {
     expect(documents.remove).toHaveBeenCalledTimes(2);
   });
 
-  test.each<[string, { type: 'matter' | 'workspace'; id: string }, boolean, boolean]>([
+  test.each<[string, { type: 'matter'; id: string }, boolean, boolean]>([
     ['from a case the review goes into the case', { type: 'matter', id: 'm1' }, true, false],
     ['a refused attach still opens the review and says so', { type: 'matter', id: 'm1' }, false, true],
-    ['from a workspace nothing is attached', { type: 'workspace', id: 'w1' }, true, false],
   ])('审查合同: %s', async (_name, container, attaches, warned) => {
     const fake = fakeApi([]);
     const onOpenWorkspace = vi.fn();
@@ -100,9 +99,15 @@ describe('the documents tab', () => {
     fireEvent.click(within(dialog).getByRole('button', { name: '开始审查', ...hidden }));
     await waitFor(() => expect(onOpenWorkspace).toHaveBeenCalledWith(expect.objectContaining({ id: 'w9' })));
     expect(screen.getByText('工作区')).toBeTruthy();
-    if (container.type === 'matter') expect(fake.workspaces.attach).toHaveBeenCalledWith('w9', { matterId: 'm1' });
-    else expect(fake.workspaces.attach).not.toHaveBeenCalled();
+    expect(fake.workspaces.attach).toHaveBeenCalledWith('w9', { matterId: 'm1' });
     expect(screen.queryByText('审查已发起，但归入本案失败') !== null).toBe(warned);
+  });
+
+  test('a workspace offers no 审查合同 of its own, only drafting', async () => {
+    const fake = fakeApi([]);
+    renderInApp(<DocumentsTab api={fake.api} container={{ type: 'workspace', id: 'w1' }} caseType={null} caseRole={null} causeCode={null} onOpenWorkspace={vi.fn()} />);
+    expect(await screen.findByRole('button', { name: '起草文书' })).toBeTruthy();
+    expect(screen.queryByRole('button', { name: '审查合同' })).toBeNull();
   });
 
   test('a failed list says 文书列表加载失败', async () => {
