@@ -223,3 +223,29 @@ test('a general workspace: rename, a fee without amount, a task without date, de
   await openSettingsSection(page, '回收站');
   await expect(page.getByRole('main', { name: '设置' }).getByText(title, { exact: true })).toBeVisible();
 });
+
+test('起草文书 without a case starts the document in a new general workspace, opened on 文书', async ({ page, request }) => {
+  const account = await freshAccount(request, 'ws-new-doc', PASSWORD);
+  await page.goto('/');
+  await signInThroughPage(page, account.email, PASSWORD);
+  await expect(signedIn(page)).toBeVisible();
+  await page.getByRole('region', { name: '常用功能' }).getByRole('button', { name: '起草文书' }).click();
+  const dialog = page.getByRole('dialog', { name: '新建文书' });
+  await dialog.getByRole('button', { name: /^民事起诉状/ }).click();
+  await expect(toast(page, '已开始起草，未归案的文书先放在工作区，随时可归入案件')).toBeVisible();
+  await expect(dialog).toHaveCount(0);
+  await expect(page.getByRole('tab', { name: '文书', selected: true })).toBeVisible();
+  const list = page.getByRole('list', { name: '工作区列表' });
+  await expect(list.getByRole('button')).toHaveCount(1);
+  await expect(list.getByRole('button')).toContainText('通用 · 进行中');
+  const [workspace] = ((await (await request.get(`${account.tenant}/workspaces`, { headers: account.headers })).json()) as {
+    records: Array<{ id: string; kind: string; title: string }>;
+  }).records;
+  expect(workspace.kind).toBe('general');
+  const documents = await request.get(`${account.tenant}/documents`, {
+    headers: account.headers,
+    params: { containerType: 'workspace', containerId: workspace.id, current: 1, pageSize: 10 },
+  });
+  expect(((await documents.json()) as { records: Array<{ form: string }> }).records).toEqual([expect.objectContaining({ form: 'complaint' })]);
+  await expect(page.getByRole('heading', { level: 1, name: workspace.title })).toBeVisible();
+});

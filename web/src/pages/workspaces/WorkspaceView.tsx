@@ -80,6 +80,8 @@ export function WorkspaceView(props: WorkspaceViewProps) {
   const [workspace, setWorkspace] = useState<Workspace | null>(null);
   const [loadError, setLoadError] = useState<string | null>(null);
   const [tab, setTab] = useState<WorkspaceTab | null>(openDocumentId ? 'docs' : null);
+  // The document the page was opened for shows once; coming back to 文书 later shows the list.
+  const [documentToShow, setDocumentToShow] = useState(openDocumentId);
   const [renaming, setRenaming] = useState<Workspace | null>(null);
   const [attaching, setAttaching] = useState<Workspace | null>(null);
   const [deleting, setDeleting] = useState<Workspace | null>(null);
@@ -205,7 +207,10 @@ export function WorkspaceView(props: WorkspaceViewProps) {
           {notice}
         </Text>
       )}
-      <TabList className={styles.tabs} selectedValue={current} onTabSelect={(_e, data) => setTab(data.value as WorkspaceTab)}>
+      <TabList className={styles.tabs} selectedValue={current} onTabSelect={(_e, data) => {
+          setTab(data.value as WorkspaceTab);
+          setDocumentToShow(null);
+        }}>
         {tabs.map((key) => (
           <Tab key={key} value={key}>
             {TAB_LABELS[key]}
@@ -228,7 +233,7 @@ export function WorkspaceView(props: WorkspaceViewProps) {
             caseRole={null}
             causeCode={null}
             readOnly={readOnly}
-            initialDocumentId={openDocumentId}
+            initialDocumentId={documentToShow}
             onOpenWorkspace={(target) => onOpenWorkspace(target.id)}
           />
         )}
