@@ -1,4 +1,4 @@
-import { expect, freshAccount, openCaseTab, overflowing, screenshotsAtBothSizes, test, type Page } from './support';
+import { expect, freshAccount, openCaseTab, overflowing, printedPdf, screenshotsAtBothSizes, test, type Page } from './support';
 
 // The case's 当事人 tab against the stand-in: a party entered by hand, two more extracted from an uploaded PDF
 // pleading, then edited, moved and deleted; screenshots of the tab and its dialogs at both window sizes.
@@ -10,25 +10,14 @@ const ANALYSIS_LIMIT_MS = 45_000;
 
 const rows = (page: Page) => page.locator('.party-row');
 
-/** A pleading as a real text PDF, printed by the browser itself. */
-async function pleadingPdf(page: Page): Promise<Buffer> {
-  const printer = await page.context().newPage();
-  try {
-    await printer.setContent(
-      `<html><body style="font-size:16px">
-        <p>民事起诉状</p>
-        <p>原告：张三，男，1985年3月2日出生，汉族，住北京市朝阳区建国路1号。</p>
-        <p>委托诉讼代理人：李明，北京和信律师事务所律师。</p>
-        <p>被告：北京青禾科技有限公司，住所地北京市海淀区中关村大街2号。</p>
-        <p>法定代表人：王强，总经理。</p>
-        <p>诉讼请求：判令被告支付货款。</p>
-      </body></html>`,
-    );
-    return await printer.pdf({ format: 'A4' });
-  } finally {
-    await printer.close();
-  }
-}
+const PLEADING = [
+  '民事起诉状',
+  '原告：张三，男，1985年3月2日出生，汉族，住北京市朝阳区建国路1号。',
+  '委托诉讼代理人：李明，北京和信律师事务所律师。',
+  '被告：北京青禾科技有限公司，住所地北京市海淀区中关村大街2号。',
+  '法定代表人：王强，总经理。',
+  '诉讼请求：判令被告支付货款。',
+];
 
 async function choose(page: Page, field: string, option: string): Promise<void> {
   await page.getByRole('combobox', { name: field }).click();
@@ -43,7 +32,7 @@ test('parties: added by hand, extracted from an uploaded PDF, edited, moved and 
   await page.locator('input[type="file"][aria-label="选择要上传的文件"]').setInputFiles({
     name: '起诉状.pdf',
     mimeType: 'application/pdf',
-    buffer: await pleadingPdf(page),
+    buffer: await printedPdf(page, PLEADING),
   });
   const material = page.getByRole('list', { name: '材料' }).getByRole('listitem').first();
   await expect(material.getByText('已解析', { exact: true })).toBeVisible({ timeout: ANALYSIS_LIMIT_MS });

@@ -136,6 +136,18 @@ export async function signInAsDemo(page: Page): Promise<void> {
   await expect(signedIn(page)).toBeVisible();
 }
 
+/** Paragraphs printed into a real text PDF by the browser itself (a page of its own, closed after). */
+export async function printedPdf(page: Page, paragraphs: string[]): Promise<Buffer> {
+  const printer = await page.context().newPage();
+  try {
+    const escape = (text: string) => text.replace(/&/g, '&amp;').replace(/</g, '&lt;');
+    await printer.setContent(`<html><body style="font-size:16px">${paragraphs.map((p) => `<p>${escape(p)}</p>`).join('')}</body></html>`);
+    return await printer.pdf({ format: 'A4' });
+  } finally {
+    await printer.close();
+  }
+}
+
 /** What sticks out of the window or scrolls sideways inside the frame; empty when nothing does. */
 export async function overflowing(page: Page): Promise<string[]> {
   return page.locator('.desktop-app').evaluate((root: Element) => {
