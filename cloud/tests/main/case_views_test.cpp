@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 
+#include "file_calls.h"
 #include "harness.h"
 #include "main_calls.h"
 
@@ -26,6 +28,8 @@ TEST(CaseViews, PanoramaHoldsEveryKindNewestFirstAndUndatedLast) {
      {{"type", "first_judgment_served"}, {"occurredAt", "2026-03-02"}, {"payload", json::object()}});
   ok(s, a, "POST", "/matters/" + m + "/tasks", {{"kind", "checklist"}, {"title", "整理证据"}});
   ok(s, a, "POST", "/matters/" + m + "/notes", {{"text", "委托人希望尽快调解"}});
+  std::string file = upload_file(s, a, "借条.txt", "text/plain", "今欠张三人民币伍万元整。");
+  ok(s, a, "POST", "/materials", {{"containerType", "matter"}, {"containerId", m}, {"fileId", file}});
   json entries = ok(s, a, "GET", "/matters/" + m + "/timeline")["entries"];
 
   std::vector<std::string> kinds, titles;
@@ -33,14 +37,18 @@ TEST(CaseViews, PanoramaHoldsEveryKindNewestFirstAndUndatedLast) {
     kinds.push_back(e["kind"]);
     titles.push_back(e["title"]);
   }
-  // The note (today), the appeal deadline (03-17) and the judgment (03-02), then the undated checklist task.
-  EXPECT_EQ(kinds, (std::vector<std::string>{"task", "note", "event", "task"}));
+  // The note and the material (today), the appeal deadline (03-17) and the judgment (03-02), then the
+  // undated checklist task.
+  ASSERT_EQ(entries.size(), 5u) << entries.dump();
   EXPECT_EQ(titles.front(), "一审判决上诉期届满");
-  EXPECT_EQ(titles[2], "一审判决书送达");
+  EXPECT_EQ((std::multiset<std::string>{kinds[1], kinds[2]}), (std::multiset<std::string>{"note", "material"}));
+  EXPECT_EQ((std::multiset<std::string>{titles[1], titles[2]}), (std::multiset<std::string>{"委托人希望尽快调解", "借条.txt"}));
+  EXPECT_EQ(kinds[3], "event");
+  EXPECT_EQ(titles[3], "一审判决书送达");
+  EXPECT_EQ(kinds.back(), "task");
   EXPECT_EQ(titles.back(), "整理证据");
   EXPECT_TRUE(entries.back()["date"].is_null());
   EXPECT_EQ(entries.back()["dateText"], "日期待定");
-  EXPECT_EQ(entries[1]["title"], "委托人希望尽快调解");
 }
 
 TEST(CaseViews, RelationsLinkPartiesOfOneSideAndTheirAgents) {

@@ -43,8 +43,12 @@ Response matter_timeline(Request& r) {
                             text_or_null(member(e, "payload"), "note")));
   }
   for (const json& t : in.tasks) entries.push_back(entry("task", t, member(t, "dueAt"), text_of(t, "title"), nullptr));
-  for (const json& m : in.materials) {
-    entries.push_back(entry("material", m, m.at("createdAt"), text_of(m, "title"), text_or_null(m, "category")));
+  // Each listed material is {material, analysis, file}.
+  for (const json& listed : in.materials) {
+    const json& m = member(listed, "material");
+    std::string title = text_of(m, "title");
+    if (title.empty()) title = text_of(member(listed, "file"), "filename");
+    entries.push_back(entry("material", m, member(m, "createdAt"), title, text_or_null(m, "category")));
   }
   for (const json& w : in.records) {
     entries.push_back(entry("record", w, member(w, "occurredAt"), work_kind_label(text_of(w, "kind")),
