@@ -82,7 +82,8 @@ function ViewFrame({ title, count, error, loading, onRefresh, children }: { titl
           <MessageBarBody>{error}</MessageBarBody>
         </MessageBar>
       )}
-      {loading ? <Spinner size="tiny" label="加载中…" labelPosition="after" /> : children}
+      {/* A first load that failed shows only its error: no endless spinner, no empty-state text. */}
+      {loading ? !error && <Spinner size="tiny" label="加载中…" labelPosition="after" /> : children}
     </section>
   );
 }
