@@ -8,7 +8,8 @@ const PASSWORD = 'case-ai-1';
 const TITLE = '周某诉远帆网络科技有限公司买卖合同纠纷';
 const UPLOAD_LIMIT_MS = 60_000;
 const NAMES = Array.from({ length: 12 }, (_, i) => `证据${String(i + 1).padStart(2, '0')}`);
-const REFERENCED = '证据03';
+// The dossier lists the newest first: 证据12 down to 证据05.
+const REFERENCED = '证据10';
 
 interface MaterialRecord {
   material: { title: string; fileId: string };
@@ -52,7 +53,8 @@ test('12 materials in the dossier, the reader drawer, and a key reference sent w
   await expect(drawer(page, REFERENCED)).toBeVisible();
   expect(await overflowing(page)).toEqual([]);
   await screenshotsAtBothSizes(page, 'case-ai-drawer');
-  await page.getByRole('region', { name: '问本案 AI' }).getByRole('heading').click();
+  // The chat's left edge stays clear of the drawer, which covers the right of the workbench.
+  await page.getByRole('log', { name: '对话内容' }).click({ position: { x: 12, y: 12 } });
   await expect(drawer(page, REFERENCED)).toHaveCount(0);
 
   const listed = await request.get(`${account.tenant}/materials`, {

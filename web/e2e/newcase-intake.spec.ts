@@ -10,6 +10,8 @@ const PASSWORD = 'newcase-intake-1';
 const TITLE = '张三诉李四借款纠纷（手填）';
 const NARRATIVE =
   '我方是原告，张三诉李四民间借贷纠纷，（2025）京0105民初1234号，北京市朝阳区人民法院已受理。2026年1月10日双方签订借款合同。2026年3月2日收到一审判决书。';
+// Two events, each quoting its own sentence.
+const TWO_EVENTS = '2026年1月10日双方签订合同。2026年3月2日收到一审判决书。';
 const EVIDENCE_INVALID = '原文依据无法匹配，请删除该候选后再预览';
 const CASE_NO = '(2025)京0105民初1234号';
 const COURT = '北京市朝阳区人民法院';
@@ -35,7 +37,8 @@ test('a typed title and a pasted narrative: filled, created, extracted once, pre
     await expect(field(page, label).getByText('已自动识别'), label).toBeVisible({ timeout: AUTO_FILL_MS });
   }
   await expect(field(page, '案由（可选）')).toContainText('已选：民间借贷纠纷');
-  await expect(dialog.getByRole('combobox', { name: '我方角色' })).toContainText('原告');
+  await expect(dialog.getByRole('combobox', { name: '案件类型' })).toHaveText('民事');
+  await expect(dialog.getByRole('combobox', { name: '我方角色' })).toHaveText('原告');
   await expect(dialog.getByPlaceholder('例如：张三诉李四民间借贷纠纷')).toHaveValue(TITLE);
   await expect(field(page, '案件标题').getByText('已自动识别')).toHaveCount(0);
   expect(await overflowing(page)).toEqual([]);
@@ -78,9 +81,9 @@ test('a quote altered through the API marks its card on preview; removing the ca
     expect(response.ok(), await response.text()).toBe(true);
     return (await response.json()) as { id: string; version: number; candidates: { evidence: { quote: string }[] }[] };
   };
-  const draft = await answer(await request.post(drafts, { headers: account.headers, data: { sourceText: NARRATIVE } }));
+  const draft = await answer(await request.post(drafts, { headers: account.headers, data: { sourceText: TWO_EVENTS } }));
   const extracted = await answer(await request.post(`${drafts}/${draft.id}/extract`, { headers: account.headers, data: { version: draft.version } }));
-  expect(extracted.candidates.length).toBeGreaterThanOrEqual(2);
+  expect(extracted.candidates).toHaveLength(2);
   const altered = structuredClone(extracted.candidates);
   altered[1].evidence[0].quote = '2026年3月9日收到一审判决书。';
   await answer(await request.patch(`${drafts}/${draft.id}`, { headers: account.headers, data: { version: extracted.version, candidates: altered } }));
