@@ -3,7 +3,7 @@ import { Button, Spinner, Text, makeStyles, tokens } from '@fluentui/react-compo
 import type { CloudApi } from '@vemo/norvane-api';
 import { guessCategory } from '../../../features/materials/categories';
 import { agoText } from '../../../features/materials/fileTexts';
-import { isFinalAnalysis } from '../../../features/materials/materialRows';
+import { isFinalAnalysis, materialRowOf } from '../../../features/materials/materialRows';
 import { createOverviewStore } from '../../../features/overview/overviewStore';
 import { TaskRow } from '../../../features/tasks/TaskRow';
 import { dateTimeLabel, dayLabel, daysLeftLabel } from '../../../shared/dates';
@@ -114,7 +114,8 @@ export function OverviewTab({ controller, derived, materialRows, main, onExplain
         },
         listStatuses: async () => {
           const page = await main.materials.list({ containerType: 'matter', containerId: controller.matterId, current: 1, pageSize: 100 });
-          return (page.records ?? []).map((record) => (typeof record.analysisStatus === 'string' ? record.analysisStatus : ''));
+          // Each record is {material, analysis, file}: the status is the analysis's.
+          return (page.records ?? []).map((record) => materialRowOf(record).analysisStatus);
         },
         reloadMaterials: () => controller.reloadMaterials(),
       },
