@@ -5,7 +5,7 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { Desktop, Session, waitFor, stopAll } from './harness.mjs';
+import { Desktop, ELEMENT, Session, waitFor, stopAll } from './harness.mjs';
 import { chineseTextPdf } from './pdf.mjs';
 import { StandIn, openCaseInWindow, signInThroughWindow } from './stand-in.mjs';
 
@@ -105,7 +105,10 @@ test('扫描解析 2 份材料 uploads the folder through the shell, then recogn
 test('用默认应用打开 in the recent files reaches the opener with the file\'s path', async () => {
   desktop.clearRequests();
   const open = `//li[.//*[normalize-space()="${COMPLAINT}"]]//button[normalize-space()="用默认应用打开"]`;
-  await session.waitForElement('the recent file', open, { using: 'xpath' });
+  // The recent files stand below the overview, out of the window's view until scrolled to.
+  const button = await waitFor('the recent file', () => session.find(open, 'xpath').catch(() => null));
+  await session.execute('arguments[0].scrollIntoView({ block: "center" })', { [ELEMENT]: button });
+  await session.waitForElement('the recent file in view', open, { using: 'xpath' });
   await session.clickElement(open, 'xpath');
   const requests = await waitFor('the opener request', () => (desktop.requests().length >= 1 ? desktop.requests() : null));
   assert.deepEqual(

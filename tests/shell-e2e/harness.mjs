@@ -9,7 +9,7 @@ import { writeScreenRegionPng } from './framebuffer.mjs';
 
 export const E2E_BINARY = process.env.VEMO_DESKTOP_E2E;
 export const BUILD_DIR = process.env.VEMO_BUILD_DIR;
-const ELEMENT = 'element-6066-11e4-a52e-4f735466cecf';
+export const ELEMENT = 'element-6066-11e4-a52e-4f735466cecf';
 
 export async function freePort() {
   return new Promise((resolve, reject) => {
