@@ -46,6 +46,8 @@ const useStyles = makeStyles({
   captureHead: { display: 'flex', alignItems: 'center', gap: tokens.spacingHorizontalS },
   hint: { color: tokens.colorNeutralForeground3, fontSize: tokens.fontSizeBase200 },
   row: { display: 'flex', alignItems: 'center', flexWrap: 'wrap', gap: tokens.spacingHorizontalS },
+  // Inline, so that a required field's mark stays on the label's line.
+  label: { display: 'inline-flex', alignItems: 'center', gap: tokens.spacingHorizontalS },
   error: { color: tokens.colorPaletteRedForeground1 },
   pair: { display: 'grid', gridTemplateColumns: 'repeat(auto-fit, minmax(200px, 1fr))', gap: tokens.spacingHorizontalM },
   switches: { display: 'flex', gap: tokens.spacingHorizontalL },
@@ -93,7 +95,7 @@ export function NewCaseDialog({ open, store, main, tracks, dictate, onClose, onS
   const { values, narrative, autoFilled } = form;
   const badge = (field: FillField) => (autoFilled.has(field) ? <Badge appearance="tint" color="brand" size="small">{AUTO}</Badge> : null);
   const label = (text: string, field: FillField) => (
-    <span className={styles.row}>
+    <span className={styles.label}>
       {text}
       {badge(field)}
     </span>
@@ -202,7 +204,8 @@ export function NewCaseDialog({ open, store, main, tracks, dictate, onClose, onS
               </MessageBar>
             )}
           </DialogContent>
-          <DialogActions>
+          {/* Full width, so the note stays on one line beside the buttons. */}
+          <DialogActions fluid>
             <Text className={styles.note}>创建后可在案件页继续补充</Text>
             <Button disabled={saving} onClick={onClose}>
               取消
