@@ -18,14 +18,16 @@ export const LOGO_TOO_LARGE = '图片太大，请换一张 300KB 以内的';
 const kLogoMaxLength = 400_000;
 
 const useStyles = makeStyles({
-  section: { display: 'flex', flexDirection: 'column', gap: tokens.spacingVerticalM, maxWidth: '760px' },
+  section: { display: 'flex', flexDirection: 'column' },
+  // Rows sit in the settings card like its other rows: inset from its edges, a line between them.
   row: {
     display: 'grid',
     gridTemplateColumns: 'minmax(180px, 1fr) minmax(240px, 1.4fr)',
     gap: tokens.spacingHorizontalL,
     alignItems: 'start',
-    paddingBottom: tokens.spacingVerticalM,
-    borderBottom: `1px solid ${tokens.colorNeutralStroke2}`,
+    padding: '12px 16px',
+    borderTop: `1px solid ${tokens.colorNeutralStroke3}`,
+    ':first-child': { borderTop: 'none' },
     '@media (max-width: 1100px)': { gridTemplateColumns: 'minmax(0, 1fr)' },
   },
   label: { display: 'flex', flexDirection: 'column', gap: tokens.spacingVerticalXXS },
