@@ -6,6 +6,7 @@
 
 #include "core/errors.h"
 #include "core/records.h"
+#include "main/documents/firm_templates.h"
 #include "main/files.h"
 #include "main/materials.h"
 #include "main/recognition.h"
@@ -65,14 +66,19 @@ void restore_document(Context& ctx, const std::string& tenant_id, const Record& 
   ctx.records->restore(tenant_id, "document", doc.id);
 }
 
+// Nothing goes into the bin along with a firm template.
+void restore_firm_template(Context& ctx, const std::string& tenant_id, const Record& tmpl) {
+  ctx.records->restore(tenant_id, documents::kFirmTemplateKind, tmpl.id);
+}
+
 struct Kind {
   const char* type;
   Restorer restore;
 };
-// The kinds that exist in this service so far.
 constexpr std::array kRestorable = {Kind{"matter", restore_matter}, Kind{"workspace", restore_workspace},
                                     Kind{"material", restore_material}, Kind{"party", restore_party},
-                                    Kind{"document", restore_document}};
+                                    Kind{"document", restore_document},
+                                    Kind{documents::kFirmTemplateKind, restore_firm_template}};
 
 const Kind* restorable(const std::string& type) {
   for (const auto& kind : kRestorable) {

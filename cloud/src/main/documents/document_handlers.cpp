@@ -4,6 +4,7 @@
 #include "core/errors.h"
 #include "main/documents/documents.h"
 #include "main/documents/drafting_run.h"
+#include "main/documents/firm_templates.h"
 #include "main/documents/handlers.h"
 #include "main/documents/sections.h"
 #include "main/documents/templates.h"
@@ -40,19 +41,20 @@ std::string matter_key(Context& ctx, const std::string& tenant_id, const Contain
 }
 
 // The template a new document is made from: the one named, else the best fit of form and stance, else any
-// of the form.
-const json& template_for(Fields& f, const std::optional<std::string>& id, const std::string& form,
-                         const std::string& stance, const std::string& cause, const std::string& case_type) {
-  const json* tmpl = nullptr;
+// of the form. The one named may be one of the firm's own.
+json template_for(Request& r, Fields& f, const std::optional<std::string>& id, const std::string& form,
+                  const std::string& stance, const std::string& cause, const std::string& case_type) {
+  std::optional<json> tmpl;
   if (id) {
-    tmpl = find_template(*id);
+    tmpl = any_template(r.ctx, r.tenant_id, *id);
     if (!tmpl || tmpl->value("form", "") != form) f.add("templateId", "没有这个文书类型的模板");
   } else {
-    tmpl = resolve_template(form, stance, cause, case_type);
-    if (!tmpl) {
+    const json* best = resolve_template(form, stance, cause, case_type);
+    if (!best) {
       auto any = find_templates({form, std::nullopt, std::nullopt});
-      if (!any.empty()) tmpl = any.front();
+      if (!any.empty()) best = any.front();
     }
+    if (best) tmpl = *best;
     if (!tmpl) f.add("form", "没有这种文书的模板");
   }
   f.check();
@@ -97,9 +99,9 @@ std::string markdown_of(const json& content, const json* ts) {
   return out;
 }
 
-const json* document_template(const Record& doc) {
+std::optional<json> document_template(Request& r, const Record& doc) {
   const json& id = member(doc.data, "templateId");
-  return id.is_string() ? find_template(id.get<std::string>()) : nullptr;
+  return id.is_string() ? any_template(r.ctx, r.tenant_id, id.get<std::string>()) : std::nullopt;
 }
 }  // namespace
 
@@ -141,7 +143,7 @@ Response create_document_route(Request& r) {
     Fields choice(body);
     // Without a cause of its own the document takes its case's.
     std::string cause_code = cause && !cause->empty() ? *cause : matter_key(r.ctx, r.tenant_id, container, "causeCode");
-    const json& tmpl = template_for(choice, template_id, *form, *stance, cause_code,
+    json tmpl = template_for(r, choice, template_id, *form, *stance, cause_code,
                                     matter_key(r.ctx, r.tenant_id, container, "caseType"));
     NewDocument doc{container, *form, *stance, *title, mode.value_or("narrative"),
                     cause_code.empty() ? std::nullopt : std::optional<std::string>(cause_code),
@@ -243,7 +245,7 @@ Response convert_document(Request& r) {
   if (doc.data.value("renderMode", "") == *to) {
     throw errors::of(422, "SAME_RENDER_MODE", "文书已经是" + kModeLabels.at(*to), "to");
   }
-  const json* tmpl = document_template(doc);
+  auto tmpl = document_template(r, doc);
   if (!tmpl) throw errors::of(422, "TEMPLATE_INVALID", "模板不可用");
   Record current = current_version(r.ctx, r.tenant_id, doc);
   // Hand edits since the last version the service wrote do not survive a change of structure.
@@ -260,11 +262,11 @@ Response convert_document(Request& r) {
 
 Response document_markdown(Request& r) {
   Record doc = get_document(r.ctx, r.tenant_id, r.param("documentId"));
-  const json* tmpl = document_template(doc);
+  auto tmpl = document_template(r, doc);
   std::string md = "# " + doc.data.value("title", "") + "\n";
   Record current = current_version(r.ctx, r.tenant_id, doc);
   for (const json& s : current.data["sections"]) {
-    std::string body = markdown_of(s["content"], template_section(tmpl, s.value("key", "")));
+    std::string body = markdown_of(s["content"], template_section(tmpl ? &*tmpl : nullptr, s.value("key", "")));
     while (!body.empty() && body.back() == '\n') body.pop_back();
     md += "\n## " + s.value("title", "") + "\n" + (body.empty() ? "" : "\n" + body + "\n");
   }

@@ -1,6 +1,7 @@
 #include "main/documents/documents.h"
 
 #include "core/errors.h"
+#include "main/documents/firm_templates.h"
 #include "main/documents/sections.h"
 #include "main/documents/templates.h"
 
@@ -22,11 +23,12 @@ void shape_document(json& out) {
   out.erase("partyIds");
 }
 
-const json* template_of(const Record& doc) {
+std::optional<json> template_of(Context& ctx, const std::string& tenant_id, const Record& doc) {
   const json& id = member(doc.data, "templateId");
-  if (!id.is_string()) return nullptr;
+  if (!id.is_string()) return std::nullopt;
   const json& v = member(doc.data, "templateVersion");
-  return find_template(id.get<std::string>(), v.is_number_integer() ? std::optional<int64_t>(v.get<int64_t>()) : std::nullopt);
+  return any_template(ctx, tenant_id, id.get<std::string>(),
+                      v.is_number_integer() ? std::optional<int64_t>(v.get<int64_t>()) : std::nullopt);
 }
 }  // namespace
 
@@ -135,7 +137,7 @@ json version_json(const Record& version, bool with_sections) {
 }
 
 json document_view(Context& ctx, const std::string& tenant_id, const Record& doc) {
-  const json* tmpl = template_of(doc);
+  auto tmpl = template_of(ctx, tenant_id, doc);
   return {{"document", document_json(doc)},
           {"version", version_json(current_version(ctx, tenant_id, doc), true)},
           {"drafting", drafting_of(doc)},

@@ -7,6 +7,7 @@
 #include "core/ticks.h"
 #include "main/documents/assembler.h"
 #include "main/documents/documents.h"
+#include "main/documents/firm_templates.h"
 #include "main/documents/revise.h"
 #include "main/documents/sections.h"
 #include "main/documents/templates.h"
@@ -185,7 +186,8 @@ Record start_drafting(Context& ctx, const std::string& tenant_id, const Record& 
   playback->tenant_id = tenant_id;
   playback->doc_id = doc.id;
   const json& id = member(doc.data, "templateId");
-  const json* tmpl = id.is_string() ? find_template(id.get<std::string>()) : nullptr;
+  auto found = id.is_string() ? any_template(ctx, tenant_id, id.get<std::string>()) : std::nullopt;
+  const json* tmpl = found ? &*found : nullptr;
   json current = current_version(ctx, tenant_id, doc).data["sections"];
   if (request.section_key) {
     plan_revision(ctx, *playback, doc, tmpl, current, *request.section_key, request.instruction);

@@ -11,6 +11,15 @@ Response list_template_forms(Request& r);
 Response get_template(Request& r);
 Response resolve_template_route(Request& r);
 
+// The firm's own templates (firm_template_handlers.cpp).
+Response list_firm_templates(Request& r);
+Response get_firm_template(Request& r);
+Response create_firm_template_route(Request& r);
+Response update_firm_template_route(Request& r);
+Response activate_firm_template(Request& r);
+Response retire_firm_template(Request& r);
+Response delete_firm_template(Request& r);
+
 // Documents and their versions (document_handlers.cpp, version_handlers.cpp).
 Response list_documents(Request& r);
 Response create_document_route(Request& r);
