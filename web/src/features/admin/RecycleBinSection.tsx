@@ -43,8 +43,11 @@ function readEntries(records: ApiRecord[]): Entry[] {
   }));
 }
 
+// Deleted firm templates wait in the bin too; they are listed under 全部 only.
+const ENTRY_LABELS: Readonly<Record<string, string>> = { ...BIN_TYPE_LABELS, template: '文书模板' };
+
 export function binTypeLabel(type: string): string {
-  return Object.hasOwn(BIN_TYPE_LABELS, type) ? BIN_TYPE_LABELS[type as BinType] : type;
+  return Object.hasOwn(ENTRY_LABELS, type) ? ENTRY_LABELS[type] : type;
 }
 
 const useStyles = makeStyles({

@@ -7,6 +7,7 @@ export type SectionKey =
   | 'writing'
   | 'team'
   | 'docStyle'
+  | 'templates'
   | 'recycle'
   | 'feedback'
   | 'about';
@@ -31,6 +32,7 @@ export const SECTION_HEADINGS: readonly SectionHeading[] = [
     sections: [
       { key: 'team', title: '团队' },
       { key: 'docStyle', title: '导出样式' },
+      { key: 'templates', title: '文书模板' },
       { key: 'recycle', title: '回收站' },
     ],
   },

@@ -1,5 +1,6 @@
 import { useEffect, useMemo, useState } from 'react';
 import { Button, Text, makeStyles, tokens } from '@fluentui/react-components';
+import { FirmTemplatesSection } from '../../features/admin/FirmTemplatesSection';
 import { RecycleBinSection } from '../../features/admin/RecycleBinSection';
 import { TeamSection } from '../../features/admin/TeamSection';
 import { ExportStyleSection } from '../../features/export/ExportStyleSection';
@@ -165,6 +166,13 @@ export function SettingsPage({ update, appearance: appearanceStore, signingOut, 
         description: '版式模板 · 字体字号 · 律所抬头与标志 · 落款；对导出的 Word / PDF 生效',
         ownRows: true,
         control: <ExportStyleSection />,
+      },
+      {
+        section: 'templates',
+        title: '文书模板',
+        description: '派生本所模板 · 启用 / 退役 · 字段覆盖',
+        ownRows: true,
+        control: <FirmTemplatesSection api={api} />,
       },
       {
         section: 'recycle',
