@@ -193,17 +193,80 @@ test('a case deleted elsewhere comes back from 回收站 and into the case list'
   await expect(page.getByRole('table', { name: /案件列表$/ }).getByText(matter.title)).toBeVisible();
 });
 
+test('a firm template: blank patch stores {}, [1,2] is refused; activate, retire, delete, restore from the bin', async ({ page, request }) => {
+  const me = await freshAccount(request, 'settings-templates', PASSWORD);
+  const stored = async () => {
+    const answer = await request.get(`${me.tenant}/tenant-document-templates?current=1&pageSize=100`, { headers: me.headers });
+    expect(answer.ok()).toBe(true);
+    return ((await answer.json()) as { records: { name: string; status: string; patch: unknown }[] }).records;
+  };
+  await signIn(page, me.email);
+  await openSettingsSection(page, '文书模板');
+  await expect(settings(page).getByText('还没有派生模板；起草时用的是平台模板')).toBeVisible();
+
+  await settings(page).getByRole('button', { name: '新建…' }).click();
+  const dialog = page.getByRole('dialog', { name: '派生本所模板' });
+  await expect(dialog.getByRole('combobox', { name: '基模板' })).not.toHaveText('');
+  const name = `本所起诉状-${Date.now().toString(36)}`;
+  await dialog.getByRole('textbox', { name: /模板名称/ }).fill(name);
+  const patch = dialog.getByRole('textbox', { name: /patch/ });
+  await patch.fill('[1,2]');
+  await dialog.getByRole('button', { name: '创建' }).click();
+  await expect(dialog.getByText('patch 必须是 JSON 对象')).toBeVisible();
+  expect(await stored()).toEqual([]);
+  await patch.fill('');
+  await dialog.getByRole('button', { name: '创建' }).click();
+  await expect(dialog).toBeHidden();
+  await expect(page.getByText('模板已创建（草稿）').first()).toBeVisible();
+  expect(await stored()).toEqual([expect.objectContaining({ name, status: 'draft', patch: {} })]);
+
+  const list = settings(page).getByRole('list', { name: '本所模板' });
+  const entry = list.getByRole('listitem').filter({ hasText: name });
+  await expect(entry).toContainText('草稿');
+  const act = async (action: string, report: string, badge: string) => {
+    await entry.getByRole('button', { name: '模板操作' }).click();
+    await page.getByRole('menuitem', { name: action }).click();
+    await expect(page.getByText(report).first()).toBeVisible();
+    await expect(entry).toContainText(badge);
+  };
+  await act('启用', `「${name}」已启用`, '启用中');
+  const library = await request.get(`${me.tenant}/document-templates?current=1&pageSize=100`, { headers: me.headers });
+  const offered = ((await library.json()) as { records: { source: string; name: string | null }[] }).records;
+  expect(offered.filter((t) => t.source === 'tenant').map((t) => t.name)).toEqual([name]);
+  await act('退役', `「${name}」已退役`, '已退役');
+
+  await entry.getByRole('button', { name: '模板操作' }).click();
+  await page.getByRole('menuitem', { name: '删除' }).click();
+  await expect(page.getByText(`「${name}」已删除，可在回收站找回`).first()).toBeVisible();
+  await expect(settings(page).getByText('还没有派生模板；起草时用的是平台模板')).toBeVisible();
+
+  await page.getByRole('navigation', { name: '设置分组' }).getByRole('button', { name: '回收站', exact: true }).click();
+  const bin = settings(page).getByRole('list', { name: '已删除' }).getByRole('listitem');
+  await expect(bin).toHaveCount(1);
+  await expect(bin).toContainText('文书模板');
+  await expect(bin).toContainText(name);
+  await bin.getByRole('button', { name: '恢复' }).click();
+  await expect(page.getByText(`已恢复文书模板「${name}」`).first()).toBeVisible();
+  await expect(settings(page).getByText('回收站是空的')).toBeVisible();
+
+  await page.getByRole('navigation', { name: '设置分组' }).getByRole('button', { name: '文书模板', exact: true }).click();
+  await expect(entry).toContainText('已退役');
+  expect(await stored()).toEqual([expect.objectContaining({ name, status: 'retired', patch: {} })]);
+});
+
 test('screenshots of every section, light and dark', async ({ page, request }) => {
-  // Thirty-two screenshots take longer than one flow's limit on a loaded machine.
+  // Forty screenshots take longer than one flow's limit on a loaded machine.
   test.setTimeout(300_000);
   const me = await freshAccount(request, 'settings-shots', PASSWORD);
   await request.post(`${me.tenant}/feedback`, { headers: me.headers, data: { category: 'bug', text: '示例反馈', pageRef: 'settings' } });
+  const firmTemplate = { baseTemplateId: 'civil-complaint', name: '本所民事起诉状', patch: {} };
+  expect((await request.post(`${me.tenant}/tenant-document-templates`, { headers: me.headers, data: firmTemplate })).ok()).toBe(true);
   await signIn(page, me.email);
   for (const theme of ['light', 'dark'] as const) {
     await page.evaluate((value) => localStorage.setItem('vemo.ui.theme', value), theme);
     await page.reload();
     await expect(signedIn(page)).toBeVisible();
-    for (const section of ['外观', '账号', '通知', '写作偏好', '团队', '导出样式', '回收站', '反馈', '关于']) {
+    for (const section of ['外观', '账号', '通知', '写作偏好', '团队', '导出样式', '文书模板', '回收站', '反馈', '关于']) {
       await openSettingsSection(page, section);
       await expect(settings(page).getByText('正在加载…')).toHaveCount(0);
       await screenshotsAtBothSizes(page, `settings-${section}-${theme}`);
