@@ -5,6 +5,7 @@ import { createCloudApi } from '../../cloud/cloudApi';
 import { installFakeCloud, ok, type FakeCloud, type SeenRequest } from '../../testing/cloud/fakeCloud';
 import { renderInApp } from '../../testing/render';
 import { FirmTemplatesSection } from './FirmTemplatesSection';
+import type { FirmTemplate } from './firmTemplates';
 
 const BASE = '/api/main/tenants/t-a';
 const PLATFORM = [
@@ -14,17 +15,8 @@ const PLATFORM = [
   { templateId: 'firm-1', title: { main: '民事起诉状' }, form: 'complaint', stance: 'claimant', source: 'tenant', name: '本所版' },
 ];
 
-interface Stored {
-  id: string;
-  name: string;
-  status: string;
-  version: number;
-  baseTemplateId: string;
-  baseVersion: number;
-  baseOutdated: boolean;
-  updatedAt: string;
-  patch: Record<string, unknown>;
-}
+// The fake keeps records in the shape the section reads.
+type Stored = FirmTemplate;
 
 let api: CloudApi;
 let cloud: FakeCloud;
