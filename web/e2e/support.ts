@@ -49,6 +49,8 @@ export async function screenshotsInBothSchemes(page: Page, name: string): Promis
   for (const scheme of ['light', 'dark'] as const) {
     await page.emulateMedia({ colorScheme: scheme });
     await expect.poll(() => page.evaluate(() => document.documentElement.style.colorScheme)).toBe(scheme);
+    // The controls fade to the new colours; the screenshot waits until they are there.
+    await expect.poll(() => page.evaluate(() => document.getAnimations().filter((a) => a instanceof CSSTransition).length)).toBe(0);
     await screenshotsAtBothSizes(page, `${name}-${scheme}`);
   }
   await page.emulateMedia({ colorScheme: 'light' });
