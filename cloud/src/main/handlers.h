@@ -117,10 +117,13 @@ Response attach_workspace(Request& r);
 // (consultation/consultation_handlers.cpp, diligence/diligence_handlers.cpp).
 Response get_consultation_state(Request& r);
 Response record_consultation_turn(Request& r);
+Response finish_consultation(Request& r);
 Response get_diligence_items(Request& r);
 Response init_diligence(Request& r);
 Response set_diligence_item(Request& r);
 Response match_diligence(Request& r);
+Response diligence_interview_outline(Request& r);
+Response diligence_supplement_request(Request& r);
 
 // The workbench's feeds: work records across the tenant, the daily report, the figures of a period
 // (workbench/workbench_handlers.cpp).

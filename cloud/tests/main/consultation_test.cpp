@@ -1,6 +1,6 @@
 // Intake interviews: the analysis of the turns (cause, facts still to ask, risk cues, questions, issues
 // with statutes from the shipped library), turns pending until the job worker has read them, and the
-// refusals of a finished, read-only or other kind of workspace.
+// refusals of a finished, read-only or other kind of workspace, and the summary the finish writes.
 
 #include <gtest/gtest.h>
 
@@ -13,6 +13,7 @@
 #include "harness.h"
 #include "knowledge/library.h"
 #include "main/consultation/analysis.h"
+#include "main/document_calls.h"
 #include "main_calls.h"
 
 namespace vemo::cloud::testing {
@@ -205,6 +206,117 @@ TEST(Consultation, RefusesBadTurnsOtherKindsAndReadOnlyWorkspaces) {
   EXPECT_EQ(archived.data()["code"], "WORKSPACE_READ_ONLY");
   // The turns can still be read.
   EXPECT_EQ(main_call(s, a, "GET", "/workspaces/" + w + "/consultation/state").data()["turns"].size(), 1u);
+}
+
+TEST(Consultation, FinishWritesOneSummaryIntoTheWorkspace) {
+  Stand s;
+  Account a = s.account("finish@example.cn");
+  std::string w = make_workspace(s, a, "张三 · 民间借贷来访", "consultation");
+  std::string base = "/workspaces/" + w + "/consultation";
+  Reply empty = main_call(s, a, "POST", base + "/finish", {{"idempotencyKey", new_uuid()}});
+  EXPECT_EQ(empty.status, 409);
+  EXPECT_EQ(empty.data()["code"], "CONSULTATION_EMPTY");
+  for (const json& bad : {json::object(), json{{"idempotencyKey", " "}}}) {
+    Reply r = main_call(s, a, "POST", base + "/finish", bad);
+    EXPECT_EQ(r.status, 400) << r.body;
+    EXPECT_EQ(r.data()["field"], "idempotencyKey");
+  }
+
+  main_call(s, a, "POST", base + "/turns", {{"speaker", "client"}, {"text", "2021年借给朋友五万元，没有借条，是微信转账的。"}});
+  main_call(s, a, "POST", base + "/turns", {{"speaker", "lawyer"}, {"text", "有没有约定利息？"}});
+  const std::string key = new_uuid();
+  // Finishing at once: the summary reads the turns the worker has not analysed yet.
+  Reply done = main_call(s, a, "POST", base + "/finish", {{"idempotencyKey", key}});
+  ASSERT_EQ(done.status, 200) << done.body;
+  json result = done.data();
+  const json& view = result["document"];
+  json doc = view["document"];
+  EXPECT_EQ(doc["title"], "接谈纪要 · 张三 · 民间借贷来访");
+  EXPECT_EQ(doc["form"], "consultation-summary");
+  EXPECT_EQ(doc["containerType"], "workspace");
+  EXPECT_EQ(doc["containerId"], w);
+  EXPECT_EQ(view["version"]["authorKind"], "ai");
+  EXPECT_EQ(view["drafting"]["status"], "completed");
+  EXPECT_TRUE(result["state"]["finishedAt"].is_string());
+  EXPECT_EQ(result["state"]["summaryDocumentId"], doc["id"]);
+  ASSERT_EQ(result["state"]["turns"].size(), 2u);
+  for (const auto& t : result["state"]["turns"]) EXPECT_EQ(t["fastLineStatus"], "done");
+  EXPECT_FALSE(result["state"]["fastLine"].is_null());
+
+  // The sections in the template's order; no notes without instructions.
+  EXPECT_EQ(strings_of(view["version"]["sections"], "key"),
+            (std::vector<std::string>{"record", "told", "to-ask", "risks", "issues"}));
+  EXPECT_EQ(section_items(view, "record"),
+            (std::vector<std::string>{"来访人：2021年借给朋友五万元，没有借条，是微信转账的。", "律师：有没有约定利息？"}));
+  EXPECT_EQ(section_of(view, "record")["title"], "接谈经过");
+  EXPECT_TRUE(has(json(section_items(view, "risks")), "没有借条"));
+  EXPECT_TRUE(has(json(section_items(view, "risks")), "2021年"));
+  // The lawyer asked about interest; only the client's words settle a fact.
+  EXPECT_TRUE(has(json(section_items(view, "to-ask")), "利息约定"));
+  EXPECT_TRUE(has(json(section_items(view, "told")), "借款金额与交付方式"));
+  EXPECT_FALSE(has(json(section_items(view, "to-ask")), "借款金额与交付方式"));
+  EXPECT_TRUE(has(json(section_items(view, "issues")), "《中华人民共和国民法典》第六百七十九条"));
+
+  // A second finish, with its own key, answers the same summary; the same key replays the first answer.
+  Reply again = main_call(s, a, "POST", base + "/finish", {{"idempotencyKey", new_uuid()}});
+  ASSERT_EQ(again.status, 200) << again.body;
+  EXPECT_EQ(again.data()["document"]["document"]["id"], doc["id"]);
+  EXPECT_EQ(again.data()["state"]["finishedAt"], result["state"]["finishedAt"]);
+  EXPECT_EQ(main_call(s, a, "POST", base + "/finish", {{"idempotencyKey", key}}).data(), result);
+  json documents = main_call(s, a, "GET", "/documents?containerType=workspace&containerId=" + w).data();
+  EXPECT_EQ(documents["total"], 1) << documents.dump();
+
+  Reply late = main_call(s, a, "POST", base + "/turns", {{"speaker", "client"}, {"text", "还有一件事"}});
+  EXPECT_EQ(late.status, 409);
+  EXPECT_EQ(late.data()["code"], "CONSULTATION_FINISHED");
+  EXPECT_EQ(main_call(s, a, "GET", base + "/state").data()["summaryDocumentId"], doc["id"]);
+
+  // Once the workspace is read-only, finishing still answers the summary it has.
+  ASSERT_EQ(main_call(s, a, "POST", "/workspaces/" + w + "/archive").status, 200);
+  Reply archived = main_call(s, a, "POST", base + "/finish", {{"idempotencyKey", new_uuid()}});
+  ASSERT_EQ(archived.status, 200) << archived.body;
+  EXPECT_EQ(archived.data()["document"]["document"]["id"], doc["id"]);
+}
+
+TEST(Consultation, InstructionsGoIntoTheSummary) {
+  Stand s;
+  Account a = s.account("notes@example.cn");
+  std::string w = make_workspace(s, a, "李四 · 租房押金", "consultation");
+  std::string base = "/workspaces/" + w + "/consultation";
+  main_call(s, a, "POST", base + "/turns", {{"speaker", "client"}, {"text", "房东不退押金，我已经退租了。"}});
+  std::string too_long;
+  for (int i = 0; i < 2001; ++i) too_long += "注";
+  Reply refused = main_call(s, a, "POST", base + "/finish", {{"idempotencyKey", new_uuid()}, {"instructions", too_long}});
+  EXPECT_EQ(refused.status, 400);
+  EXPECT_EQ(refused.data()["field"], "instructions");
+
+  Reply r = main_call(s, a, "POST", base + "/finish",
+                      {{"idempotencyKey", new_uuid()}, {"instructions", "  下周三前请来访人带齐租赁合同与转账记录。 "}});
+  ASSERT_EQ(r.status, 200) << r.body;
+  json view = r.data()["document"];
+  const json& notes = section_of(view, "notes");
+  EXPECT_EQ(notes["title"], "律师补充说明");
+  EXPECT_EQ(notes["content"], json({{"kind", "prose"}, {"text", "下周三前请来访人带齐租赁合同与转账记录。"}}));
+  // Nothing said about risks or issues of its own: the lists say so rather than stay empty.
+  EXPECT_EQ(section_items(view, "risks"), std::vector<std::string>{"暂未发现"});
+}
+
+TEST(Consultation, FinishRefusesReadOnlyAndOtherKinds) {
+  Stand s;
+  Account a = s.account("ro-finish@example.cn");
+  std::string w = make_workspace(s, a, "来访", "consultation");
+  main_call(s, a, "POST", "/workspaces/" + w + "/consultation/turns", {{"speaker", "client"}, {"text", "借钱不还"}});
+  ASSERT_EQ(main_call(s, a, "POST", "/workspaces/" + w + "/archive").status, 200);
+  Reply r = main_call(s, a, "POST", "/workspaces/" + w + "/consultation/finish", {{"idempotencyKey", new_uuid()}});
+  EXPECT_EQ(r.status, 409);
+  EXPECT_EQ(r.data()["code"], "WORKSPACE_READ_ONLY");
+  EXPECT_TRUE(main_call(s, a, "GET", "/workspaces/" + w + "/consultation/state").data()["finishedAt"].is_null());
+  EXPECT_EQ(main_call(s, a, "GET", "/documents?containerType=workspace&containerId=" + w).data()["total"], 0);
+
+  std::string diligence = make_workspace(s, a, "尽调", "diligence");
+  Reply other = main_call(s, a, "POST", "/workspaces/" + diligence + "/consultation/finish", {{"idempotencyKey", new_uuid()}});
+  EXPECT_EQ(other.status, 409);
+  EXPECT_EQ(other.data()["code"], "WORKSPACE_KIND_MISMATCH");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // A diligence workspace's checklist: seeded once from the shipped list, statuses set by hand, and the
-// match of the workspace's analysed materials that never moves an item down.
+// match of the workspace's analysed materials that never moves an item down, and the documents written from
+// the items still open.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include "file_calls.h"
 #include "core/records.h"
 #include "harness.h"
+#include "main/document_calls.h"
 #include "main_calls.h"
 
 namespace vemo::cloud::testing {
@@ -176,6 +178,82 @@ TEST(Diligence, MaterialsStillBeingReadAreSkipped) {
   EXPECT_EQ(result["matched"], 0);
   EXPECT_EQ(item_of(result, "business-license")["status"], "missing");
   EXPECT_EQ(item_of(result, "shareholders")["status"], "missing");
+}
+
+TEST(Diligence, OutlineAndSupplementListTheOpenItems) {
+  Stand s;
+  Account a = s.account("docs@example.cn");
+  std::string w = make_workspace(s, a, "某科技公司尽调", "diligence");
+  std::string base = "/workspaces/" + w + "/diligence";
+  json checklist = main_call(s, a, "POST", base + "/init").data();
+  // Everything settled but the articles (missing), the tax papers (suggested) and the licences (missing).
+  for (const auto& item : checklist["items"]) {
+    std::string key = item["key"];
+    if (key == "articles" || key == "licenses") continue;
+    main_call(s, a, "PATCH", base + "/items/" + key, {{"status", key == "tax" ? "suggested" : key == "ip" ? "matched" : "waived"}});
+  }
+
+  const std::string key = new_uuid();
+  Reply outline = main_call(s, a, "POST", base + "/interview-outline", {{"idempotencyKey", key}});
+  ASSERT_EQ(outline.status, 201) << outline.body;
+  json doc = outline.data()["document"];
+  EXPECT_EQ(doc["document"]["title"], "某科技公司尽调 · 访谈提纲");
+  EXPECT_EQ(doc["document"]["form"], "diligence-interview-outline");
+  EXPECT_EQ(doc["document"]["containerType"], "workspace");
+  EXPECT_EQ(doc["document"]["containerId"], w);
+  EXPECT_EQ(strings_of(doc["version"]["sections"], "key"), (std::vector<std::string>{"purpose", "topics", "questions"}));
+  // Open items in checklist order, required ones marked.
+  EXPECT_EQ(section_items(doc, "topics"),
+            (std::vector<std::string>{"公司章程（必备）：尚无材料", "经营资质：尚无材料", "税务情况：已有疑似对应材料，待核实"}));
+  std::vector<std::string> questions = section_items(doc, "questions");
+  ASSERT_EQ(questions.size(), 3u);
+  EXPECT_EQ(questions[0], "关于公司章程：请说明情况并提供现行有效的章程及历次章程修正案。");
+  // The same key answers the same document.
+  Reply replay = main_call(s, a, "POST", base + "/interview-outline", {{"idempotencyKey", key}});
+  EXPECT_EQ(replay.status, 201);
+  EXPECT_EQ(replay.data()["document"]["document"]["id"], doc["document"]["id"]);
+
+  Reply supplement = main_call(s, a, "POST", base + "/supplement-request", {{"idempotencyKey", new_uuid()}});
+  ASSERT_EQ(supplement.status, 201) << supplement.body;
+  json list = supplement.data()["document"];
+  EXPECT_EQ(list["document"]["title"], "某科技公司尽调 · 补充材料清单");
+  EXPECT_EQ(list["document"]["form"], "diligence-supplement-request");
+  EXPECT_EQ(section_items(list, "materials"),
+            (std::vector<std::string>{"公司章程（必备）：现行有效的章程及历次章程修正案",
+                                      "经营资质：开展业务所需的行政许可、资质证书及其有效期",
+                                      "税务情况：近三年的纳税申报表、完税证明及税收优惠文件"}));
+  EXPECT_EQ(main_call(s, a, "GET", "/documents?containerType=workspace&containerId=" + w).data()["total"], 2);
+
+  // Nothing open: the documents say so instead of staying empty.
+  for (const char* k : {"articles", "licenses", "tax"}) main_call(s, a, "PATCH", base + "/items/" + k, {{"status", "matched"}});
+  json none = main_call(s, a, "POST", base + "/supplement-request", {{"idempotencyKey", new_uuid()}}).data()["document"];
+  EXPECT_EQ(section_items(none, "materials"), std::vector<std::string>{"暂无需要补充的材料"});
+}
+
+TEST(Diligence, DocumentsRefuseBadKeysOtherKindsAndReadOnlyWorkspaces) {
+  Stand s;
+  Account a = s.account("docs-refused@example.cn");
+  std::string w = make_workspace(s, a, "尽调", "diligence");
+  std::string general = make_workspace(s, a, "通用");
+  main_call(s, a, "POST", "/workspaces/" + w + "/diligence/init");
+  for (const char* path : {"/diligence/interview-outline", "/diligence/supplement-request"}) {
+    for (const json& bad : {json::object(), json{{"idempotencyKey", ""}}, json{{"idempotencyKey", 7}}}) {
+      Reply r = main_call(s, a, "POST", "/workspaces/" + w + path, bad);
+      EXPECT_EQ(r.status, 400) << path << r.body;
+      EXPECT_EQ(r.data()["field"], "idempotencyKey");
+    }
+    Reply other = main_call(s, a, "POST", "/workspaces/" + general + path, {{"idempotencyKey", new_uuid()}});
+    EXPECT_EQ(other.status, 409) << path;
+    EXPECT_EQ(other.data()["code"], "WORKSPACE_KIND_MISMATCH");
+    EXPECT_EQ(main_call(s, a, "POST", "/workspaces/" + new_uuid() + path, {{"idempotencyKey", new_uuid()}}).status, 404);
+  }
+  ASSERT_EQ(main_call(s, a, "POST", "/workspaces/" + w + "/archive").status, 200);
+  for (const char* path : {"/diligence/interview-outline", "/diligence/supplement-request"}) {
+    Reply refused = main_call(s, a, "POST", "/workspaces/" + w + path, {{"idempotencyKey", new_uuid()}});
+    EXPECT_EQ(refused.status, 409) << path;
+    EXPECT_EQ(refused.data()["code"], "WORKSPACE_READ_ONLY");
+  }
+  EXPECT_EQ(main_call(s, a, "GET", "/documents?containerType=workspace&containerId=" + w).data()["total"], 0);
 }
 
 }  // namespace

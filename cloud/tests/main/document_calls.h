@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "core/context.h"
 #include "main/main_calls.h"
@@ -53,6 +54,13 @@ inline const json& section_of(const json& view, const std::string& key) {
     if (s["key"] == key) return s;
   }
   throw std::runtime_error("no section " + key);
+}
+
+// The items of a list section.
+inline std::vector<std::string> section_items(const json& view, const std::string& key) {
+  std::vector<std::string> out;
+  for (const json& item : section_of(view, key)["content"]["items"]) out.push_back(item);
+  return out;
 }
 
 inline int64_t doc_version(const json& view) { return view["document"]["version"].get<int64_t>(); }

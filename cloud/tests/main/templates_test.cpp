@@ -25,7 +25,11 @@ TEST(Templates, ListIsPagedWithoutDefinitionsOrTheRedline) {
                            "arbitration-application"}) {
     EXPECT_TRUE(forms.count(form)) << form;
   }
-  EXPECT_FALSE(forms.count("contract-redline"));
+  // The forms the service writes itself are not offered for new documents.
+  for (const char* form : {"contract-redline", "consultation-summary", "diligence-interview-outline",
+                           "diligence-supplement-request"}) {
+    EXPECT_FALSE(forms.count(form)) << form;
+  }
 
   json first = main_call(s, a, "GET", "/document-templates?pageSize=3").data();
   json third = main_call(s, a, "GET", "/document-templates?pageSize=3&current=3").data();

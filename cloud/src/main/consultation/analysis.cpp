@@ -109,9 +109,12 @@ ConsultationAnalysis analyse_consultation(const std::vector<TurnText>& turns, in
   const json* cause = cause_of(all);
   const json& facts = cause ? cause->at("facts") : causes_data().at("general").at("facts");
 
-  json must_ask = json::array(), questions = json::array(), cues = json::array();
+  json must_ask = json::array(), questions = json::array(), cues = json::array(), told = json::array();
   for (const json& fact : facts) {
-    if (mentions(said, fact.at("keywords"))) continue;
+    if (mentions(said, fact.at("keywords"))) {
+      told.push_back(fact.at("label"));
+      continue;
+    }
     must_ask.push_back(fact.at("label"));
     if (questions.size() < kMostQuestions) questions.push_back(fact.at("question"));
   }
@@ -137,7 +140,7 @@ ConsultationAnalysis analyse_consultation(const std::vector<TurnText>& turns, in
                         {"laws", laws_of(issue.at("laws"), library)}});
     }
   }
-  return {{{"mustAskFacts", must_ask}, {"riskCues", cues}, {"suggestedQuestions", questions}}, issues};
+  return {{{"mustAskFacts", must_ask}, {"riskCues", cues}, {"suggestedQuestions", questions}}, issues, told};
 }
 
 }  // namespace vemo::cloud::main

@@ -22,6 +22,7 @@ struct TurnText {
 struct ConsultationAnalysis {
   json fast_line;  // {mustAskFacts, riskCues, suggestedQuestions}
   json issues;     // [{id, title, summary, laws: [{title, article}]}]
+  json told_facts;  // labels of the facts the client has told, for the summary
 };
 
 // Facts and risks are read from what the client said (a lawyer's question mentions a fact without

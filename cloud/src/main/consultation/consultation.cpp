@@ -2,12 +2,17 @@
 
 #include <glib.h>
 
+#include <algorithm>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "core/errors.h"
 #include "core/records.h"
 #include "main/consultation/analysis.h"
+#include "main/consultation/summary.h"
+#include "main/documents/documents.h"
+#include "main/documents/written_documents.h"
 #include "main/reminders.h"
 #include "main/workspaces/workspaces.h"
 
@@ -57,6 +62,22 @@ json turn_json(const Record& t) {
           {"fastLineStatus", member(t.data, "fastLineStatus")}};
 }
 
+int year_in_china(Context& ctx) { return std::stoi(china_date(ctx.clock.now_ms()).substr(0, 4)); }
+
+std::vector<TurnText> texts_of(const std::vector<Record>& turns) {
+  std::vector<TurnText> out;
+  for (const Record& t : turns) {
+    out.push_back({member(t.data, "speaker").get<std::string>(), member(t.data, "text").get<std::string>()});
+  }
+  return out;
+}
+
+int64_t last_seq_of(const std::vector<Record>& turns) {
+  int64_t last = 0;
+  for (const Record& t : turns) last = std::max(last, member(t.data, "seq").get<int64_t>());
+  return last;
+}
+
 struct Pending {
   Context* ctx;
   std::string tenant_id;
@@ -89,14 +110,10 @@ gboolean analyse_now(gpointer data) {
   auto library = ctx.statutes;
   ctx.jobs->submit([p, library]() -> std::function<void()> {
     Context& ctx = *p->ctx;
-    std::vector<TurnText> turns;
-    int64_t last_seq = 0;
-    for (const Record& t : turns_of(ctx, p->tenant_id, p->workspace_id)) {
-      turns.push_back({member(t.data, "speaker").get<std::string>(), member(t.data, "text").get<std::string>()});
-      last_seq = std::max(last_seq, member(t.data, "seq").get<int64_t>());
-    }
-    int year = std::stoi(china_date(ctx.clock.now_ms()).substr(0, 4));
-    auto analysis = std::make_shared<ConsultationAnalysis>(analyse_consultation(turns, year, library.get()));
+    std::vector<Record> turns = turns_of(ctx, p->tenant_id, p->workspace_id);
+    int64_t last_seq = last_seq_of(turns);
+    auto analysis = std::make_shared<ConsultationAnalysis>(
+        analyse_consultation(texts_of(turns), year_in_china(ctx), library.get()));
     return [p, last_seq, analysis] { store_analysis(*p->ctx, p->tenant_id, p->workspace_id, last_seq, *analysis); };
   });
   return G_SOURCE_REMOVE;
@@ -107,6 +124,13 @@ void schedule_analysis(Context& ctx, const std::string& tenant_id, const std::st
   g_source_set_callback(src, analyse_now, new Pending{&ctx, tenant_id, workspace_id}, nullptr);
   g_source_attach(src, ctx.main);
   g_source_unref(src);
+}
+
+// The summary document's id once the consultation is finished.
+std::optional<std::string> summary_of(Context& ctx, const std::string& tenant_id, const std::string& workspace_id) {
+  auto state = state_record(ctx, tenant_id, workspace_id);
+  if (!state || !member(state->data, "finishedAt").is_string()) return std::nullopt;
+  return member(state->data, "summaryDocumentId").get<std::string>();
 }
 }  // namespace
 
@@ -127,7 +151,7 @@ json add_turn(Context& ctx, const std::string& tenant_id, const std::string& wor
               const std::string& text) {
   Tx tx(ctx.db.conn());
   consultation_workspace(ctx, tenant_id, workspace_id, true);
-  if (consultation_finish(ctx, tenant_id, workspace_id)) {
+  if (summary_of(ctx, tenant_id, workspace_id)) {
     throw errors::of(409, "CONSULTATION_FINISHED", "接谈已结束，不能再记录新的一轮");
   }
   int64_t seq = 1;
@@ -139,18 +163,31 @@ json add_turn(Context& ctx, const std::string& tenant_id, const std::string& wor
   return turn_json(turn);
 }
 
-std::optional<Finish> consultation_finish(Context& ctx, const std::string& tenant_id, const std::string& workspace_id) {
-  auto state = state_record(ctx, tenant_id, workspace_id);
-  if (!state || !member(state->data, "finishedAt").is_string()) return std::nullopt;
-  return Finish{member(state->data, "finishedAt").get<std::string>(),
-                member(state->data, "summaryDocumentId").get<std::string>()};
-}
-
-void mark_finished(Context& ctx, const std::string& tenant_id, const std::string& workspace_id,
-                   const std::string& document_id) {
+json finish_consultation(Context& ctx, const std::string& tenant_id, const std::string& workspace_id,
+                         const std::string& instructions) {
+  Tx tx(ctx.db.conn());
+  Record w = consultation_workspace(ctx, tenant_id, workspace_id, false);
+  if (auto summary = summary_of(ctx, tenant_id, workspace_id)) {
+    return {{"state", consultation_state(ctx, tenant_id, workspace_id)},
+            {"document", documents::document_view(ctx, tenant_id, documents::get_document(ctx, tenant_id, *summary))}};
+  }
+  consultation_workspace(ctx, tenant_id, workspace_id, true);
+  std::vector<Record> turns = turns_of(ctx, tenant_id, workspace_id);
+  if (turns.empty()) throw errors::of(409, "CONSULTATION_EMPTY", "还没有记录任何一轮，不能结束接谈");
+  // The summary reads every turn, the latest included, whatever the worker has got to.
+  ConsultationAnalysis analysis = analyse_consultation(texts_of(turns), year_in_china(ctx), ctx.statutes.get());
+  store_analysis(ctx, tenant_id, workspace_id, last_seq_of(turns), analysis);
+  json document = documents::write_document(
+      ctx, tenant_id,
+      {{"workspace", workspace_id}, "consultation-summary", "接谈纪要 · " + member(w.data, "title").get<std::string>(),
+       summary_contents(texts_of(turns), analysis, instructions), "结束接谈，生成纪要"});
   Record state = ensure_state(ctx, tenant_id, workspace_id);
   ctx.records->update(tenant_id, kStateKind, state.id,
-                      {{"finishedAt", iso_instant(ctx.clock.now_ms())}, {"summaryDocumentId", document_id}});
+                      {{"finishedAt", iso_instant(ctx.clock.now_ms())},
+                       {"summaryDocumentId", member(document, "document").at("id")}});
+  json out = {{"state", consultation_state(ctx, tenant_id, workspace_id)}, {"document", document}};
+  tx.commit();
+  return out;
 }
 
 }  // namespace vemo::cloud::main

@@ -3,7 +3,6 @@
 // `seq`) and the latest analysis with the finish (one record of kind "consultation"). Each new turn is
 // pending until the analysis, about a second later on the job worker, has read it.
 
-#include <optional>
 #include <string>
 
 #include "core/context.h"
@@ -19,13 +18,10 @@ json consultation_state(Context& ctx, const std::string& tenant_id, const std::s
 json add_turn(Context& ctx, const std::string& tenant_id, const std::string& workspace_id, const std::string& speaker,
               const std::string& text);
 
-// The finish's bookkeeping: the consultation's finish time and summary document, or nothing yet.
-struct Finish {
-  std::string finished_at;
-  std::string summary_document_id;
-};
-std::optional<Finish> consultation_finish(Context& ctx, const std::string& tenant_id, const std::string& workspace_id);
-void mark_finished(Context& ctx, const std::string& tenant_id, const std::string& workspace_id,
-                   const std::string& document_id);
+// Ends the consultation with a summary document (接谈纪要) in the workspace: {state, document (view)}. A
+// finished consultation answers its state and summary again without writing another. `instructions`, when
+// given, go into the summary. 409 CONSULTATION_EMPTY without turns, WORKSPACE_READ_ONLY.
+json finish_consultation(Context& ctx, const std::string& tenant_id, const std::string& workspace_id,
+                         const std::string& instructions);
 
 }  // namespace vemo::cloud::main

@@ -1,5 +1,6 @@
 #include "core/body.h"
 #include "core/errors.h"
+#include "core/records.h"
 #include "main/consultation/consultation.h"
 #include "main/handlers.h"
 
@@ -7,6 +8,8 @@ namespace vemo::cloud::main {
 
 namespace {
 const size_t kMaxTurnChars = 4000;  // the web client's field
+const size_t kMaxInstructionChars = 2000;
+const size_t kMaxKeyChars = 200;
 }  // namespace
 
 Response get_consultation_state(Request& r) {
@@ -20,6 +23,17 @@ Response record_consultation_turn(Request& r) {
   if (text && trim(*text).empty()) f.add("text", "Required");
   f.check();
   return Response::of(add_turn(r.ctx, r.tenant_id, r.param("workspaceId"), *speaker, trim(*text)), 201);
+}
+
+Response finish_consultation(Request& r) {
+  Fields f(r.body_json());
+  auto key = f.line("idempotencyKey", true, kMaxKeyChars);
+  auto instructions = f.text("instructions", false, kMaxInstructionChars);
+  f.check();
+  return idempotent(r, *key, [&] {
+    return Response::of(
+        finish_consultation(r.ctx, r.tenant_id, r.param("workspaceId"), trim(instructions.value_or(""))));
+  });
 }
 
 }  // namespace vemo::cloud::main

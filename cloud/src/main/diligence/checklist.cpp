@@ -160,6 +160,10 @@ json match_materials(Context& ctx, const std::string& tenant_id, const std::stri
   return out;
 }
 
+Record writable_diligence_workspace(Context& ctx, const std::string& tenant_id, const std::string& workspace_id) {
+  return diligence_workspace(ctx, tenant_id, workspace_id, true);
+}
+
 json open_items(Context& ctx, const std::string& tenant_id, const std::string& workspace_id) {
   json out = json::array();
   for (const Record& item : items_of(ctx, tenant_id, workspace_id)) {

@@ -7,6 +7,7 @@
 
 #include "core/context.h"
 #include "core/http.h"
+#include "core/records.h"
 
 namespace vemo::cloud::main {
 
@@ -22,6 +23,10 @@ json set_item_status(Context& ctx, const std::string& tenant_id, const std::stri
 // (→ suggested, 0.6) with the items' keywords; matched and waived items are never moved down. The
 // checklist plus `matched` (items backed by a material) and `skippedMaterials` (not analysed yet).
 json match_materials(Context& ctx, const std::string& tenant_id, const std::string& workspace_id);
+
+// The workspace, when it is a diligence workspace that takes writes (404, 409 WORKSPACE_READ_ONLY,
+// WORKSPACE_KIND_MISMATCH).
+Record writable_diligence_workspace(Context& ctx, const std::string& tenant_id, const std::string& workspace_id);
 
 // The items not yet covered (missing or suggested), in checklist order: {no, label, required, hint, status}.
 json open_items(Context& ctx, const std::string& tenant_id, const std::string& workspace_id);
