@@ -258,7 +258,7 @@ TEST(Workspaces, AttachCanCreateTheCaseAndChecksItsRequest) {
 }
 
 // Every kind of write into a workspace, as the path and body it takes; {w} is the workspace, {p}, {n},
-// {r}, {t} and {mat} are a party, note, record, task and material made while it was active.
+// {r}, {t}, {mat} and {d} are a party, note, record, task, material and document made while it was active.
 struct Write {
   const char* name;
   const char* method;
@@ -266,6 +266,12 @@ struct Write {
   json body;
 };
 void PrintTo(const Write& row, std::ostream* os) { *os << row.name; }
+
+// A document with an empty skeleton in the workspace.
+json new_document(const std::string& workspace) {
+  return {{"idempotencyKey", new_uuid()}, {"containerType", "workspace"}, {"containerId", workspace}, {"form", "complaint"},
+          {"stance", "claimant"},         {"title", "民事起诉状"},          {"draft", {{"mode", "empty"}}}};
+}
 
 class ReadOnlyWorkspace : public ::testing::TestWithParam<std::tuple<const char*, Write>> {};
 
@@ -284,6 +290,7 @@ TEST_P(ReadOnlyWorkspace, RefusesEveryWriteAndKeepsItsContent) {
   std::string file = upload_file(s, a, "合同.txt", "text/plain", "合同正文");
   ids["{mat}"] = created(s, a, "/materials", {{"containerType", "workspace"}, {"containerId", w}, {"fileId", file}})["id"];
   ids["{file}"] = upload_file(s, a, "收条.txt", "text/plain", "收条正文");
+  ids["{d}"] = created(s, a, "/documents", new_document(w))["document"]["id"];
   // Moving in from a writable workspace is a write into this one too.
   ids["{inbound}"] = created(s, a, "/materials", {{"containerType", "workspace"}, {"containerId", other}, {"fileId", ids["{file}"]}})["id"];
 
@@ -321,6 +328,7 @@ const Write kWorkspaceWrites[] = {
     {"attach material", "POST", "/materials", {{"containerType", "workspace"}, {"containerId", "{w}"}, {"fileId", "{file}"}}},
     {"move material in", "POST", "/materials/{inbound}/move", {{"to", {{"type", "workspace"}, {"id", "{w}"}}}}},
     {"copy material in", "POST", "/materials/{inbound}/copy", {{"to", {{"type", "workspace"}, {"id", "{w}"}}}}},
+    {"add document", "POST", "/documents", new_document("{w}")},
 };
 // Writes to content that stays in the workspace; attaching moves it into the case, where it is writable.
 const Write kContentWrites[] = {
@@ -333,6 +341,15 @@ const Write kContentWrites[] = {
     {"rename material", "PATCH", "/materials/{mat}", {{"title", "新名"}, {"version", 1}}},
     {"remove material", "DELETE", "/materials/{mat}", nullptr},
     {"move material out", "POST", "/materials/{mat}/move", {{"to", {{"type", "matter"}, {"id", "{m}"}}}}},
+    {"rename document", "PATCH", "/documents/{d}", {{"title", "新名"}, {"version", 2}}},
+    {"delete document", "DELETE", "/documents/{d}", nullptr},
+    {"edit document", "PATCH", "/documents/{d}/sections",
+     {{"version", 2}, {"sections", {{{"key", "parties"}, {"content", {{"kind", "prose"}, {"text", "原告：张三"}}}}}}}},
+    {"document status", "POST", "/documents/{d}/status", {{"version", 2}, {"status", "reviewing"}}},
+    {"convert document", "POST", "/documents/{d}/convert", {{"version", 2}, {"to", "elements"}}},
+    {"redraft document", "POST", "/documents/{d}/redraft", {{"version", 2}}},
+    {"revise section", "POST", "/documents/{d}/sections/parties/revise", {{"version", 2}, {"instruction", "写得简洁些"}}},
+    {"restore version", "POST", "/documents/{d}/versions/1/restore", {{"version", 2}}},
 };
 
 INSTANTIATE_TEST_SUITE_P(WorkspaceWrites, ReadOnlyWorkspace,

@@ -157,7 +157,7 @@ Response create_document_route(Request& r) {
 Response get_document_route(Request& r) { return view(r, get_document(r.ctx, r.tenant_id, r.param("documentId"))); }
 
 Response rename_document(Request& r) {
-  Record doc = get_document(r.ctx, r.tenant_id, r.param("documentId"));
+  Record doc = writable_document(r.ctx, r.tenant_id, r.param("documentId"));
   Fields f(r.body_json());
   auto title = f.line("title", true, kMaxTitleChars);
   auto version = f.integer("version", true, 0, INT64_MAX);
@@ -167,7 +167,7 @@ Response rename_document(Request& r) {
 }
 
 Response delete_document(Request& r) {
-  Record doc = get_document(r.ctx, r.tenant_id, r.param("documentId"));
+  Record doc = writable_document(r.ctx, r.tenant_id, r.param("documentId"));
   const json& run_id = member(drafting_of(doc), "runId");
   if (drafting_live(doc) && run_id.is_string()) {
     stop_drafting(r.ctx, r.tenant_id, doc, get_drafting_run(r.ctx, r.tenant_id, doc, run_id.get<std::string>()));
@@ -177,7 +177,7 @@ Response delete_document(Request& r) {
 }
 
 Response patch_sections(Request& r) {
-  Record doc = get_document(r.ctx, r.tenant_id, r.param("documentId"));
+  Record doc = writable_document(r.ctx, r.tenant_id, r.param("documentId"));
   const json& body = r.body_json();
   Fields f(body);
   auto version = f.integer("version", true, 0, INT64_MAX);
@@ -216,7 +216,7 @@ Response patch_sections(Request& r) {
 }
 
 Response change_status(Request& r) {
-  Record doc = get_document(r.ctx, r.tenant_id, r.param("documentId"));
+  Record doc = writable_document(r.ctx, r.tenant_id, r.param("documentId"));
   Fields f(r.body_json());
   auto version = f.integer("version", true, 0, INT64_MAX);
   auto status = f.one_of("status", {"draft", "reviewing", "approved", "issued"}, true);
@@ -233,7 +233,7 @@ Response change_status(Request& r) {
 }
 
 Response convert_document(Request& r) {
-  Record doc = get_document(r.ctx, r.tenant_id, r.param("documentId"));
+  Record doc = writable_document(r.ctx, r.tenant_id, r.param("documentId"));
   Fields f(r.body_json());
   auto version = f.integer("version", true, 0, INT64_MAX);
   auto to = f.one_of("to", {"elements", "narrative"}, true);

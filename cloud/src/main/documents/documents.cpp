@@ -59,6 +59,12 @@ Record get_document(Context& ctx, const std::string& tenant_id, const std::strin
   return doc;
 }
 
+Record writable_document(Context& ctx, const std::string& tenant_id, const std::string& id) {
+  Record doc = ctx.records->get(tenant_id, kDocumentKind, id);
+  check_writable_container(ctx, tenant_id, document_container(doc));
+  return doc;
+}
+
 ContainerRef document_container(const Record& doc) { return {text_of(doc, "containerType"), text_of(doc, "containerId")}; }
 
 Listing document_page(Context& ctx, const std::string& tenant_id, const ContainerRef& container, const Page& page) {

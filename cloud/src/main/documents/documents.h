@@ -31,6 +31,8 @@ struct NewDocument {
 Record create_document(Context& ctx, const std::string& tenant_id, const NewDocument& doc, const json& tmpl);
 // 404 unless a live document whose container is live.
 Record get_document(Context& ctx, const std::string& tenant_id, const std::string& id);
+// As get_document, and 409 WORKSPACE_READ_ONLY when its workspace is attached or archived.
+Record writable_document(Context& ctx, const std::string& tenant_id, const std::string& id);
 ContainerRef document_container(const Record& doc);
 // Newest update first.
 Listing document_page(Context& ctx, const std::string& tenant_id, const ContainerRef& container, const Page& page);

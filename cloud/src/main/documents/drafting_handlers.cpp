@@ -16,7 +16,7 @@ Response started(const Record& doc) {
 }  // namespace
 
 Response redraft_document(Request& r) {
-  Record doc = get_document(r.ctx, r.tenant_id, r.param("documentId"));
+  Record doc = writable_document(r.ctx, r.tenant_id, r.param("documentId"));
   Fields f(r.body_json());
   auto version = f.integer("version", true, 0, INT64_MAX);
   auto instructions = f.text("instructions", false, kMaxInstructionChars);
@@ -31,7 +31,7 @@ Response redraft_document(Request& r) {
 }
 
 Response revise_section(Request& r) {
-  Record doc = get_document(r.ctx, r.tenant_id, r.param("documentId"));
+  Record doc = writable_document(r.ctx, r.tenant_id, r.param("documentId"));
   Fields f(r.body_json());
   auto version = f.integer("version", true, 0, INT64_MAX);
   auto instruction = f.text("instruction", true, kMaxInstructionChars);

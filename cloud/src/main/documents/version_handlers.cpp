@@ -28,7 +28,7 @@ Response get_version_route(Request& r) {
 }
 
 Response restore_version(Request& r) {
-  Record doc = get_document(r.ctx, r.tenant_id, r.param("documentId"));
+  Record doc = writable_document(r.ctx, r.tenant_id, r.param("documentId"));
   int64_t n = version_no(r, "versionNo");
   int64_t version = version_of(r);
   Record old = get_version(r.ctx, r.tenant_id, doc, n);
