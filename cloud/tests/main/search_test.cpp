@@ -1,4 +1,5 @@
-// Search over the tenant's matters: substring and character-pair matches, the matched line, limits.
+// Search over the tenant's cases, workspaces, documents, materials, notes and work records: substring and
+// character-pair matches, the matched line, containers, limits.
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,8 @@
 #include "core/records.h"
 #include "core/util.h"
 #include "harness.h"
+#include "main/document_calls.h"
+#include "main/file_calls.h"
 #include "main/search.h"
 
 namespace vemo::cloud::testing {
@@ -131,7 +134,70 @@ TEST(SearchRequest, BlankQueryAndBadLimitAreRefused) {
   }
   Reply ok = s.call("GET", base + "?q=ab&limit=20", nullptr, a.token);
   EXPECT_EQ(ok.status, 200) << ok.body;
-  EXPECT_EQ(ok.data(), json({{"groups", {{"matter", json::array()}}}}));
+  json none = json::object();
+  for (const char* type : {"matter", "workspace", "document", "material", "note", "record"}) none[type] = json::array();
+  EXPECT_EQ(ok.data(), json({{"groups", none}}));
+}
+
+// The hits of one group as "title | snippet | container type:id" (no container for cases and workspaces).
+std::vector<std::string> hits_of(const json& groups, const char* type) {
+  std::vector<std::string> out;
+  for (const json& h : groups[type]) {
+    EXPECT_EQ(h["matchedBy"], "keyword");
+    std::string line = h["title"].get<std::string>() + " | " + h["snippet"].get<std::string>();
+    if (h.contains("container")) line += " | " + h["container"]["type"].get<std::string>() + ":" + h["container"]["id"].get<std::string>();
+    out.push_back(line);
+  }
+  return out;
+}
+
+TEST(SearchGroups, FindContentOfEveryTypeInLiveCasesAndWorkspaces) {
+  Stand s;
+  Account a = s.account("all@example.cn");
+  std::string m = make_matter(s, a, "张三借款纠纷");
+  std::string w = make_workspace(s, a, "李四 · 借款来访");
+  std::string gone = make_workspace(s, a, "删掉的借款工作区");
+  auto post = [&](const std::string& path, const json& body) {
+    Reply r = main_call(s, a, "POST", path, body);
+    EXPECT_EQ(r.status, 201) << path << r.body;
+    s.ctx().clock.advance_ms(1000);
+    return r.data();
+  };
+  post("/matters/" + m + "/notes", {{"text", "第一行写对方\n借款时间是2023年3月"}});
+  post("/workspaces/" + w + "/notes", {{"text", "对方承认借款"}});
+  post("/workspaces/" + gone + "/notes", {{"text", "借款的便签随工作区删掉"}});
+  post("/matters/" + m + "/records", {{"kind", "work_log"}, {"occurredAt", "2026-03-05"}, {"description", "查阅借款合同"}, {"minutes", 30}});
+  std::string file = upload_file(s, a, "借款合同.txt", "text/plain", "甲方向乙方借款五万元");
+  json material = post("/materials", {{"containerType", "workspace"}, {"containerId", w}, {"fileId", file}});
+  // A document found by its title, another by the text of its current version.
+  json titled = create_document(s, a, m, {{"title", "借款纠纷起诉状"}});
+  s.ctx().clock.advance_ms(1000);
+  json plain = create_document(s, a, m, {{"title", "民事起诉状"}});
+  edit_section(s, a, plain, "parties", {{"kind", "prose"}, {"text", "原告：张三\n被告：王五，借款人"}});
+  ASSERT_EQ(main_call(s, a, "DELETE", "/workspaces/" + gone).status, 204);
+  Account b = s.account("stranger@example.cn");
+  main_call(s, b, "POST", "/matters", {{"title", "他人的借款纠纷"}});
+
+  Reply r = main_call(s, a, "GET", "/search?" + q("借款"));
+  ASSERT_EQ(r.status, 200) << r.body;
+  json groups = r.data()["groups"];
+  EXPECT_EQ(hits_of(groups, "matter"), std::vector<std::string>{"张三借款纠纷 | 张三借款纠纷"});
+  EXPECT_EQ(hits_of(groups, "workspace"), std::vector<std::string>{"李四 · 借款来访 | 李四 · 借款来访"});
+  EXPECT_EQ(groups["workspace"][0]["id"], w);
+  EXPECT_EQ(hits_of(groups, "document"),
+            (std::vector<std::string>{"民事起诉状 | 被告：王五，借款人 | matter:" + m, "借款纠纷起诉状 | 借款纠纷起诉状 | matter:" + m}));
+  EXPECT_EQ(groups["document"][1]["id"], titled["document"]["id"]);
+  EXPECT_EQ(hits_of(groups, "material"), std::vector<std::string>{"借款合同.txt | 借款合同.txt | workspace:" + w});
+  EXPECT_EQ(groups["material"][0]["id"], material["id"]);
+  EXPECT_EQ(hits_of(groups, "note"), (std::vector<std::string>{"对方承认借款 | 对方承认借款 | workspace:" + w,
+                                                                "第一行写对方 | 借款时间是2023年3月 | matter:" + m}));
+  EXPECT_EQ(hits_of(groups, "record"), std::vector<std::string>{"查阅借款合同 | 查阅借款合同 | matter:" + m});
+
+  // The limit holds for each group on its own.
+  json one = main_call(s, a, "GET", "/search?" + q("借款") + "&limit=1").data()["groups"];
+  EXPECT_EQ(one["document"].size(), 1u);
+  EXPECT_EQ(one["note"].size(), 1u);
+  EXPECT_EQ(one["matter"].size(), 1u);
 }
 
 }  // namespace
