@@ -1,5 +1,5 @@
 // "一键归档" in the real window: the case's PDF and image are laid out into a dossier PDF that the shell saves
-// into Downloads, and a save of about 100 MB through the same command arrives byte for byte.
+// into Downloads, and about 100 MB saved through the client's own save path arrives byte for byte.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
@@ -41,11 +41,22 @@ after(() => stopAll(session, desktop, standIn));
 test('一键归档 saves the dossier into Downloads as a sound PDF', async () => {
   await signInThroughWindow(session, EMAIL, PASSWORD);
   await openCaseInWindow(session, TITLE);
+  // The case page draws its tabs and the files tab its actions on their own time after the heading.
+  await session.waitForElement('the files tab', '#case-tab-files');
   await session.clickElement('#case-tab-files');
+  await session.waitForElement('一键归档', byText('button', '一键归档'), { using: 'xpath' });
   await session.clickElement(byText('button', '一键归档'), 'xpath');
   await session.waitForElement('both materials chosen', '//*[@role="dialog"]//*[normalize-space()="材料 · 已选 2 / 2"]', { using: 'xpath' });
+  await session.waitForElement('生成卷宗 PDF', byText('button', '生成卷宗 PDF'), { using: 'xpath' });
   await session.clickElement(byText('button', '生成卷宗 PDF'), 'xpath');
-  await waitFor('the saved toast', () => session.execute('return document.body.innerText.includes(arguments[0])', `已保存「${DOSSIER}」`), SAVE_LIMIT_MS);
+  try {
+    await waitFor('the saved toast', () => session.execute('return document.body.innerText.includes(arguments[0])', `已保存「${DOSSIER}」`), SAVE_LIMIT_MS);
+  } catch (failure) {
+    // What the page showed instead, for the reader of a failed run.
+    await session.saveWindowScreenshot('dossier-not-saved.png');
+    const shown = await session.execute('return document.body.innerText');
+    throw new Error(`${failure.message}; the page showed: ${shown.replace(/\s+/g, ' ').slice(0, 1500)}`);
+  }
   await session.saveWindowScreenshot('dossier-saved.png');
 
   const saved = join(desktop.home, 'Downloads', DOSSIER);
@@ -55,27 +66,18 @@ test('一键归档 saves the dossier into Downloads as a sound PDF', async () =>
 });
 
 test('about 100 MB built in the page saves byte-identical', async () => {
-  const { savedPath, sha256, err } = await session.executeAsync(`
-    const done = arguments[0];
-    (async () => {
-      // Random bytes, so that nothing on the way can shorten them.
-      const bytes = new Uint8Array(100 * 1024 * 1024 + 7);
-      for (let i = 0; i < bytes.length; i += 65536) crypto.getRandomValues(bytes.subarray(i, i + 65536));
-      const digest = new Uint8Array(await crypto.subtle.digest('SHA-256', bytes));
-      const sha256 = [...digest].map((b) => b.toString(16).padStart(2, '0')).join('');
-      // The browser's own encoder: a data: URL of the bytes.
-      const dataUrl = await new Promise((resolve, reject) => {
-        const reader = new FileReader();
-        reader.onload = () => resolve(reader.result);
-        reader.onerror = () => reject(reader.error);
-        reader.readAsDataURL(new Blob([bytes]));
-      });
-      const contentBase64 = dataUrl.slice(dataUrl.indexOf(',') + 1);
-      const savedPath = await window.__VEMO_SHELL__.invoke('save_case_file', { targetDir: null, fileName: '大卷宗.pdf', contentBase64 });
-      return { savedPath, sha256 };
-    })().then(done, (e) => done({ err: String(e) }));`);
-  assert.equal(err, undefined);
-  assert.equal(savedPath, join(desktop.home, 'Downloads', '大卷宗.pdf'));
-  const onDisk = createHash('sha256').update(readFileSync(savedPath)).digest('hex');
-  assert.equal(onDisk, sha256);
+  // The test build's page holds the client's own save path (its Base64 encoder and the shell command).
+  await session.open('shell-harness.html', 'window.__VEMO_HARNESS__');
+  const { value, error } = await session.harness(`
+    // Random bytes, so that nothing on the way can shorten them.
+    const bytes = new Uint8Array(100 * 1024 * 1024 + 7);
+    for (let i = 0; i < bytes.length; i += 65536) crypto.getRandomValues(bytes.subarray(i, i + 65536));
+    const digest = new Uint8Array(await crypto.subtle.digest('SHA-256', bytes));
+    const sha256 = [...digest].map((b) => b.toString(16).padStart(2, '0')).join('');
+    const savedPath = await harness.saveCaseFile(null, '大卷宗.pdf', new Blob([bytes], { type: 'application/pdf' }));
+    return { savedPath, sha256 };`);
+  assert.equal(error, undefined);
+  assert.equal(value.savedPath, join(desktop.home, 'Downloads', '大卷宗.pdf'));
+  const onDisk = createHash('sha256').update(readFileSync(value.savedPath)).digest('hex');
+  assert.equal(onDisk, value.sha256);
 });

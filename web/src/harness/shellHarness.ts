@@ -5,6 +5,7 @@ import { apiTransport } from '../cloud/apiTransport';
 import { apiBaseUrl, createCloudApi } from '../cloud/cloudApi';
 import { platformFetch } from '../cloud/platformFetch';
 import { appVersion } from '../platform/appInfo';
+import { saveCaseFile } from '../platform/caseBridge';
 import { restartApp } from '../platform/process';
 import { connectSocket, speechStreamUrl } from '../platform/socket';
 import { checkForUpdate, downloadAndInstall } from '../platform/updater';
@@ -24,6 +25,7 @@ const harness = {
   downloadAndInstall,
   restartApp,
   appVersion,
+  saveCaseFile,
   updateStore: services.update,
 };
 
