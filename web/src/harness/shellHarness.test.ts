@@ -16,6 +16,7 @@ test('the harness page exposes the facility clients under their agreed names', a
       'downloadAndInstall',
       'restartApp',
       'appVersion',
+      'saveCaseFile',
       'updateStore',
     ].sort(),
   );

@@ -1,6 +1,6 @@
 import type { ApiRecord } from '@vemo/norvane-api';
 import type { BadgeVariant } from '../../shared/controls/StatusBadge';
-import { formLabel, stanceLabel } from '../documents/documentLabels';
+import { formLabel, stanceLabel } from '../../shared/documentKinds';
 
 // The firm's own templates: what the list shows of them, the actions each offers, and the editor's rules.
 

@@ -18,6 +18,7 @@ import type { CloudApi, RenderMode, VersionDiff, VersionRecord } from '@vemo/nor
 import { saveCaseFile, openCasePath } from '../../platform/caseBridge';
 import { ErrorBar } from '../../shared/controls/ErrorBar';
 import { StatusBadge } from '../../shared/controls/StatusBadge';
+import { formLabel, stanceLabel } from '../../shared/documentKinds';
 import { readDraftingRunEvents } from '../../shared/runs/draftingRunStream';
 import { useStore } from '../../shared/store';
 import { toast } from '../../shared/toast';
@@ -28,7 +29,6 @@ import { copyMarkdown, exportDocument, exportFailed, hasSections, type ExportKin
 import {
   canRedraft,
   draftingErrorLabel,
-  formLabel,
   moveLabel,
   otherRenderMode,
   RENDER_MODE_LABELS,
@@ -36,7 +36,6 @@ import {
   STATUS_BADGES,
   statusLabel,
   statusMoves,
-  stanceLabel,
   versionLabel,
 } from './documentLabels';
 import { InstructionDialog } from './InstructionDialog';

@@ -7,6 +7,7 @@ import { newUuid } from '../../platform/newUuid';
 import { ErrorBar } from '../../shared/controls/ErrorBar';
 import { StatusBadge } from '../../shared/controls/StatusBadge';
 import { dateTimeLabel } from '../../shared/dates';
+import { formLabel, stanceLabel } from '../../shared/documentKinds';
 import { toast } from '../../shared/toast';
 import type { DictationHook } from '../../shared/voice/dictation';
 import { ContractReviewDialog } from './contract/ContractReviewDialog';
@@ -15,7 +16,7 @@ import { attachReview } from './contract/reviewCalls';
 import { DeleteDocumentDialog } from './DeleteDocumentDialog';
 import { DocumentPage } from './DocumentPage';
 import { documentRowBadge } from './documentRows';
-import { formLabel, stanceLabel, versionLabel } from './documentLabels';
+import { versionLabel } from './documentLabels';
 import { NewDocumentDialog } from './NewDocumentDialog';
 import type { DocumentPick } from './newDocumentFilters';
 

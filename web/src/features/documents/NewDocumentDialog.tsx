@@ -21,7 +21,8 @@ import { Search } from 'lucide-react';
 import type { FormEntry, Page, PageQuery, TemplateRecord } from '@vemo/norvane-api';
 import { userMessage } from '../../cloud/userMessage';
 import { ErrorBar } from '../../shared/controls/ErrorBar';
-import { defaultStance, domainLabel, STANCES, stanceLabel } from './documentLabels';
+import { stanceLabel } from '../../shared/documentKinds';
+import { defaultStance, domainLabel, STANCES } from './documentLabels';
 import { formStance, loadLibrary, visibleForms, visibleTemplates, type DocumentPick, type LibraryTab } from './newDocumentFilters';
 
 const useStyles = makeStyles({
