@@ -5,8 +5,9 @@ import { expect, overflowing, registerThroughApi, signInAsDemo, signInThroughPag
 
 const artifacts = join(dirname(fileURLToPath(import.meta.url)), 'artifacts');
 const LABELS = ['工作台', 'AI 问答', '案件', '工作区', '日程', '工具', '导入', '录音', '法规'];
-// A built page has its own heading; a placeholder shows the view's label.
-const HEADINGS: Record<string, string> = { 'AI 问答': 'AI问答', 案件: '全部案件', 导入: '导入中心', 法规: '法规检索' };
+// A built page has its own heading (the workbench greets the user by the hour); a placeholder shows the view's label.
+const WORKBENCH_HEADING = /^(夜深了|早上好|下午好|晚上好)/;
+const HEADINGS: Record<string, string | RegExp> = { 工作台: WORKBENCH_HEADING, 'AI 问答': 'AI问答', 案件: '全部案件', 导入: '导入中心', 法规: '法规检索' };
 const headingOf = (label: string) => HEADINGS[label] ?? label;
 
 const current = (page: Page) => signedIn(page).locator('[aria-current="page"]');
@@ -14,7 +15,7 @@ const current = (page: Page) => signedIn(page).locator('[aria-current="page"]');
 test('the workbench is current after sign-in, and Ctrl+1 … Ctrl+9 move the current view', async ({ page }) => {
   await signInAsDemo(page);
   await expect(current(page)).toHaveText('工作台');
-  await expect(page.getByRole('heading', { name: '工作台' })).toBeVisible();
+  await expect(page.getByRole('heading', { name: WORKBENCH_HEADING })).toBeVisible();
   for (const [index, label] of [...LABELS.entries()].reverse()) {
     await page.keyboard.press(`Control+${index + 1}`);
     await expect(current(page)).toHaveText(label);

@@ -119,7 +119,8 @@ test('Ctrl+K, 诉讼费计算 opens the tool in the drawer over the view; Esc cl
   await expect(drawer.getByTestId('result-value')).toHaveText('¥8,800');
   await page.keyboard.press('Escape');
   await expect(drawer).toBeHidden();
-  await expect(page.getByRole('heading', { name: '工作台' })).toBeVisible();
+  // The view under the drawer is still the workbench, which greets the user by the hour.
+  await expect(page.getByRole('heading', { name: /^(夜深了|早上好|下午好|晚上好)/ })).toBeVisible();
 });
 
 for (const size of [
