@@ -1,4 +1,5 @@
 import { AppearanceProvider } from '../features/appearance/AppearanceProvider';
+import { RecordingProvider } from '../features/recording/recordingServices';
 import { SessionServicesProvider } from '../features/session/sessionServices';
 import { SpeechServicesProvider } from '../features/voice/speechServices';
 import { AuthGate } from './AuthGate';
@@ -10,7 +11,9 @@ export function App({ services }: { services: AppServices }) {
     <AppearanceProvider store={services.appearance}>
       <SessionServicesProvider services={services.session}>
         <SpeechServicesProvider open={services.speech}>
-          <AuthGate update={services.update} notifications={services.notifications} appearance={services.appearance} />
+          <RecordingProvider services={services.recording}>
+            <AuthGate update={services.update} notifications={services.notifications} appearance={services.appearance} />
+          </RecordingProvider>
         </SpeechServicesProvider>
       </SessionServicesProvider>
       <UpdateToasts update={services.update} />

@@ -1,6 +1,7 @@
 import { createAppearanceStore } from '../features/appearance/appearanceStore';
 import { createSessionServices } from '../features/session/sessionServices';
 import { createNotificationStore } from '../features/notifications/notificationStore';
+import { createRecordingServices } from '../features/recording/recordingServices';
 import { createUpdateStore } from '../features/update/updateStore';
 import { createSpeechServices } from '../features/voice/speechServices';
 import { createKeyedCache } from '../shared/keyedCache';
@@ -16,6 +17,7 @@ export function createAppServices() {
     appearance: createAppearanceStore(),
     update: createUpdateStore(),
     speech: createSpeechServices({ api: session.api, session: session.session }),
+    recording: createRecordingServices({ api: session.api, session: session.session }),
   };
 }
 
