@@ -2,7 +2,7 @@
 // Node's Blob survives IndexedDB's structured clone, so the engine runs against a real chunk store here.
 import { describe, expect, test, vi } from 'vitest';
 import { ApiError } from '@vemo/norvane-api';
-import { RECORDING_ID, apiError, deferred, engineWith } from '../../testing/recordingFakes';
+import { RECORDING_ID, apiError, deferred, engineWith } from '../../testing/recordingEngineFakes';
 import { POLL_MS, CLOCK_MS, TEXTS } from './recordingEngine';
 import type { CloudRecording } from './recordingTypes';
 
