@@ -1,14 +1,14 @@
 #include "ai/chat_runs.h"
 
-#include <glib.h>
-
 #include <memory>
 
 #include "ai/answer.h"
 #include "ai/conversations.h"
 #include "ai/material_index.h"
 #include "core/errors.h"
+#include "core/run_script.h"
 #include "core/runlog.h"
+#include "core/ticks.h"
 #include "main/files.h"
 #include "main/materials.h"
 #include "lib/text/utf8.h"
@@ -18,19 +18,13 @@ namespace vemo::cloud::ai {
 namespace {
 constexpr int64_t kRateWindowMs = 60 * 1000;
 
-struct Step {
-  std::string type;
-  json payload;
-};
-
 // What the main context writes, one step per tick, then the final state.
 struct Playback {
   Context* ctx;
   std::string tenant_id;
   std::string run_id;
   std::string message_id;
-  std::vector<Step> steps;
-  size_t next = 0;
+  RunScript script;
   std::string status;  // the final one
   std::optional<std::string> error_code;
   std::string text;
@@ -90,39 +84,33 @@ size_t sent_text_chars(Context& ctx, const NewRun& run) {
 }
 
 void fail_with(Playback& p, const std::string& code) {
-  p.steps = {{"run.started", json::object()}, {"stage.updated", {{"stage", "triage"}}}};
+  p.script.steps = {{"run.started", json::object()}, {"stage.updated", {{"stage", "triage"}}}};
   p.status = "failed";
   p.error_code = code;
 }
 
 void answer_into(Playback& p, const Answer& a) {
-  p.steps = {{"run.started", json::object()},
-             {"stage.updated", {{"stage", "triage"}}},
-             {"stage.updated", {{"stage", "retrieval"}}},
-             {"sources.updated", {{"sources", a.sources}}},
-             {"stage.updated", {{"stage", "reason"}}},
-             {"stage.updated", {{"stage", "answer"}}}};
+  p.script.steps = {{"run.started", json::object()},
+                    {"stage.updated", {{"stage", "triage"}}},
+                    {"stage.updated", {{"stage", "retrieval"}}},
+                    {"sources.updated", {{"sources", a.sources}}},
+                    {"stage.updated", {{"stage", "reason"}}},
+                    {"stage.updated", {{"stage", "answer"}}}};
   for (size_t i = 0; i < a.paragraphs.size(); ++i) {
     std::string piece = a.paragraphs[i] + (i + 1 < a.paragraphs.size() ? "\n\n" : "");
-    p.steps.push_back({"content.delta", {{"channel", "text"}, {"text", piece}}});
+    p.script.push("content.delta", {{"channel", "text"}, {"text", piece}});
   }
   p.text = a.text();
   p.answer = {{"text", p.text}, {"sources", a.sources}, {"questions", a.questions}, {"validation", a.validation}};
-  p.steps.push_back({"answer.finalized", p.answer});
+  p.script.push("answer.finalized", p.answer);
   p.status = "completed";
 }
 
 // One tick: the next event, or the final state. False once the run has ended (here or elsewhere).
 bool play(Playback& p) {
   Context& ctx = *p.ctx;
-  auto state = ctx.runs->state(p.run_id);
-  if (!state || state->finished_at) return false;  // stopped, superseded or deleted meanwhile
-  if (p.next < p.steps.size()) {
-    const Step& step = p.steps[p.next++];
-    if (step.type == "run.started") ctx.runs->set_status(p.run_id, "running");
-    ctx.runs->append(p.run_id, step.type, step.payload);
-    return true;
-  }
+  if (!run_is_open(*ctx.runs, p.run_id)) return false;  // stopped, superseded or deleted meanwhile
+  if (p.script.write_next(*ctx.runs, p.run_id)) return true;
   if (p.status == "completed") {
     ctx.records->update(p.tenant_id, kMessageKind, p.message_id, {{"text", p.text}, {"answer", p.answer}});
   }
@@ -130,15 +118,11 @@ bool play(Playback& p) {
   return false;
 }
 
+// The first step at once, the rest a tick apart.
 void schedule(std::unique_ptr<Playback> playback) {
-  Context& ctx = *playback->ctx;
   if (!play(*playback)) return;
-  GSource* src = g_timeout_source_new(kEventGapMs);
-  g_source_set_callback(
-      src, [](gpointer data) -> gboolean { return play(*static_cast<Playback*>(data)) ? G_SOURCE_CONTINUE : G_SOURCE_REMOVE; },
-      playback.release(), [](gpointer data) { delete static_cast<Playback*>(data); });
-  g_source_attach(src, ctx.main);
-  g_source_unref(src);
+  GMainContext* main = playback->ctx->main;
+  repeat_on(main, kEventGapMs, [p = std::shared_ptr<Playback>(std::move(playback))] { return play(*p); });
 }
 
 json run_json(Context& ctx, const Record& run) {
@@ -200,13 +184,8 @@ Record get_run(Context& ctx, const std::string& tenant_id, const std::string& co
   return *run;
 }
 
-bool run_is_live(Context& ctx, const std::string& run_id) {
-  auto state = ctx.runs->state(run_id);
-  return state && !state->finished_at;
-}
-
 void end_run(Context& ctx, const Record& run, const std::string& status) {
-  if (!run_is_live(ctx, run.id)) return;
+  if (!run_is_open(*ctx.runs, run.id)) return;
   std::string message_id = run.data.value("assistantMessageId", "");
   ctx.records->update(run.tenant_id, kMessageKind, message_id, {{"text", text_so_far(ctx, run.id)}});
   ctx.runs->finish(run.id, status, std::nullopt);

@@ -34,7 +34,6 @@ Record start_run(Context& ctx, const NewRun& run);
 // The run of this conversation; 404 otherwise.
 Record get_run(Context& ctx, const std::string& tenant_id, const std::string& conversation_id,
                const std::string& run_id);
-bool run_is_live(Context& ctx, const std::string& run_id);
 // Ends a live run as "stopped" or "superseded", keeping the text written so far; a finished run stays.
 void end_run(Context& ctx, const Record& run, const std::string& status);
 // Ends every live run of a conversation as "stopped".

@@ -3,6 +3,7 @@
 #include "ai/handlers.h"
 #include "core/body.h"
 #include "core/errors.h"
+#include "core/run_script.h"
 #include "main/matters.h"
 
 namespace vemo::cloud::ai {
@@ -38,7 +39,7 @@ Response get_conversation(Request& r) {
   Listing runs = r.ctx.records->list(r.tenant_id, kRunKind, c.id, Page{1, 1}, true);
   if (!runs.records.empty()) {
     Record run = get_run(r.ctx, r.tenant_id, c.id, runs.records[0]["id"]);
-    if (run_is_live(r.ctx, run.id)) current = run_view(r.ctx, run)["run"];
+    if (run_is_open(*r.ctx.runs, run.id)) current = run_view(r.ctx, run)["run"];
   }
   return Response::of({{"conversation", conversation_json(c)}, {"currentRun", current}, {"contextVersion", context_version(c)}});
 }

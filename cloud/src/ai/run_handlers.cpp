@@ -2,6 +2,7 @@
 #include "ai/conversations.h"
 #include "ai/handlers.h"
 #include "core/body.h"
+#include "core/run_script.h"
 #include "core/errors.h"
 #include "core/runlog.h"
 #include "main/files.h"
@@ -86,7 +87,7 @@ Response retry_chat_run(Request& r) {
   return idempotent(r, *key, [&] {
     Fields versions(body);
     check_context(versions, conversation);
-    if (run_is_live(r.ctx, failed.id)) throw errors::of(409, "RUN_STILL_ACTIVE", "这条回答还在生成，结束后才能重试");
+    if (run_is_open(*r.ctx.runs, failed.id)) throw errors::of(409, "RUN_STILL_ACTIVE", "这条回答还在生成，结束后才能重试");
     NewRun run = run_of(r, conversation);
     run.user_message_id = failed.data.value("userMessageId", "");
     run.question = failed.data.value("_question", "");

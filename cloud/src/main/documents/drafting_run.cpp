@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "core/errors.h"
-#include "core/runlog.h"
+#include "core/run_script.h"
 #include "core/ticks.h"
 #include "main/documents/assembler.h"
 #include "main/documents/documents.h"
@@ -17,19 +17,13 @@ namespace vemo::cloud::main::documents {
 namespace {
 constexpr size_t kStatutesQuoted = 2;
 
-struct Step {
-  std::string type;
-  json payload;
-};
-
 // What the main context writes, one step per tick, then the new version and the final state.
 struct Playback {
   Context* ctx;
   std::string tenant_id;
   std::string doc_id;
   std::string run_id;
-  std::vector<Step> steps;
-  size_t next = 0;
+  RunScript script;
   json sections;  // the version to commit
   std::string summary;
   std::optional<std::string> error_code;  // set: the run fails with it
@@ -41,7 +35,7 @@ json drafting_state(const std::string& status, const std::string& run_id, const 
   return {{"status", status}, {"runId", run_id}, {"error", error}};
 }
 
-void stage(Playback& p, const char* name) { p.steps.push_back({"stage.updated", {{"stage", name}}}); }
+void stage(Playback& p, const char* name) { p.script.push("stage.updated", {{"stage", name}}); }
 
 // The section's text in two pieces cut on a character boundary, as it streams.
 std::vector<std::string> pieces_of(const std::string& text) {
@@ -54,13 +48,13 @@ std::vector<std::string> pieces_of(const std::string& text) {
 
 void write_section(Playback& p, const json& section, size_t index, size_t total, bool stream) {
   std::string key = section.value("key", "");
-  p.steps.push_back({"section.started", {{"sectionKey", key}, {"index", index}, {"total", total}}});
+  p.script.push("section.started", {{"sectionKey", key}, {"index", index}, {"total", total}});
   if (stream) {
     for (const std::string& piece : pieces_of(content_text(section["content"]))) {
-      p.steps.push_back({"section.delta", {{"sectionKey", key}, {"text", piece}}});
+      p.script.push("section.delta", {{"sectionKey", key}, {"text", piece}});
     }
   }
-  p.steps.push_back({"section.finalized", {{"section", section}}});
+  p.script.push("section.finalized", {{"section", section}});
 }
 
 const json* locked_section(const json& sections, const std::string& key) {
@@ -78,10 +72,10 @@ void plan_document(Context& ctx, Playback& p, const Record& doc, const json& tmp
                    const std::string& instructions) {
   json sources = json::array();
   p.sections = assembled_sections(ctx, p.tenant_id, doc, tmpl, doc.data.value("renderMode", "narrative"), current, &sources);
-  p.steps.push_back({"run.started", json::object()});
+  p.script.push("run.started", json::object());
   stage(p, "context");
   stage(p, "plan");
-  if (!sources.empty()) p.steps.push_back({"sources.updated", {{"sources", sources}}});
+  if (!sources.empty()) p.script.push("sources.updated", {{"sources", sources}});
   stage(p, "drafting");
   for (size_t i = 0; i < p.sections.size(); ++i) {
     write_section(p, p.sections[i], i, p.sections.size(), !p.sections[i].value("locked", false));
@@ -112,7 +106,7 @@ void plan_revision(Context& ctx, Playback& p, const Record& doc, const json* tmp
   (*target)["generatedBy"] = "assembler";
   (*target)["narrativeOverride"] = false;
   validate_section(*target);
-  p.steps.push_back({"run.started", json::object()});
+  p.script.push("run.started", json::object());
   stage(p, "context");
   stage(p, "drafting");
   write_section(p, *target, 0, 1, true);
@@ -137,16 +131,10 @@ void commit(Playback& p) {
 // One tick: the next event, or the commit. False once the run has ended (here or by a stop).
 bool play(Playback& p) {
   Context& ctx = *p.ctx;
-  auto state = ctx.runs->state(p.run_id);
-  if (!state || state->finished_at) return false;
+  if (!run_is_open(*ctx.runs, p.run_id)) return false;
   try {
-    if (p.next < p.steps.size()) {
-      const Step& step = p.steps[p.next++];
-      if (step.type == "run.started") {
-        ctx.runs->set_status(p.run_id, "running");
-        set_drafting(ctx, p.tenant_id, p.doc_id, drafting_state("running", p.run_id, std::nullopt));
-      }
-      ctx.runs->append(p.run_id, step.type, step.payload);
+    if (const RunStep* step = p.script.write_next(*ctx.runs, p.run_id)) {
+      if (step->type == "run.started") set_drafting(ctx, p.tenant_id, p.doc_id, drafting_state("running", p.run_id, std::nullopt));
       return true;
     }
     commit(p);
@@ -194,7 +182,7 @@ Record start_drafting(Context& ctx, const std::string& tenant_id, const Record& 
   } else if (tmpl) {
     plan_document(ctx, *playback, doc, *tmpl, current, request.instruction);
   } else {
-    playback->steps = {{"run.started", json::object()}, {"stage.updated", {{"stage", "context"}}}};
+    playback->script.steps = {{"run.started", json::object()}, {"stage.updated", {{"stage", "context"}}}};
     playback->error_code = "TEMPLATE_INVALID";
   }
 
@@ -221,8 +209,7 @@ Record get_drafting_run(Context& ctx, const std::string& tenant_id, const Record
 }
 
 void stop_drafting(Context& ctx, const std::string& tenant_id, const Record& doc, const Record& run) {
-  auto state = ctx.runs->state(run.id);
-  if (!state || state->finished_at) return;
+  if (!run_is_open(*ctx.runs, run.id)) return;
   set_drafting(ctx, tenant_id, doc.id, drafting_state("failed", run.id, std::string("RUN_CANCELLED")));
   ctx.runs->finish(run.id, "failed", std::string("RUN_CANCELLED"));
 }
