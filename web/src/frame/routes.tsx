@@ -24,6 +24,7 @@ const routes: Partial<Record<ViewName, Page>> = {
   case: lazy(() => import('../pages/case/CasePage').then((m) => ({ default: m.CasePage }))),
   workbench: lazy(() => import('../pages/workbench/WorkbenchPage').then((m) => ({ default: m.WorkbenchPage }))),
   workspaces: lazy(() => import('../pages/workspaces/WorkspacesPage').then((m) => ({ default: m.WorkspacesPage }))),
+  recording: lazy(() => import('../pages/recording/RecordingPage').then((m) => ({ default: m.RecordingPage }))),
 };
 
 export function pageOf(name: ViewName): Page {

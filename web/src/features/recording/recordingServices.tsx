@@ -11,6 +11,8 @@ import { startSegmentingRecorder } from './segmentingRecorder';
 export interface RecordingServices {
   engine: RecordingEngine;
   state: Store<RecordingSessionState>;
+  /** Deletes a pending recording (not the engine's current one) in the cloud and its chunks on this computer. */
+  discardRecording: (recordingId: string) => Promise<void>;
 }
 
 export interface RecordingServiceDeps {
@@ -22,17 +24,24 @@ export interface RecordingServiceDeps {
 /** The app's one recording engine: its session store outlives the recording view. */
 export function createRecordingServices({ api, session }: RecordingServiceDeps): RecordingServices {
   const uploader = createUploader(api.main.files);
+  const chunks = createChunkStore();
   const services = createRecordingEngine({
     api: api.main.intakeRecordings,
     uploadSegment: uploader.uploadRecordingSegment,
-    chunks: createChunkStore(),
+    chunks,
     startRecorder: (options) => startSegmentingRecorder(options),
     message: userMessage,
   });
   session.subscribe((state) => {
     if (state.token === null) services.engine.reset();
   });
-  return services;
+  return {
+    ...services,
+    async discardRecording(recordingId) {
+      await api.main.intakeRecordings.discard(recordingId);
+      await chunks.deleteRecording(recordingId).catch(() => {});
+    },
+  };
 }
 
 const RecordingContext = createContext<RecordingServices | null>(null);
