@@ -7,7 +7,7 @@ const artifacts = join(dirname(fileURLToPath(import.meta.url)), 'artifacts');
 const LABELS = ['工作台', 'AI 问答', '案件', '工作区', '日程', '工具', '导入', '录音', '法规'];
 // A built page has its own heading (the workbench greets the user by the hour); a placeholder shows the view's label.
 const WORKBENCH_HEADING = /^(夜深了|早上好|下午好|晚上好)/;
-const HEADINGS: Record<string, string | RegExp> = { 工作台: WORKBENCH_HEADING, 'AI 问答': 'AI问答', 案件: '全部案件', 导入: '导入中心', 法规: '法规检索' };
+const HEADINGS: Record<string, string | RegExp> = { 工作台: WORKBENCH_HEADING, 'AI 问答': 'AI问答', 案件: '全部案件', 导入: '导入中心', 录音: '录音建案', 法规: '法规检索' };
 const headingOf = (label: string) => HEADINGS[label] ?? label;
 
 const current = (page: Page) => signedIn(page).locator('[aria-current="page"]');

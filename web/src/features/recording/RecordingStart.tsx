@@ -89,7 +89,7 @@ export function RecordingStart({ engine, session, cases, pending }: RecordingSta
             <Button size="large" icon={<CloudUpload size={18} />} onClick={() => picker.current?.click()}>
               上传已有录音
             </Button>
-            <input ref={picker} type="file" accept="audio/*,video/*" hidden data-testid="recording-file" onChange={(event) => upload(event.target.files)} />
+            <input ref={picker} type="file" accept="audio/*,video/*" hidden aria-label="选择录音文件" onChange={(event) => upload(event.target.files)} />
           </div>
           <ErrorBar message={error} />
         </div>

@@ -73,7 +73,7 @@ describe('start page', () => {
     expect(screen.getByText('第二次接谈、电话沟通这类后续谈话选这个：转写整理后追加进该案件，不会建重复案件。')).toBeTruthy();
     fireEvent.click(screen.getByRole('button', { name: '开始录音' }));
     expect(engine.start).toHaveBeenCalledWith('m1');
-    const picker = screen.getByTestId('recording-file') as HTMLInputElement;
+    const picker = screen.getByLabelText('选择录音文件') as HTMLInputElement;
     expect(picker.accept).toBe('audio/*,video/*');
     const file = new File(['x'], '接谈.m4a', { type: 'audio/mp4' });
     fireEvent.change(picker, { target: { files: [file] } });
