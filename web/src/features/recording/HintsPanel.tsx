@@ -3,6 +3,7 @@ import { Text, makeStyles, tokens } from '@fluentui/react-components';
 import type { RecordingHint, RecordingHints } from './recordingTypes';
 
 const useStyles = makeStyles({
+  panel: { display: 'flex', flexDirection: 'column', gap: '8px' },
   head: { display: 'flex', alignItems: 'baseline', gap: '8px' },
   muted: { color: tokens.colorNeutralForeground3 },
   groups: { display: 'grid', gridTemplateColumns: 'repeat(auto-fit, minmax(240px, 1fr))', gap: '12px' },
@@ -43,7 +44,7 @@ export function HintsPanel({ hints }: { hints: RecordingHints | null | undefined
   const styles = useStyles();
   const shown = useShownHints(hints);
   return (
-    <section aria-label="边聊边提示">
+    <section className={styles.panel} aria-label="边聊边提示">
       <div className={styles.head}>
         <Text weight="semibold">边聊边提示</Text>
         <Text size={200} className={styles.muted}>

@@ -9,6 +9,7 @@ const LIST_FAILED = '录音列表加载失败';
 const DISCARD_FAILED = '丢弃失败';
 
 const useStyles = makeStyles({
+  list: { display: 'flex', flexDirection: 'column', gap: '8px' },
   head: { display: 'flex', alignItems: 'baseline', gap: '8px' },
   muted: { color: tokens.colorNeutralForeground3 },
   rows: { display: 'flex', flexDirection: 'column', gap: '8px', listStyle: 'none', margin: 0, padding: 0 },
@@ -62,7 +63,7 @@ export function PendingRecordings({ list, localRecordingIds, discard, open }: Pe
   };
 
   return (
-    <section aria-label="待处理的录音">
+    <section className={styles.list} aria-label="待处理的录音">
       <div className={styles.head}>
         <Text weight="semibold">待处理的录音</Text>
         <Text size={200} className={styles.muted}>{`待核对 ${pending.ready} · 没结束 ${pending.unfinished}`}</Text>

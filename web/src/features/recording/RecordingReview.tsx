@@ -24,10 +24,10 @@ const REJECTING_CODES: ReadonlySet<string> = new Set(['DRAFT_INCOMPLETE', 'EVIDE
 const useStyles = makeStyles({
   layout: {
     display: 'grid',
-    gridTemplateColumns: 'minmax(0, 1fr) minmax(280px, 400px)',
+    gridTemplateColumns: 'minmax(0, 1fr) minmax(260px, 400px)',
     gap: '16px',
     alignItems: 'start',
-    '@media (max-width: 1180px)': { gridTemplateColumns: 'minmax(0, 1fr)' },
+    '@media (max-width: 900px)': { gridTemplateColumns: 'minmax(0, 1fr)' },
   },
   form: { display: 'flex', flexDirection: 'column', gap: '16px', minWidth: 0 },
   transcript: { position: 'sticky', top: 0, maxHeight: 'calc(100vh - 140px)', overflowY: 'auto' },

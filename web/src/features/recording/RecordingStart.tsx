@@ -17,6 +17,7 @@ const ASSURANCES = [
 ] as const;
 
 const useStyles = makeStyles({
+  heading: { display: 'flex', flexDirection: 'column', gap: '4px' },
   intro: { display: 'flex', flexDirection: 'column', gap: '8px', padding: '18px 20px', borderRadius: tokens.borderRadiusLarge, backgroundColor: tokens.colorBrandBackground2 },
   target: { display: 'flex', flexDirection: 'column', gap: '6px', maxWidth: '520px' },
   assurances: { display: 'grid', gridTemplateColumns: 'repeat(auto-fit, minmax(220px, 1fr))', gap: '12px', listStyle: 'none', margin: 0, padding: 0 },
@@ -55,9 +56,9 @@ export function RecordingStart({ engine, session, cases, pending }: RecordingSta
   return (
     <div className={page.page}>
       <div className={page.column}>
-        <div>
+        <div className={styles.heading}>
           <Title2 as="h1">录音建案</Title2>
-          <Text as="p" className={page.muted}>
+          <Text className={page.muted}>
             接待时录下谈话，结束后自动整理成案件，核对一遍即可建案。
           </Text>
         </div>

@@ -2,13 +2,14 @@ import { Text, makeStyles, tokens } from '@fluentui/react-components';
 import { CandidateCard } from '../../shared/events/CandidateCard';
 import { toCandidate, toCandidateCard } from '../../shared/events/candidates';
 import { DatePicker } from '../../shared/controls/DatePicker';
-import { dayLabel } from '../../shared/dates';
+import { pickerDay, pickerLabel } from '../../shared/controls/datePickerValue';
 import type { ProcedureTrack } from '../../shared/tracks';
 import { EvidenceLinks } from './EvidenceLinks';
 import type { SentenceRef } from './evidence';
 import type { CandidateForm } from './reviewForm';
 
 const useStyles = makeStyles({
+  section: { display: 'flex', flexDirection: 'column', gap: '8px' },
   list: { display: 'flex', flexDirection: 'column', gap: '10px', listStyle: 'none', margin: 0, padding: 0 },
   muted: { color: tokens.colorNeutralForeground3 },
   date: { maxWidth: '220px' },
@@ -27,7 +28,7 @@ export interface ReviewCandidatesProps {
 export function ReviewCandidates({ candidates, track, invalidIndex, onCheck, onDate, onSeek }: ReviewCandidatesProps) {
   const styles = useStyles();
   return (
-    <section aria-label="事实时间线">
+    <section className={styles.section} aria-label="事实时间线">
       <Text weight="semibold" size={400}>{`事实时间线 · ${candidates.length} 条候选`}</Text>
       {candidates.length === 0 && <Text className={styles.muted}>没有从谈话里识别出可记录的事件。</Text>}
       <ul className={styles.list}>
@@ -38,7 +39,7 @@ export function ReviewCandidates({ candidates, track, invalidIndex, onCheck, onD
             <li key={candidate.itemKey}>
               <CandidateCard
                 card={card}
-                dateLabel={dayLabel(candidate.occurredAt)}
+                dateLabel={pickerLabel(pickerDay(candidate.occurredAt)) || undefined}
                 checked={checked}
                 disabled={!datable}
                 onCheckedChange={(value) => onCheck(index, value)}

@@ -3,8 +3,9 @@ import { DatePicker } from '../../shared/controls/DatePicker';
 import type { FollowUpForm } from './reviewForm';
 
 const useStyles = makeStyles({
+  section: { display: 'flex', flexDirection: 'column', gap: '8px' },
   list: { display: 'flex', flexDirection: 'column', gap: '6px', listStyle: 'none', margin: 0, padding: 0 },
-  item: { display: 'grid', gridTemplateColumns: 'minmax(0, 1fr) 240px', gap: '8px', alignItems: 'center' },
+  item: { display: 'grid', gridTemplateColumns: 'minmax(0, 1fr) minmax(160px, 220px)', gap: '8px', alignItems: 'center' },
   muted: { color: tokens.colorNeutralForeground3 },
 });
 
@@ -17,7 +18,7 @@ export interface ReviewFollowUpsProps {
 export function ReviewFollowUps({ followUps, onChange }: ReviewFollowUpsProps) {
   const styles = useStyles();
   return (
-    <section aria-label="待办">
+    <section className={styles.section} aria-label="待办">
       <Text weight="semibold" size={400}>
         待办
       </Text>

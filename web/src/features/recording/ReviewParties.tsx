@@ -5,10 +5,13 @@ import { DETAIL_FIELDS, ENTITY_OPTIONS, SIDE_OPTIONS } from './recordingLabels';
 import { otherDetails, type PartyForm } from './reviewForm';
 
 const useStyles = makeStyles({
+  section: { display: 'flex', flexDirection: 'column', gap: '8px' },
   head: { display: 'flex', alignItems: 'center', justifyContent: 'space-between' },
   list: { display: 'flex', flexDirection: 'column', gap: '10px', listStyle: 'none', margin: 0, padding: 0 },
   party: { display: 'flex', flexDirection: 'column', gap: '8px', padding: '10px 12px', borderRadius: tokens.borderRadiusMedium, border: `1px solid ${tokens.colorNeutralStroke2}` },
-  line: { display: 'grid', gridTemplateColumns: '110px minmax(0, 1fr) 110px auto', gap: '8px', alignItems: 'center' },
+  line: { display: 'flex', flexWrap: 'wrap', gap: '8px', alignItems: 'center' },
+  choice: { minWidth: '0', width: '120px', flex: '0 0 auto' },
+  name: { flex: '1 1 160px', minWidth: '120px' },
   details: { display: 'grid', gridTemplateColumns: 'repeat(auto-fit, minmax(200px, 1fr))', gap: '8px' },
   other: { display: 'grid', gridTemplateColumns: 'max-content minmax(0, 1fr)', columnGap: '12px', rowGap: '2px', margin: 0 },
   pair: { display: 'contents' },
@@ -31,7 +34,7 @@ export function ReviewParties({ parties, onChange }: ReviewPartiesProps) {
     onChange([...parties, { key: Math.max(0, ...parties.map((p) => p.key)) + 1, side: 'opposing', name: '', entityType: 'natural', details: {} }]);
 
   return (
-    <section aria-label="当事人">
+    <section className={styles.section} aria-label="当事人">
       <div className={styles.head}>
         <Text weight="semibold" size={400}>
           当事人
@@ -47,9 +50,10 @@ export function ReviewParties({ parties, onChange }: ReviewPartiesProps) {
           return (
             <li key={party.key} className={styles.party}>
               <div className={styles.line}>
-                <OptionSelect ariaLabel="当事人地位" value={party.side} options={SIDE_OPTIONS} onChange={(side) => edit(party.key, { side: side as PartyForm['side'] })} />
-                <Input aria-label="姓名 / 单位名" placeholder="姓名 / 单位名" value={party.name} onChange={(_e, data) => edit(party.key, { name: data.value })} />
+                <OptionSelect className={styles.choice} ariaLabel="当事人地位" value={party.side} options={SIDE_OPTIONS} onChange={(side) => edit(party.key, { side: side as PartyForm['side'] })} />
+                <Input className={styles.name} aria-label="姓名 / 单位名" placeholder="姓名 / 单位名" value={party.name} onChange={(_e, data) => edit(party.key, { name: data.value })} />
                 <OptionSelect
+                  className={styles.choice}
                   ariaLabel="主体类型"
                   value={party.entityType}
                   options={ENTITY_OPTIONS}

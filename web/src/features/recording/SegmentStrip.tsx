@@ -3,9 +3,10 @@ import { RotateCcw } from 'lucide-react';
 import type { ChipTone, SegmentChip } from './segmentStrip';
 
 const useStyles = makeStyles({
+  section: { display: 'flex', flexDirection: 'column', gap: '8px' },
   head: { display: 'flex', alignItems: 'baseline', gap: '8px', flexWrap: 'wrap' },
   muted: { color: tokens.colorNeutralForeground3 },
-  chips: { display: 'flex', flexWrap: 'wrap', gap: '8px', listStyle: 'none', padding: 0, margin: '8px 0 0' },
+  chips: { display: 'flex', flexWrap: 'wrap', gap: '8px', listStyle: 'none', padding: 0, margin: 0 },
   chip: {
     position: 'relative',
     overflow: 'hidden',
@@ -39,7 +40,7 @@ export function SegmentStrip({ heading, chips, onRetry, busy }: SegmentStripProp
   const styles = useStyles();
   const toneClass: Record<ChipTone, string> = { live: styles.live, bad: styles.bad, busy: styles.busy, muted: styles.muted_, ok: styles.ok };
   return (
-    <section aria-label="录音段">
+    <section className={styles.section} aria-label="录音段">
       <div className={styles.head}>
         <Text weight="semibold">录音段</Text>
         <Text size={200} className={styles.muted}>
