@@ -30,6 +30,7 @@ import { noDictation, type DictationHook } from '../../shared/voice/dictation';
 import { SpeechBar } from '../../shared/voice/SpeechBar';
 import type { FillField } from './newCaseForm';
 import type { NewCaseStore } from './newCaseStore';
+import { CASE_TYPE_OPTIONS, ROLE_OPTIONS } from '../../shared/caseTypes';
 
 const useStyles = makeStyles({
   surface: { width: 'min(640px, calc(100vw - 48px))', maxHeight: 'calc(100vh - 48px)' },
@@ -54,17 +55,6 @@ const useStyles = makeStyles({
   note: { color: tokens.colorNeutralForeground3, fontSize: tokens.fontSizeBase200, marginRight: 'auto' },
 });
 
-export const CASE_TYPE_OPTIONS = [
-  { value: 'civil', label: '民事' },
-  { value: 'criminal', label: '刑事' },
-  { value: 'administrative', label: '行政' },
-  { value: 'arbitration', label: '仲裁' },
-  { value: 'execution', label: '执行' },
-];
-const ROLE_OPTIONS = [
-  { value: 'plaintiff', label: '原告' },
-  { value: 'defendant', label: '被告' },
-];
 const AUTO = '已自动识别';
 const PICKER_ACCEPT = '.pdf,.jpg,.jpeg,.png,application/pdf,image/jpeg,image/png';
 const NARRATIVE_EXAMPLE = '例如：我方代理原告张三，起诉李四民间借贷纠纷，（2025）京0105民初1234号，北京市朝阳区人民法院受理。';

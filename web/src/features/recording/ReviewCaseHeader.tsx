@@ -1,10 +1,10 @@
 import { Field, Input, Switch, makeStyles } from '@fluentui/react-components';
 import type { CloudApi } from '@vemo/norvane-api';
 import { CausePicker } from '../../shared/causes/CausePicker';
+import { CASE_TYPE_OPTIONS, ROLE_OPTIONS } from '../../shared/caseTypes';
 import { OptionSelect } from '../../shared/controls/OptionSelect';
 import { EvidenceLinks } from './EvidenceLinks';
 import type { SentenceRef } from './evidence';
-import { CASE_TYPE_OPTIONS, ROLE_OPTIONS } from './recordingLabels';
 import type { RecordingBrief } from './recordingTypes';
 import type { CaseHeaderForm } from './reviewForm';
 import { useCauseLookup } from './useCauseLookup';

@@ -1,13 +1,5 @@
 // The words the recording pages show for the cloud's codes.
 
-export const RECORDING_STATUS_LABELS: Readonly<Record<string, string>> = {
-  recording: '录音中',
-  processing: '整理中',
-  ready: '待核对',
-  failed: '失败',
-  confirmed: '已建案',
-};
-
 export const SEGMENT_STATUS_LABELS: Readonly<Record<string, string>> = {
   transcribing: '转写中',
   extracting: '整理中',
@@ -24,19 +16,6 @@ export const SIDE_OPTIONS = [
 export const ENTITY_OPTIONS = [
   { value: 'natural', label: '自然人' },
   { value: 'organization', label: '单位' },
-] as const;
-
-export const CASE_TYPE_OPTIONS = [
-  { value: 'civil', label: '民事' },
-  { value: 'criminal', label: '刑事' },
-  { value: 'administrative', label: '行政' },
-  { value: 'arbitration', label: '仲裁' },
-  { value: 'execution', label: '执行' },
-] as const;
-
-export const ROLE_OPTIONS = [
-  { value: 'plaintiff', label: '原告' },
-  { value: 'defendant', label: '被告' },
 ] as const;
 
 const SPEAKER_ROLE_LABELS: Readonly<Record<string, string>> = { lawyer: '律师', client: '客户', other: '其他' };
@@ -76,8 +55,4 @@ export function formatDuration(totalSeconds: number): string {
   const minutes = Math.floor((whole % 3600) / 60);
   const seconds = whole % 60;
   return hours > 0 ? `${hours}:${pad2(minutes)}:${pad2(seconds)}` : `${pad2(minutes)}:${pad2(seconds)}`;
-}
-
-export function optionLabel(options: readonly { value: string; label: string }[], value: string | null | undefined): string {
-  return options.find((option) => option.value === value)?.label ?? value ?? '';
 }
