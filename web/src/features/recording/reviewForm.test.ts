@@ -53,6 +53,12 @@ describe('the form built from the review', () => {
     expect(form.note).toBe('【来意】追讨货款\n【诉求】返还 20 万元');
   });
 
+  test('after a re-extraction the header keeps the pair the candidates were extracted for', () => {
+    const form = formOf({ review: review({ version: 4, extractedFor: { caseType: 'arbitration', role: 'defendant' } }) });
+    expect(form.header).toMatchObject({ caseType: 'arbitration', role: 'defendant' });
+    expect(staleExtraction(form, review({ extractedFor: { caseType: 'arbitration', role: 'defendant' } }))).toBeNull();
+  });
+
   test.each([
     ['no review', { review: null }],
     ['a review without brief', { review: review({ brief: null }) }],

@@ -60,13 +60,16 @@ export function reviewFormOf(recording: CloudRecording | null): ReviewForm | nul
   if (!recording || !review || !brief) return null;
   const matter = brief.matter ?? {};
   const summary = brief.summary ?? {};
+  // After a re-extraction the brief still names the type and role it guessed; the lawyer's choice, which the
+  // candidates now follow, is the pair they were extracted for.
+  const extracted = review.extractedFor;
   return {
     version: review.version,
     supplement: recording.matterId !== null && recording.matterId !== undefined && recording.matterId !== '',
     header: {
       title: text(matter.title),
-      caseType: text(matter.caseType),
-      role: text(matter.role),
+      caseType: text(extracted?.caseType || matter.caseType),
+      role: text(extracted?.role || matter.role),
       court: text(matter.court),
       caseNo: text(matter.caseNo),
       cause: null,
