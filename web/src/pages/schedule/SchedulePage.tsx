@@ -22,6 +22,7 @@ import type { PageProps } from '../../frame/routes';
 import { openUrl } from '../../platform/opener';
 import { newUuid } from '../../platform/newUuid';
 import { ErrorBar } from '../../shared/controls/ErrorBar';
+import { PageHeading } from '../../shared/controls/PageHeading';
 import { PaneNav } from '../../shared/controls/PaneNav';
 import { preservationAlert } from '../../shared/preservation';
 import { useStore } from '../../shared/store';
@@ -32,11 +33,6 @@ import { trackKey } from '../../shared/tracks';
 
 const useStyles = makeStyles({
   page: { display: 'flex', flexDirection: 'column', gap: tokens.spacingVerticalL, padding: '24px 28px', minWidth: 0 },
-  heading: { display: 'flex', alignItems: 'flex-start', gap: tokens.spacingHorizontalM, flexWrap: 'wrap' },
-  titles: { display: 'flex', flexDirection: 'column', gap: tokens.spacingVerticalXS, flex: '1 1 320px', minWidth: 0 },
-  title: { margin: 0, fontSize: tokens.fontSizeHero700, lineHeight: tokens.lineHeightHero700 },
-  subtitle: { color: tokens.colorNeutralForeground3 },
-  actions: { display: 'flex', gap: tokens.spacingHorizontalS, flexWrap: 'wrap' },
   failure: { display: 'flex', flexDirection: 'column', alignItems: 'flex-start', gap: tokens.spacingVerticalS },
   legend: { color: tokens.colorNeutralForeground3, fontSize: tokens.fontSizeBase200 },
 });
@@ -205,20 +201,20 @@ export function SchedulePage({ title, frame }: PageProps) {
         <PaneNav label="日程范围" items={SCHEDULE_VIEWS} active={state.view} onSelect={(key) => void store.setView(key as typeof state.view)} />
       </PanePortal>
       <section className={styles.page} aria-label={title}>
-        <div className={`page-heading-row ${styles.heading}`}>
-          <div className={styles.titles}>
-            <h1 className={styles.title}>日程</h1>
-            <Text className={styles.subtitle}>期限、预估、清单三型任务由案件事件自动推导；办理、忽略或恢复即刻同步两端。</Text>
-          </div>
-          <div className={styles.actions}>
-            <Button icon={<RefreshCw size={16} />} disabled={state.loading} onClick={() => void store.load()}>
-              刷新
-            </Button>
-            <Button appearance="primary" icon={<MessageSquareText size={16} />} onClick={() => setSmsOpen(true)}>
-              解析法院短信
-            </Button>
-          </div>
-        </div>
+        <PageHeading
+          title="日程"
+          subtitle="期限、预估、清单三型任务由案件事件自动推导；办理、忽略或恢复即刻同步两端。"
+          actions={
+            <>
+              <Button icon={<RefreshCw size={16} />} disabled={state.loading} onClick={() => void store.load()}>
+                刷新
+              </Button>
+              <Button appearance="primary" icon={<MessageSquareText size={16} />} onClick={() => setSmsOpen(true)}>
+                解析法院短信
+              </Button>
+            </>
+          }
+        />
         {alert && (
           <PreservationAlertBar
             alert={alert.alert}

@@ -1,5 +1,5 @@
 import { useCallback, useMemo } from 'react';
-import { Button, Text, makeStyles, tokens } from '@fluentui/react-components';
+import { Button, makeStyles, tokens } from '@fluentui/react-components';
 import { MessageSquarePlus, Plus } from 'lucide-react';
 import type { ApiRecord } from '@vemo/norvane-api';
 import { userMessage } from '../../cloud/userMessage';
@@ -19,6 +19,7 @@ import {
 } from '../../features/workbench/workbenchModel';
 import type { PageProps } from '../../frame/routes';
 import { addDays, formatDay } from '../../shared/dates';
+import { PageHeading } from '../../shared/controls/PageHeading';
 import { preservationAlert } from '../../shared/preservation';
 import { RetryBar } from '../../shared/controls/RetryBar';
 import { useStore } from '../../shared/store';
@@ -36,11 +37,6 @@ import { useWidgetLoad } from './useWidgetLoad';
 
 const useStyles = makeStyles({
   page: { display: 'flex', flexDirection: 'column', gap: tokens.spacingVerticalL, padding: '24px 28px 28px', minWidth: 0 },
-  heading: { display: 'flex', alignItems: 'flex-start', gap: tokens.spacingHorizontalM, flexWrap: 'wrap' },
-  titles: { display: 'flex', flexDirection: 'column', gap: tokens.spacingVerticalXS, flex: '1 1 320px', minWidth: 0 },
-  title: { margin: 0, fontSize: tokens.fontSizeHero700, lineHeight: tokens.lineHeightHero700 },
-  subtitle: { color: tokens.colorNeutralForeground3 },
-  actions: { display: 'flex', gap: tokens.spacingHorizontalS, flexWrap: 'wrap' },
   grid: { display: 'grid', gridTemplateColumns: 'repeat(12, minmax(0, 1fr))', gap: tokens.spacingHorizontalL, alignItems: 'stretch' },
 });
 
@@ -117,20 +113,20 @@ export function WorkbenchPage({ title, frame }: PageProps) {
 
   return (
     <section className={styles.page} aria-label={title}>
-      <div className={`page-heading-row ${styles.heading}`}>
-        <div className={styles.titles}>
-          <h1 className={styles.title}>{greetingLine(now, name)}</h1>
-          <Text className={styles.subtitle}>{`${dateLine(now)} · ${headline(sets, today, titleOf)}`}</Text>
-        </div>
-        <div className={styles.actions}>
-          <Button icon={<Plus size={14} />} onClick={() => frame.newCase()}>
-            新建案件
-          </Button>
-          <Button appearance="primary" icon={<MessageSquarePlus size={14} />} onClick={() => frame.navigate('chat')}>
-            新对话
-          </Button>
-        </div>
-      </div>
+      <PageHeading
+        title={greetingLine(now, name)}
+        subtitle={`${dateLine(now)} · ${headline(sets, today, titleOf)}`}
+        actions={
+          <>
+            <Button icon={<Plus size={14} />} onClick={() => frame.newCase()}>
+              新建案件
+            </Button>
+            <Button appearance="primary" icon={<MessageSquarePlus size={14} />} onClick={() => frame.navigate('chat')}>
+              新对话
+            </Button>
+          </>
+        }
+      />
       {alert && (
         <PreservationAlertBar
           alert={alert.alert}

@@ -4,16 +4,13 @@ import type { ContractReviewEntry, WorkspaceRecord } from '@vemo/norvane-api';
 import { ContractReviewsGroup } from '../../features/documents/contract/ContractReviewsGroup';
 import { KIND_DESCRIPTIONS, KIND_LABELS, groupsByKind, statusBadge, type Workspace } from '../../features/workspaces/workspaceModel';
 import { ErrorBar } from '../../shared/controls/ErrorBar';
+import { PageHeading } from '../../shared/controls/PageHeading';
 import { StatusBadge } from '../../shared/controls/StatusBadge';
 import { dateTimeLabel } from '../../shared/dates';
 
 const useStyles = makeStyles({
   page: { display: 'flex', flexDirection: 'column', gap: tokens.spacingVerticalL, padding: '20px 28px 28px', minWidth: 0 },
-  heading: { display: 'flex', alignItems: 'flex-start', gap: tokens.spacingHorizontalM, flexWrap: 'wrap' },
-  titles: { display: 'flex', flexDirection: 'column', gap: tokens.spacingVerticalXS, flex: '1 1 320px', minWidth: 0 },
-  title: { margin: 0, fontSize: tokens.fontSizeHero700, lineHeight: tokens.lineHeightHero700 },
   muted: { color: tokens.colorNeutralForeground3 },
-  actions: { display: 'flex', gap: tokens.spacingHorizontalS, flexWrap: 'wrap' },
   group: { display: 'flex', flexDirection: 'column', gap: tokens.spacingVerticalS },
   cards: { display: 'grid', gridTemplateColumns: 'repeat(auto-fill, minmax(240px, 1fr))', gap: tokens.spacingHorizontalM },
   card: {
@@ -61,21 +58,21 @@ export function WorkspacesOverview(props: WorkspacesOverviewProps) {
   const groups = groupsByKind(workspaces ?? []);
   return (
     <section className={styles.page} aria-label={title}>
-      <div className={`page-heading-row ${styles.heading}`}>
-        <div className={styles.titles}>
-          <h1 className={styles.title}>工作区</h1>
-          <Text className={styles.muted}>还没立案的接谈与尽调先放在这里，材料、当事人、便签攒齐后一键归入案件。</Text>
-        </div>
-        <div className={styles.actions}>
-          <Button icon={<RefreshCw size={14} />} aria-label="刷新" title="刷新" disabled={loading} onClick={onRefresh} />
-          <Button icon={<FileSearch size={14} />} onClick={onStartReview}>
-            发起合同审查
-          </Button>
-          <Button appearance="primary" icon={<Plus size={14} />} onClick={onCreate}>
-            新建工作区
-          </Button>
-        </div>
-      </div>
+      <PageHeading
+        title="工作区"
+        subtitle="还没立案的接谈与尽调先放在这里，材料、当事人、便签攒齐后一键归入案件。"
+        actions={
+          <>
+            <Button icon={<RefreshCw size={14} />} aria-label="刷新" title="刷新" disabled={loading} onClick={onRefresh} />
+            <Button icon={<FileSearch size={14} />} onClick={onStartReview}>
+              发起合同审查
+            </Button>
+            <Button appearance="primary" icon={<Plus size={14} />} onClick={onCreate}>
+              新建工作区
+            </Button>
+          </>
+        }
+      />
       <ErrorBar message={error} />
       <ContractReviewsGroup reviews={reviews} error={reviewsError} onStart={onStartReview} onOpen={(w: WorkspaceRecord) => onOpen(w.id)} />
       {groups.map(({ kind, workspaces: members }) => (
