@@ -16,6 +16,7 @@ import {
 } from '@fluentui/react-components';
 import { countdownLabel } from '../../shared/dates';
 import { RowGap } from '../../shared/controls/RowGap';
+import { letterAvatarStyle } from '../../shared/controls/rowStyles';
 import { StatusBadge } from '../../shared/controls/StatusBadge';
 import { useVirtualRows } from '../../shared/hooks/useVirtualRows';
 import { avatarLetter, updatedLabel, type CaseListRow } from './caseListRows';
@@ -30,17 +31,7 @@ const useStyles = makeStyles({
   updatedColumn: { width: '96px' },
   row: { cursor: 'pointer' },
   caseCell: { display: 'flex', alignItems: 'center', gap: tokens.spacingHorizontalS, minWidth: 0, paddingBlock: tokens.spacingVerticalS },
-  avatar: {
-    flexShrink: 0,
-    display: 'grid',
-    placeItems: 'center',
-    width: '32px',
-    height: '32px',
-    borderRadius: tokens.borderRadiusMedium,
-    backgroundColor: tokens.colorBrandBackground2,
-    color: tokens.colorBrandForeground2,
-    fontWeight: tokens.fontWeightSemibold,
-  },
+  avatar: letterAvatarStyle('32px'),
   caseText: { display: 'flex', flexDirection: 'column', minWidth: 0 },
   clip: { overflow: 'hidden', textOverflow: 'ellipsis', whiteSpace: 'nowrap' },
   name: { fontWeight: tokens.fontWeightSemibold },

@@ -1,6 +1,7 @@
 import { useEffect, useState } from 'react';
 import { Button, SearchBox, Text, makeStyles, mergeClasses, tokens } from '@fluentui/react-components';
 import { ArrowLeft } from 'lucide-react';
+import { rowButtonStyle } from '../../shared/controls/rowStyles';
 import { SettingRow } from '../../shared/controls/SettingRow';
 import { SECTION_HEADINGS, searchSettings, sectionGroups, sectionTitle, type ItemGroup, type SectionKey, type SettingItem } from './settingsModel';
 
@@ -31,15 +32,7 @@ const useStyles = makeStyles({
   navItem: {
     width: '100%',
     padding: '6px 10px',
-    border: 'none',
-    borderRadius: tokens.borderRadiusMedium,
-    background: 'transparent',
-    color: tokens.colorNeutralForeground1,
-    textAlign: 'start',
-    cursor: 'pointer',
-    font: 'inherit',
-    ':hover': { backgroundColor: tokens.colorSubtleBackgroundHover },
-    ':focus-visible': { outline: `2px solid ${tokens.colorStrokeFocus2}`, outlineOffset: '-2px' },
+    ...rowButtonStyle,
   },
   navActive: { backgroundColor: tokens.colorSubtleBackgroundSelected, fontWeight: tokens.fontWeightSemibold },
   main: { overflowY: 'auto', minHeight: 0 },

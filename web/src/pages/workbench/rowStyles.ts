@@ -1,4 +1,5 @@
 import { makeStyles, tokens } from '@fluentui/react-components';
+import { letterAvatarStyle } from '../../shared/controls/rowStyles';
 
 /** The rows every workbench widget lists: an icon, a title over a small line, and what sits at the end. */
 export const useRowStyles = makeStyles({
@@ -28,15 +29,5 @@ export const useRowStyles = makeStyles({
   title: { overflow: 'hidden', textOverflow: 'ellipsis', whiteSpace: 'nowrap' },
   sub: { color: tokens.colorNeutralForeground3, fontSize: tokens.fontSizeBase200, overflow: 'hidden', textOverflow: 'ellipsis', whiteSpace: 'nowrap' },
   value: { flexShrink: 0, fontVariantNumeric: 'tabular-nums' },
-  avatar: {
-    flexShrink: 0,
-    width: '28px',
-    height: '28px',
-    display: 'grid',
-    placeItems: 'center',
-    borderRadius: tokens.borderRadiusMedium,
-    backgroundColor: tokens.colorBrandBackground2,
-    color: tokens.colorBrandForeground2,
-    fontWeight: tokens.fontWeightSemibold,
-  },
+  avatar: letterAvatarStyle('28px'),
 });

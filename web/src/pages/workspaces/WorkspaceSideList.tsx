@@ -2,6 +2,7 @@ import { Button, Text, makeStyles, mergeClasses, tokens } from '@fluentui/react-
 import { Plus } from 'lucide-react';
 import { kindLabel, statusBadge, type ListFilter, type Workspace } from '../../features/workspaces/workspaceModel';
 import { PaneActionsPortal, PanePortal } from '../../frame/PanePortal';
+import { letterAvatarStyle, rowButtonStyle } from '../../shared/controls/rowStyles';
 import { SegmentedChoice } from '../../shared/controls/SegmentedChoice';
 import { dateTimeLabel } from '../../shared/dates';
 
@@ -14,28 +15,10 @@ const useStyles = makeStyles({
     gap: '8px',
     width: '100%',
     padding: '7px 8px',
-    border: 'none',
-    borderRadius: tokens.borderRadiusMedium,
-    background: 'transparent',
-    color: tokens.colorNeutralForeground1,
-    textAlign: 'start',
-    cursor: 'pointer',
-    font: 'inherit',
-    ':hover': { backgroundColor: tokens.colorSubtleBackgroundHover },
-    ':focus-visible': { outline: `2px solid ${tokens.colorStrokeFocus2}`, outlineOffset: '-2px' },
+    ...rowButtonStyle,
   },
   selected: { backgroundColor: tokens.colorSubtleBackgroundSelected },
-  avatar: {
-    flexShrink: 0,
-    width: '28px',
-    height: '28px',
-    display: 'grid',
-    placeItems: 'center',
-    borderRadius: tokens.borderRadiusMedium,
-    backgroundColor: tokens.colorBrandBackground2,
-    color: tokens.colorBrandForeground2,
-    fontWeight: tokens.fontWeightSemibold,
-  },
+  avatar: letterAvatarStyle('28px'),
   text: { display: 'flex', flexDirection: 'column', minWidth: 0 },
   title: { overflow: 'hidden', textOverflow: 'ellipsis', whiteSpace: 'nowrap' },
   line: { fontSize: tokens.fontSizeBase200, color: tokens.colorNeutralForeground3, overflow: 'hidden', textOverflow: 'ellipsis', whiteSpace: 'nowrap' },
