@@ -2,11 +2,12 @@ import { useEffect, useState } from 'react';
 import { Mic } from 'lucide-react';
 import { Button, Dialog, DialogActions, DialogBody, DialogContent, DialogSurface, DialogTitle, Text, Textarea, makeStyles, tokens } from '@fluentui/react-components';
 
+import { dialogStackStyle } from '../../shared/controls/dialogStyles';
 import { noDictation, type DictationHook } from '../../shared/voice/dictation';
 import { SpeechBar } from '../../shared/voice/SpeechBar';
 
 const useStyles = makeStyles({
-  content: { display: 'flex', flexDirection: 'column', gap: tokens.spacingVerticalM },
+  content: dialogStackStyle,
   hint: { color: tokens.colorNeutralForeground3 },
   voice: { display: 'flex', justifyContent: 'flex-end' },
 });

@@ -20,6 +20,7 @@ import {
 import { Search } from 'lucide-react';
 import type { FormEntry, Page, PageQuery, TemplateRecord } from '@vemo/norvane-api';
 import { userMessage } from '../../cloud/userMessage';
+import { dialogStackStyle } from '../../shared/controls/dialogStyles';
 import { ErrorBar } from '../../shared/controls/ErrorBar';
 import { stanceLabel } from '../../shared/documentKinds';
 import { defaultStance, domainLabel, STANCES } from './documentLabels';
@@ -27,7 +28,7 @@ import { formStance, loadLibrary, visibleForms, visibleTemplates, type DocumentP
 
 const useStyles = makeStyles({
   surface: { width: '720px', maxWidth: 'calc(100vw - 48px)' },
-  content: { display: 'flex', flexDirection: 'column', gap: tokens.spacingVerticalM, minHeight: '420px' },
+  content: { ...dialogStackStyle, minHeight: '420px' },
   toolbar: { display: 'flex', gap: tokens.spacingHorizontalS, flexWrap: 'wrap' },
   search: { flex: '1 1 220px' },
   stance: { minWidth: '160px' },

@@ -1,7 +1,8 @@
 import type { ReactNode } from 'react';
-import { Field, Input, makeStyles, tokens } from '@fluentui/react-components';
+import { Field, Input, makeStyles } from '@fluentui/react-components';
 import type { ApiRecord } from '@vemo/norvane-api';
 import { DatePicker } from '../../shared/controls/DatePicker';
+import { dialogStackStyle } from '../../shared/controls/dialogStyles';
 import { FieldGrid } from '../../shared/controls/FieldGrid';
 import { FormDialog } from '../../shared/controls/FormDialog';
 import { OptionSelect } from '../../shared/controls/OptionSelect';
@@ -26,7 +27,7 @@ import {
 } from './executionModel';
 
 const useStyles = makeStyles({
-  content: { display: 'flex', flexDirection: 'column', gap: tokens.spacingVerticalM },
+  content: dialogStackStyle,
 });
 
 interface LedgerDialogProps {

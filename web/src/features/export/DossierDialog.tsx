@@ -1,6 +1,7 @@
 import { useEffect, useState } from 'react';
 import { Button, Checkbox, Dialog, DialogActions, DialogBody, DialogContent, DialogSurface, DialogTitle, Text, Textarea, makeStyles, tokens } from '@fluentui/react-components';
 import { userMessage } from '../../cloud/userMessage';
+import { dialogStackStyle } from '../../shared/controls/dialogStyles';
 import { toast } from '../../shared/toast';
 import { treatmentOf } from './dossierInput';
 import { DOSSIER_FAILED, runDossier, type DossierCase, type DossierMaterial, type DossierRunDeps } from './dossierRun';
@@ -10,7 +11,7 @@ export const NO_CLOUD_MATERIALS = '这个案件还没有归入云端的材料';
 
 const useStyles = makeStyles({
   surface: { maxWidth: '640px', width: '100%' },
-  content: { display: 'flex', flexDirection: 'column', gap: tokens.spacingVerticalM },
+  content: dialogStackStyle,
   heading: { margin: 0, fontSize: tokens.fontSizeBase300, fontWeight: tokens.fontWeightSemibold },
   list: { display: 'flex', flexDirection: 'column', maxHeight: '260px', overflowY: 'auto', gap: tokens.spacingVerticalXXS },
   item: { display: 'flex', flexDirection: 'column' },

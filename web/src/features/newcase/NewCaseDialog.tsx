@@ -23,6 +23,7 @@ import { Mic, Upload } from 'lucide-react';
 import type { CloudApi } from '@vemo/norvane-api';
 import { CausePicker } from '../../shared/causes/CausePicker';
 import { FormDialogSurface, SubmitButton } from '../../shared/controls/DialogForm';
+import { dialogStackStyle, dialogSurfaceStyle } from '../../shared/controls/dialogStyles';
 import { OptionSelect } from '../../shared/controls/OptionSelect';
 import { useStore } from '../../shared/store';
 import { trackKey, type TrackMap } from '../../shared/tracks';
@@ -33,8 +34,8 @@ import type { NewCaseStore } from './newCaseStore';
 import { CASE_TYPE_OPTIONS, ROLE_OPTIONS } from '../../shared/caseTypes';
 
 const useStyles = makeStyles({
-  surface: { width: 'min(640px, calc(100vw - 48px))', maxHeight: 'calc(100vh - 48px)' },
-  content: { display: 'flex', flexDirection: 'column', gap: tokens.spacingVerticalM },
+  surface: dialogSurfaceStyle('640px'),
+  content: dialogStackStyle,
   subtitle: { color: tokens.colorNeutralForeground3 },
   capture: {
     display: 'flex',

@@ -1,6 +1,7 @@
 import { useRef } from 'react';
-import { Field, Input, makeStyles, tokens } from '@fluentui/react-components';
+import { Field, Input, makeStyles } from '@fluentui/react-components';
 import type { NewParty } from '@vemo/norvane-api';
+import { dialogStackStyle } from '../../shared/controls/dialogStyles';
 import { FieldGrid } from '../../shared/controls/FieldGrid';
 import { FormDialog } from '../../shared/controls/FormDialog';
 import { OptionSelect } from '../../shared/controls/OptionSelect';
@@ -13,7 +14,7 @@ import { isPartyFormValid, newPartyForm, partyBody, partyFormOf, type PartyForm 
 import { NOTHING_HEARD, partySpeechFill } from './partySpeechFill';
 
 const useStyles = makeStyles({
-  fields: { display: 'flex', flexDirection: 'column', gap: tokens.spacingVerticalM },
+  fields: dialogStackStyle,
 });
 
 export interface PartyDialogProps {

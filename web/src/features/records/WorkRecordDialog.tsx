@@ -1,7 +1,8 @@
 import { useRef } from 'react';
-import { Checkbox, Field, Input, makeStyles, tokens } from '@fluentui/react-components';
+import { Checkbox, Field, Input, makeStyles } from '@fluentui/react-components';
 import type { ApiRecord } from '@vemo/norvane-api';
 import { DatePicker } from '../../shared/controls/DatePicker';
+import { dialogStackStyle } from '../../shared/controls/dialogStyles';
 import { FieldGrid } from '../../shared/controls/FieldGrid';
 import { FormDialog } from '../../shared/controls/FormDialog';
 import { OptionSelect } from '../../shared/controls/OptionSelect';
@@ -13,7 +14,7 @@ import { WORK_RECORD_KINDS, type WorkRecord } from './workRecords';
 import { NOTHING_HEARD, workRecordSpeechFill } from './workRecordSpeechFill';
 
 const useStyles = makeStyles({
-  fields: { display: 'flex', flexDirection: 'column', gap: tokens.spacingVerticalM },
+  fields: dialogStackStyle,
 });
 
 export interface WorkRecordDialogProps {

@@ -18,6 +18,7 @@ import type { ApiRecord, EventOutcome, MatterChanges } from '@vemo/norvane-api';
 import { userMessage } from '../../cloud/userMessage';
 import { DatePicker } from '../../shared/controls/DatePicker';
 import { FormDialogSurface, SubmitButton } from '../../shared/controls/DialogForm';
+import { dialogStackStyle, dialogSurfaceStyle } from '../../shared/controls/dialogStyles';
 import { ErrorBar } from '../../shared/controls/ErrorBar';
 import { OptionSelect } from '../../shared/controls/OptionSelect';
 import { useFocusOnOpen } from '../../shared/controls/useFocusOnOpen';
@@ -33,8 +34,8 @@ import { isVerificationCodeText, offeredFacts, readSmsFacts } from './smsFacts';
 import { SmsFactsBlock } from './SmsFactsBlock';
 
 const useStyles = makeStyles({
-  surface: { width: 'min(640px, calc(100vw - 48px))', maxHeight: 'calc(100vh - 48px)' },
-  content: { display: 'flex', flexDirection: 'column', gap: tokens.spacingVerticalM, minWidth: 0 },
+  surface: dialogSurfaceStyle('640px'),
+  content: { ...dialogStackStyle, minWidth: 0 },
   lead: { color: tokens.colorNeutralForeground2 },
   cards: { display: 'flex', flexDirection: 'column', gap: tokens.spacingVerticalS },
   unknown: { opacity: 0.6 },

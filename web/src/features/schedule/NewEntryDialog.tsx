@@ -1,10 +1,11 @@
 import { useEffect, useState } from 'react';
 import { Button, Dialog, DialogActions, DialogBody, DialogContent, DialogTitle, Field, Text, makeStyles, tokens } from '@fluentui/react-components';
 import { FormDialogSurface, SubmitButton } from '../../shared/controls/DialogForm';
+import { dialogStackStyle } from '../../shared/controls/dialogStyles';
 import { OptionSelect } from '../../shared/controls/OptionSelect';
 
 const useStyles = makeStyles({
-  content: { display: 'flex', flexDirection: 'column', gap: tokens.spacingVerticalM },
+  content: dialogStackStyle,
   lead: { color: tokens.colorNeutralForeground2 },
 });
 

@@ -8,6 +8,7 @@ import {
   tokens,
 } from '@fluentui/react-components';
 import { DatePicker } from '../../shared/controls/DatePicker';
+import { dialogStackStyle } from '../../shared/controls/dialogStyles';
 import { FormDialog } from '../../shared/controls/FormDialog';
 import { OptionSelect } from '../../shared/controls/OptionSelect';
 import { OTHER_MEASURE, PRESERVATION_MEASURES, type PreservationMeasure } from '../../shared/preservation';
@@ -17,7 +18,7 @@ import { isPreservationFormValid, newPreservationForm, preservationBody, renewal
 import type { TaskBody } from './taskForm';
 
 const useStyles = makeStyles({
-  fields: { display: 'flex', flexDirection: 'column', gap: tokens.spacingVerticalM },
+  fields: dialogStackStyle,
   hint: { color: tokens.colorNeutralForeground3, fontSize: tokens.fontSizeBase200 },
 });
 

@@ -1,7 +1,8 @@
 import { useEffect, useRef, useState } from 'react';
-import { Button, Dialog, DialogActions, DialogBody, DialogContent, DialogTitle, Field, Input, makeStyles, tokens } from '@fluentui/react-components';
+import { Button, Dialog, DialogActions, DialogBody, DialogContent, DialogTitle, Field, Input, makeStyles } from '@fluentui/react-components';
 import { DatePicker } from '../../shared/controls/DatePicker';
 import { FormDialogSurface, SubmitButton } from '../../shared/controls/DialogForm';
+import { dialogStackStyle } from '../../shared/controls/dialogStyles';
 import { ErrorBar } from '../../shared/controls/ErrorBar';
 import { OptionSelect } from '../../shared/controls/OptionSelect';
 import { useFocusOnOpen } from '../../shared/controls/useFocusOnOpen';
@@ -11,7 +12,7 @@ import { TASK_KIND_OPTIONS, isTaskFormValid, newTaskForm, taskBody, taskFormOf, 
 import { NOTHING_HEARD, taskSpeechFill } from './taskSpeechFill';
 
 const useStyles = makeStyles({
-  fields: { display: 'flex', flexDirection: 'column', gap: tokens.spacingVerticalM },
+  fields: dialogStackStyle,
 });
 
 export interface TaskDialogProps {

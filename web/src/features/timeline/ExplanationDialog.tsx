@@ -19,6 +19,7 @@ import {
   makeStyles,
   tokens,
 } from '@fluentui/react-components';
+import { dialogSurfaceStyle } from '../../shared/controls/dialogStyles';
 import { useFocusOnOpen } from '../../shared/controls/useFocusOnOpen';
 import type { Task } from '../../shared/tasks';
 import type { ProcedureTrack } from '../../shared/tracks';
@@ -26,7 +27,7 @@ import { explainTask } from './explanationLines';
 import { useAiNote } from './useAiNote';
 
 const useStyles = makeStyles({
-  surface: { width: 'min(620px, calc(100vw - 48px))', maxHeight: 'calc(100vh - 48px)' },
+  surface: dialogSurfaceStyle('620px'),
   content: { display: 'flex', flexDirection: 'column', gap: tokens.spacingVerticalL },
   subtitle: { color: tokens.colorNeutralForeground3, display: 'block', marginTop: tokens.spacingVerticalXS, fontWeight: tokens.fontWeightRegular },
   block: { display: 'flex', flexDirection: 'column', gap: tokens.spacingVerticalXS },

@@ -2,6 +2,7 @@ import { useState } from 'react';
 import { Button, Dialog, DialogActions, DialogBody, DialogContent, DialogTitle, Field, Text, makeStyles, tokens } from '@fluentui/react-components';
 import { DatePicker } from '../../shared/controls/DatePicker';
 import { FormDialogSurface, SubmitButton } from '../../shared/controls/DialogForm';
+import { dialogStackStyle, dialogSurfaceStyle } from '../../shared/controls/dialogStyles';
 import { ErrorBar } from '../../shared/controls/ErrorBar';
 import { EventPicker } from '../../shared/events/EventPicker';
 import type { NewEvent } from '../../shared/events/matterEvent';
@@ -11,8 +12,8 @@ import { PayloadFieldInput } from './PayloadFieldInput';
 import { buildPayload, recordFormError, todayText, type FieldValues } from './recordForm';
 
 const useStyles = makeStyles({
-  surface: { width: 'min(600px, calc(100vw - 48px))', maxHeight: 'calc(100vh - 48px)' },
-  content: { display: 'flex', flexDirection: 'column', gap: tokens.spacingVerticalM },
+  surface: dialogSurfaceStyle('600px'),
+  content: dialogStackStyle,
   description: { color: tokens.colorNeutralForeground3, fontSize: tokens.fontSizeBase200 },
   fields: { display: 'grid', gridTemplateColumns: 'repeat(auto-fit, minmax(220px, 1fr))', gap: tokens.spacingHorizontalM },
 });

@@ -16,6 +16,7 @@ import {
 import { useSessionServices } from '../../features/session/sessionServices';
 import { CausePicker } from '../../shared/causes/CausePicker';
 import { FormDialogSurface, SubmitButton } from '../../shared/controls/DialogForm';
+import { dialogStackStyle, dialogSurfaceStyle } from '../../shared/controls/dialogStyles';
 import { ErrorBar } from '../../shared/controls/ErrorBar';
 import { SegmentedChoice } from '../../shared/controls/SegmentedChoice';
 import { useStore } from '../../shared/store';
@@ -24,8 +25,8 @@ import type { CaseController } from './caseController';
 import { caseInfoChanges, caseInfoStart, type CaseInfoValues } from './caseInfoChanges';
 
 const useStyles = makeStyles({
-  surface: { width: 'min(560px, calc(100vw - 48px))', maxHeight: 'calc(100vh - 48px)' },
-  content: { display: 'flex', flexDirection: 'column', gap: tokens.spacingVerticalM },
+  surface: dialogSurfaceStyle('560px'),
+  content: dialogStackStyle,
   pair: { display: 'grid', gridTemplateColumns: 'repeat(auto-fit, minmax(200px, 1fr))', gap: tokens.spacingHorizontalM },
 });
 

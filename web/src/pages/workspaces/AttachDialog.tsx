@@ -4,11 +4,12 @@ import type { AttachResult, CloudApi } from '@vemo/norvane-api';
 import { userMessage } from '../../cloud/userMessage';
 import { TITLE_LIMIT } from '../../features/workspaces/workspaceForms';
 import type { Workspace } from '../../features/workspaces/workspaceModel';
+import { dialogStackStyle } from '../../shared/controls/dialogStyles';
 import { FormDialog } from '../../shared/controls/FormDialog';
 import { OptionSelect } from '../../shared/controls/OptionSelect';
 
 const useStyles = makeStyles({
-  content: { display: 'flex', flexDirection: 'column', gap: tokens.spacingVerticalM },
+  content: dialogStackStyle,
   muted: { color: tokens.colorNeutralForeground3 },
 });
 

@@ -4,10 +4,11 @@ import type { CloudApi } from '@vemo/norvane-api';
 import { userMessage } from '../../cloud/userMessage';
 import { EMPTY_TITLE, TITLE_LIMIT, TITLE_PLACEHOLDER } from '../../features/workspaces/workspaceForms';
 import { CREATABLE_KINDS, KIND_DESCRIPTIONS, KIND_LABELS, workspaceOf, type Workspace, type WorkspaceKind } from '../../features/workspaces/workspaceModel';
+import { dialogStackStyle } from '../../shared/controls/dialogStyles';
 import { FormDialog } from '../../shared/controls/FormDialog';
 
 const useStyles = makeStyles({
-  content: { display: 'flex', flexDirection: 'column', gap: tokens.spacingVerticalM },
+  content: dialogStackStyle,
   muted: { color: tokens.colorNeutralForeground3 },
   kind: { display: 'flex', flexDirection: 'column' },
   description: { color: tokens.colorNeutralForeground3, fontSize: tokens.fontSizeBase200 },

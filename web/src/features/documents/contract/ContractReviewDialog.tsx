@@ -3,6 +3,7 @@ import { Button, Dropdown, Field, Input, Option, Text, Textarea, makeStyles, tok
 import type { CloudApi, WorkspaceRecord } from '@vemo/norvane-api';
 import { userMessage } from '../../../cloud/userMessage';
 import { newUuid } from '../../../platform/newUuid';
+import { dialogStackStyle } from '../../../shared/controls/dialogStyles';
 import { FormDialog } from '../../../shared/controls/FormDialog';
 import { SegmentedChoice } from '../../../shared/controls/SegmentedChoice';
 import { toast } from '../../../shared/toast';
@@ -11,7 +12,7 @@ import { DEFAULT_PRESETS, reviewBody, reviewProblem, type ReviewForm } from './r
 import { REVIEW_STANCES } from './reviewStages';
 
 const useStyles = makeStyles({
-  content: { display: 'flex', flexDirection: 'column', gap: tokens.spacingVerticalM, width: '560px', maxWidth: '100%' },
+  content: { ...dialogStackStyle, width: '560px', maxWidth: '100%' },
   subtitle: { color: tokens.colorNeutralForeground3 },
   file: { display: 'flex', alignItems: 'center', gap: tokens.spacingHorizontalS, flexWrap: 'wrap' },
   hint: { color: tokens.colorNeutralForeground3, fontSize: tokens.fontSizeBase200 },

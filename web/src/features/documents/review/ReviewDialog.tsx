@@ -14,6 +14,7 @@ import {
   tokens,
 } from '@fluentui/react-components';
 import type { ChangeHunk, EqualHunk } from '@vemo/text-diff';
+import { dialogStackStyle } from '../../../shared/controls/dialogStyles';
 import { acceptedCount, type RewriteReview } from './rewriteReview';
 
 /**
@@ -33,7 +34,7 @@ export const SHOWN_EQUAL_LINES = 2;
 
 const useStyles = makeStyles({
   surface: { width: 'min(880px, calc(100vw - 48px))', maxWidth: 'none' },
-  content: { display: 'flex', flexDirection: 'column', gap: tokens.spacingVerticalM },
+  content: dialogStackStyle,
   summary: { display: 'flex', alignItems: 'center', gap: tokens.spacingHorizontalS, flexWrap: 'wrap' },
   summaryText: { marginInlineEnd: 'auto' },
   hunks: {
