@@ -1,11 +1,9 @@
-import type { ReactNode } from 'react';
-import { Field, Input, makeStyles } from '@fluentui/react-components';
+import { Field, Input } from '@fluentui/react-components';
 import type { ApiRecord } from '@vemo/norvane-api';
 import { DatePicker } from '../../shared/controls/DatePicker';
-import { dialogStackStyle } from '../../shared/controls/dialogStyles';
 import { FieldGrid } from '../../shared/controls/FieldGrid';
-import { FormDialog } from '../../shared/controls/FormDialog';
 import { OptionSelect } from '../../shared/controls/OptionSelect';
+import { SaveDialog, type SaveDialogProps } from '../../shared/controls/SaveDialog';
 import { useDialogForm } from '../../shared/controls/useDialogForm';
 import {
   INTEREST_KINDS,
@@ -26,52 +24,14 @@ import {
   type ExecutionTitle,
 } from './executionModel';
 
-const useStyles = makeStyles({
-  content: dialogStackStyle,
-});
-
-interface LedgerDialogProps {
-  open: boolean;
-  title: string;
-  error: string | null;
-  dialog: { saving: boolean; canSave: boolean; save: () => Promise<void>; close: () => void };
-  children: ReactNode;
-}
-
-/** The frame the three ledger dialogs share: their fields, 取消 and 保存. */
-function LedgerDialog({ open, title, error, dialog, children }: LedgerDialogProps) {
-  const styles = useStyles();
-  return (
-    <FormDialog
-      open={open}
-      title={title}
-      busy={dialog.saving}
-      canSubmit={dialog.canSave}
-      submitLabel="保存"
-      busyLabel="保存中…"
-      error={error}
-      onSubmit={() => void dialog.save()}
-      onClose={dialog.close}
-      contentClassName={styles.content}
-    >
-      {children}
-    </FormDialog>
-  );
-}
-
-interface DialogProps {
-  open: boolean;
-  /** The last failed write: the dialog stays open and shows it. */
-  error: string | null;
-  onSave: (body: ApiRecord) => Promise<boolean>;
-  onClose: () => void;
-}
+// The ledger dialogs take no dictation.
+type DialogProps = Omit<SaveDialogProps<ApiRecord>, 'voice'>;
 
 export function TitleDialog({ open, error, title, onSave, onClose }: DialogProps & { title: ExecutionTitle | null }) {
   const dialog = useDialogForm({ open, initial: () => titleForm(title ?? undefined), isValid: () => true, toBody: titleBody, onSave, onClose });
   const { form, set } = dialog;
   return (
-    <LedgerDialog open={open} title={title ? '编辑执行依据' : '新增执行依据'} error={error} dialog={dialog}>
+    <SaveDialog open={open} title={title ? '编辑执行依据' : '新增执行依据'} error={error} dialog={dialog}>
       <FieldGrid>
         <Field label="文书类型">
           <OptionSelect ariaLabel="文书类型" value={form.kind} options={TITLE_KINDS} onChange={(kind) => set({ kind })} />
@@ -89,7 +49,7 @@ export function TitleDialog({ open, error, title, onSave, onClose }: DialogProps
       <Field label="主文摘要">
         <Input value={form.summary} placeholder="判令内容一句话" onChange={(_e, d) => set({ summary: d.value })} />
       </Field>
-    </LedgerDialog>
+    </SaveDialog>
   );
 }
 
@@ -114,7 +74,7 @@ export function ObligationDialog({
   const monetary = form.kind === 'monetary';
   const titleOptions = titles.map((t) => ({ value: t.id, label: t.docNo ? `${titleKindLabel(t.kind)} ${t.docNo}` : titleKindLabel(t.kind) }));
   return (
-    <LedgerDialog open={open} title={editing ? '编辑执行标的' : '新增执行标的'} error={error} dialog={dialog}>
+    <SaveDialog open={open} title={editing ? '编辑执行标的' : '新增执行标的'} error={error} dialog={dialog}>
       <FieldGrid>
         <Field label="执行依据" required>
           <OptionSelect ariaLabel="执行依据" value={form.titleId} options={titleOptions} disabled={editing} onChange={(titleId) => set({ titleId })} />
@@ -171,7 +131,7 @@ export function ObligationDialog({
           )}
         </>
       )}
-    </LedgerDialog>
+    </SaveDialog>
   );
 }
 
@@ -187,7 +147,7 @@ export function RepaymentDialog({ open, error, obligations, onSave, onClose }: D
   });
   const { form, set } = dialog;
   return (
-    <LedgerDialog open={open} title="登记到位款项" error={error} dialog={dialog}>
+    <SaveDialog open={open} title="登记到位款项" error={error} dialog={dialog}>
       <Field label="对应标的" required>
         <OptionSelect
           ariaLabel="对应标的"
@@ -207,6 +167,6 @@ export function RepaymentDialog({ open, error, obligations, onSave, onClose }: D
       <Field label="备注">
         <Input value={form.note} placeholder="如：法院划扣" onChange={(_e, d) => set({ note: d.value })} />
       </Field>
-    </LedgerDialog>
+    </SaveDialog>
   );
 }

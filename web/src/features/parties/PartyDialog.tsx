@@ -1,63 +1,40 @@
 import { useRef } from 'react';
-import { Field, Input, makeStyles } from '@fluentui/react-components';
+import { Field, Input } from '@fluentui/react-components';
 import type { NewParty } from '@vemo/norvane-api';
-import { dialogStackStyle } from '../../shared/controls/dialogStyles';
 import { FieldGrid } from '../../shared/controls/FieldGrid';
-import { FormDialog } from '../../shared/controls/FormDialog';
 import { OptionSelect } from '../../shared/controls/OptionSelect';
-import { useDialogForm } from '../../shared/controls/useDialogForm';
+import { SaveDialog, type SaveDialogProps } from '../../shared/controls/SaveDialog';
 import { useFocusOnOpen } from '../../shared/controls/useFocusOnOpen';
-import { useVoiceFill, type VoiceFillSlot } from '../../shared/hooks/useVoiceFilled';
+import { useVoiceDialogForm } from '../../shared/hooks/useVoiceFilled';
 import { PARTY_ROLES, PARTY_SIDES } from '../../shared/partyVocabulary';
 import { ENTITY_TYPES, type Party } from './parties';
 import { isPartyFormValid, newPartyForm, partyBody, partyFormOf, type PartyForm } from './partyForm';
 import { NOTHING_HEARD, partySpeechFill } from './partySpeechFill';
 
-const useStyles = makeStyles({
-  fields: dialogStackStyle,
-});
-
-export interface PartyDialogProps {
-  open: boolean;
+export interface PartyDialogProps extends SaveDialogProps<NewParty> {
   /** The party being edited; none for a new one. */
   party: Party | null;
-  error: string | null;
-  /** Resolves to true when saved; the dialog then closes. */
-  onSave: (body: NewParty) => Promise<boolean>;
-  onClose: () => void;
-  /** "说一段", where the page offers dictation. */
-  voice?: VoiceFillSlot;
 }
 
 /** "新增当事人" or "编辑当事人". */
 export function PartyDialog({ open, party, error, onSave, onClose, voice: voiceSlot }: PartyDialogProps) {
-  const styles = useStyles();
   const nameRef = useRef<HTMLInputElement>(null);
   useFocusOnOpen(open, nameRef);
-  const { form, saving, canSave, set, close, save } = useDialogForm<PartyForm, NewParty>({
+  const dialog = useVoiceDialogForm<PartyForm, NewParty>({
     open,
     initial: () => (party ? partyFormOf(party) : newPartyForm()),
     isValid: isPartyFormValid,
     toBody: partyBody,
+    fill: partySpeechFill,
     onSave,
     onClose,
+    nothingHeard: NOTHING_HEARD,
   });
-  const voice = useVoiceFill<PartyForm>(open, set, (text) => partySpeechFill(text, form), NOTHING_HEARD);
+  const { form, voice } = dialog;
   const edit = voice.edit;
 
   return (
-    <FormDialog
-      open={open}
-      title={party ? '编辑当事人' : '新增当事人'}
-      busy={saving}
-      canSubmit={canSave}
-      submitLabel="保存"
-      busyLabel="保存中…"
-      error={error}
-      onSubmit={() => void save()}
-      onClose={close}
-      contentClassName={styles.fields}
-    >
+    <SaveDialog open={open} title={party ? '编辑当事人' : '新增当事人'} error={error} dialog={dialog}>
       {voiceSlot?.(voice.host)}
       <Field label="姓名 / 名称" required {...voice.mark('name')}>
         <Input ref={nameRef} value={form.name} placeholder="张三 / 某某有限公司" onChange={(_e, data) => edit({ name: data.value })} />
@@ -79,6 +56,6 @@ export function PartyDialog({ open, party, error, onSave, onClose, voice: voiceS
       <Field label="联系电话" {...voice.mark('phone')}>
         <Input value={form.phone} placeholder="可留空" onChange={(_e, data) => edit({ phone: data.value })} />
       </Field>
-    </FormDialog>
+    </SaveDialog>
   );
 }

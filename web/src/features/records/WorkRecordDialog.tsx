@@ -1,63 +1,41 @@
 import { useRef } from 'react';
-import { Checkbox, Field, Input, makeStyles } from '@fluentui/react-components';
+import { Checkbox, Field, Input } from '@fluentui/react-components';
 import type { ApiRecord } from '@vemo/norvane-api';
 import { DatePicker } from '../../shared/controls/DatePicker';
-import { dialogStackStyle } from '../../shared/controls/dialogStyles';
 import { FieldGrid } from '../../shared/controls/FieldGrid';
-import { FormDialog } from '../../shared/controls/FormDialog';
 import { OptionSelect } from '../../shared/controls/OptionSelect';
-import { useDialogForm } from '../../shared/controls/useDialogForm';
+import { SaveDialog, type SaveDialogProps } from '../../shared/controls/SaveDialog';
 import { useFocusOnOpen } from '../../shared/controls/useFocusOnOpen';
-import { useVoiceFill, type VoiceFillSlot } from '../../shared/hooks/useVoiceFilled';
+import { useVoiceDialogForm } from '../../shared/hooks/useVoiceFilled';
 import { isWorkRecordFormValid, newWorkRecordForm, workRecordBody, workRecordFormOf, type WorkRecordForm } from './workRecordForm';
 import { WORK_RECORD_KINDS, type WorkRecord } from './workRecords';
 import { NOTHING_HEARD, workRecordSpeechFill } from './workRecordSpeechFill';
 
-const useStyles = makeStyles({
-  fields: dialogStackStyle,
-});
-
-export interface WorkRecordDialogProps {
-  open: boolean;
+export interface WorkRecordDialogProps extends SaveDialogProps<ApiRecord> {
   /** The record being edited; none for a new one. */
   record: WorkRecord | null;
-  error: string | null;
-  onSave: (body: ApiRecord) => Promise<boolean>;
-  onClose: () => void;
-  /** "说一段", where the page offers dictation. */
-  voice?: VoiceFillSlot;
 }
 
 /** "新增记录" or "编辑记录": time spent, a fee received or an expense paid. */
 export function WorkRecordDialog({ open, record, error, onSave, onClose, voice: voiceSlot }: WorkRecordDialogProps) {
-  const styles = useStyles();
   const valueRef = useRef<HTMLInputElement>(null);
   useFocusOnOpen(open, valueRef);
-  const { form, saving, canSave, set, close, save } = useDialogForm<WorkRecordForm, ApiRecord>({
+  const dialog = useVoiceDialogForm<WorkRecordForm, ApiRecord>({
     open,
     initial: () => (record ? workRecordFormOf(record) : newWorkRecordForm()),
     isValid: isWorkRecordFormValid,
     toBody: workRecordBody,
+    fill: (text) => workRecordSpeechFill(text, new Date()),
     onSave,
     onClose,
+    nothingHeard: NOTHING_HEARD,
   });
-  const voice = useVoiceFill<WorkRecordForm>(open, set, (text) => workRecordSpeechFill(text, new Date()), NOTHING_HEARD);
+  const { form, voice } = dialog;
   const edit = voice.edit;
   const timeSpent = form.kind === 'work_log';
 
   return (
-    <FormDialog
-      open={open}
-      title={record ? '编辑记录' : '新增记录'}
-      busy={saving}
-      canSubmit={canSave}
-      submitLabel="保存"
-      busyLabel="保存中…"
-      error={error}
-      onSubmit={() => void save()}
-      onClose={close}
-      contentClassName={styles.fields}
-    >
+    <SaveDialog open={open} title={record ? '编辑记录' : '新增记录'} error={error} dialog={dialog}>
       {voiceSlot?.(voice.host)}
       <FieldGrid>
         <Field label="类型" {...voice.mark('kind')}>
@@ -84,6 +62,6 @@ export function WorkRecordDialog({ open, record, error, onSave, onClose, voice: 
         />
       </Field>
       <Checkbox label="计费" checked={form.billable} onChange={(_e, data) => edit({ billable: data.checked === true })} />
-    </FormDialog>
+    </SaveDialog>
   );
 }

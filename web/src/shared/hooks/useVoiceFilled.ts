@@ -1,4 +1,5 @@
 import { useCallback, useEffect, useState, type ReactNode } from 'react';
+import { useDialogForm, type DialogFormOptions } from '../controls/useDialogForm';
 import { toast } from '../toast';
 
 /** What a dialog hands its voice-fill control: where the spoken text goes, and whether any field was filled. */
@@ -65,4 +66,18 @@ export function useVoiceFill<F extends object>(
     for (const key of Object.keys(fields) as K[]) filled.edited(key);
   };
   return { host, edit, mark: filled.mark };
+}
+
+export interface VoiceDialogFormOptions<F, B> extends DialogFormOptions<F, B> {
+  /** The fields a heard text names, read against the form as it stands. */
+  fill: (text: string, form: F) => Partial<F>;
+  /** The info toast when a heard text names no field. */
+  nothingHeard: string;
+}
+
+/** `useDialogForm` with the voice fill of its fields: `voice.edit` is the dialog's own field change. */
+export function useVoiceDialogForm<F extends object, B>({ fill, nothingHeard, ...options }: VoiceDialogFormOptions<F, B>) {
+  const dialog = useDialogForm<F, B>(options);
+  const voice = useVoiceFill<F>(options.open, dialog.set, (text) => fill(text, dialog.form), nothingHeard);
+  return { ...dialog, voice };
 }
