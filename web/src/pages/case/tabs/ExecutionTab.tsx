@@ -1,4 +1,4 @@
-import { useEffect, useState, type ReactElement } from 'react';
+import { useEffect, useState, type ReactNode } from 'react';
 import { Button, Spinner, Text, Tooltip, makeStyles, tokens } from '@fluentui/react-components';
 import { JapaneseYen, RefreshCcw } from 'lucide-react';
 import type { ApiRecord } from '@vemo/norvane-api';
@@ -56,14 +56,41 @@ const FIGURES = [
   ['total', '未到位合计'],
 ] as const;
 
-/** A button that stays focusable while a missing prerequisite blocks it, so its tooltip can say why. */
-function Blocked({ reason, children }: { reason: string | null; children: ReactElement }) {
-  return reason ? (
-    <Tooltip content={reason} relationship="description">
+interface AddButtonProps {
+  /** Why the button cannot add yet, or null when it can. */
+  blockedBy: string | null;
+  busy: boolean;
+  onClick: () => void;
+  children: ReactNode;
+}
+
+/** A section's add button; while a missing prerequisite blocks it, it stays focusable so its tooltip can say why. */
+function AddButton({ blockedBy, busy, onClick, children }: AddButtonProps) {
+  const button = (
+    <Button size="small" appearance="primary" disabledFocusable={blockedBy !== null} disabled={busy} onClick={() => blockedBy === null && onClick()}>
       {children}
+    </Button>
+  );
+  return blockedBy ? (
+    <Tooltip content={blockedBy} relationship="description">
+      {button}
     </Tooltip>
   ) : (
-    children
+    button
+  );
+}
+
+/** 编辑 and 删除 at the end of a ledger row. */
+function EditRemove({ busy, onEdit, onRemove }: { busy: boolean; onEdit: () => void; onRemove: () => void }) {
+  return (
+    <>
+      <Button size="small" disabled={busy} onClick={onEdit}>
+        编辑
+      </Button>
+      <Button size="small" disabled={busy} onClick={onRemove}>
+        删除
+      </Button>
+    </>
   );
 }
 
@@ -135,9 +162,9 @@ export function ExecutionTab({ calls }: { calls: ExecutionCalls }) {
       <TabSection
         title={`执行依据 · ${titles.length}`}
         actions={
-          <Button size="small" appearance="primary" disabled={busy} onClick={() => setEditing({ kind: 'title', title: null })}>
+          <AddButton blockedBy={null} busy={busy} onClick={() => setEditing({ kind: 'title', title: null })}>
             新增依据
-          </Button>
+          </AddButton>
         }
       >
         {titles.length === 0 ? (
@@ -155,12 +182,11 @@ export function ExecutionTab({ calls }: { calls: ExecutionCalls }) {
                   </Text>
                 </div>
                 <StatusBadge variant={title.status === 'confirmed' ? 'good' : 'ghost'}>{titleStatusLabel(title.status)}</StatusBadge>
-                <Button size="small" disabled={busy} onClick={() => setEditing({ kind: 'title', title })}>
-                  编辑
-                </Button>
-                <Button size="small" disabled={busy} onClick={() => void save(() => calls.titles.remove(title.id), '删除执行依据失败')}>
-                  删除
-                </Button>
+                <EditRemove
+                  busy={busy}
+                  onEdit={() => setEditing({ kind: 'title', title })}
+                  onRemove={() => void save(() => calls.titles.remove(title.id), '删除执行依据失败')}
+                />
               </li>
             ))}
           </ul>
@@ -170,17 +196,9 @@ export function ExecutionTab({ calls }: { calls: ExecutionCalls }) {
       <TabSection
         title={`执行标的 · ${obligations.length}`}
         actions={
-          <Blocked reason={titles.length === 0 ? '先登记执行依据' : null}>
-            <Button
-              size="small"
-              appearance="primary"
-              disabledFocusable={titles.length === 0}
-              disabled={busy}
-              onClick={() => titles.length > 0 && setEditing({ kind: 'obligation', obligation: null })}
-            >
-              新增标的
-            </Button>
-          </Blocked>
+          <AddButton blockedBy={titles.length === 0 ? '先登记执行依据' : null} busy={busy} onClick={() => setEditing({ kind: 'obligation', obligation: null })}>
+            新增标的
+          </AddButton>
         }
       >
         {obligations.length === 0 ? (
@@ -213,12 +231,11 @@ export function ExecutionTab({ calls }: { calls: ExecutionCalls }) {
                       onClick={() => void save(() => calls.obligations.recalc(obligation.id), '重算失败')}
                     />
                   </Tooltip>
-                  <Button size="small" disabled={busy} onClick={() => setEditing({ kind: 'obligation', obligation })}>
-                    编辑
-                  </Button>
-                  <Button size="small" disabled={busy} onClick={() => void save(() => calls.obligations.remove(obligation.id), '删除执行标的失败')}>
-                    删除
-                  </Button>
+                  <EditRemove
+                    busy={busy}
+                    onEdit={() => setEditing({ kind: 'obligation', obligation })}
+                    onRemove={() => void save(() => calls.obligations.remove(obligation.id), '删除执行标的失败')}
+                  />
                 </li>
               );
             })}
@@ -229,17 +246,9 @@ export function ExecutionTab({ calls }: { calls: ExecutionCalls }) {
       <TabSection
         title={`到位款项 · ${repayments.length}`}
         actions={
-          <Blocked reason={obligations.length === 0 ? '先登记执行标的' : null}>
-            <Button
-              size="small"
-              appearance="primary"
-              disabledFocusable={obligations.length === 0}
-              disabled={busy}
-              onClick={() => obligations.length > 0 && setEditing({ kind: 'repayment' })}
-            >
-              登记到账
-            </Button>
-          </Blocked>
+          <AddButton blockedBy={obligations.length === 0 ? '先登记执行标的' : null} busy={busy} onClick={() => setEditing({ kind: 'repayment' })}>
+            登记到账
+          </AddButton>
         }
       >
         {repayments.length === 0 ? (
