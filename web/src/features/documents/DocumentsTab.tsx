@@ -17,7 +17,7 @@ import { DeleteDocumentDialog } from './DeleteDocumentDialog';
 import { DocumentPage } from './DocumentPage';
 import { documentRowBadge } from './documentRows';
 import { versionLabel } from './documentLabels';
-import { NewDocumentDialog } from './NewDocumentDialog';
+import { NewDocumentDialog, newDocumentCalls } from './NewDocumentDialog';
 import type { DocumentPick } from './newDocumentFilters';
 
 const useStyles = makeStyles({
@@ -219,11 +219,7 @@ export function DocumentsTab(props: DocumentsTabProps) {
         caseType={caseType}
         caseRole={caseRole}
         causeCode={causeCode}
-        calls={{
-          listTemplates: (query) => api.main.documentTemplates.list(query) as never,
-          forms: () => api.main.documentTemplates.forms() as never,
-          resolve: api.main.documentTemplates.resolve,
-        }}
+        calls={newDocumentCalls(api.main)}
         onClose={() => setNewOpen(false)}
         onPick={create}
       />

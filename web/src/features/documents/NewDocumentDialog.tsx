@@ -18,7 +18,7 @@ import {
   tokens,
 } from '@fluentui/react-components';
 import { Search } from 'lucide-react';
-import type { FormEntry, Page, PageQuery, TemplateRecord } from '@vemo/norvane-api';
+import type { CloudApi, FormEntry, Page, PageQuery, TemplateRecord } from '@vemo/norvane-api';
 import { userMessage } from '../../cloud/userMessage';
 import { dialogStackStyle } from '../../shared/controls/dialogStyles';
 import { ErrorBar } from '../../shared/controls/ErrorBar';
@@ -53,6 +53,15 @@ export interface NewDocumentCalls {
   listTemplates: (query: PageQuery) => Promise<Page<TemplateRecord>>;
   forms: () => Promise<FormEntry[]>;
   resolve: (body: { form: string; stance: string; causeCode?: string; caseType?: string }) => Promise<{ templateId?: unknown } | null>;
+}
+
+/** The dialog's calls on the main service's template library. */
+export function newDocumentCalls(main: CloudApi['main']): NewDocumentCalls {
+  return {
+    listTemplates: (query) => main.documentTemplates.list(query) as never,
+    forms: () => main.documentTemplates.forms() as never,
+    resolve: main.documentTemplates.resolve,
+  };
 }
 
 export interface NewDocumentDialogProps {

@@ -2,7 +2,7 @@ import { useEffect, useMemo, useRef, useState } from 'react';
 import type { WorkspaceRecord } from '@vemo/norvane-api';
 import { userMessage } from '../../cloud/userMessage';
 import { ContractReviewDialog } from '../../features/documents/contract/ContractReviewDialog';
-import { NewDocumentDialog } from '../../features/documents/NewDocumentDialog';
+import { NewDocumentDialog, newDocumentCalls } from '../../features/documents/NewDocumentDialog';
 import type { DocumentPick } from '../../features/documents/newDocumentFilters';
 import { useSessionServices } from '../../features/session/sessionServices';
 import { KIND_LABELS, filtered, workspaceOf, type Workspace } from '../../features/workspaces/workspaceModel';
@@ -157,11 +157,7 @@ export function WorkspacesPage({ title, frame }: PageProps) {
         caseType={null}
         caseRole={null}
         causeCode={null}
-        calls={{
-          listTemplates: (query) => api.main.documentTemplates.list(query) as never,
-          forms: () => api.main.documentTemplates.forms() as never,
-          resolve: api.main.documentTemplates.resolve,
-        }}
+        calls={newDocumentCalls(api.main)}
         onClose={() => setDrafting(false)}
         onPick={draftWithoutCase}
       />
