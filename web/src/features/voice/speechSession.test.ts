@@ -180,6 +180,27 @@ describe('limits', () => {
     expect(s.ends).toEqual(['error:语音服务无响应，请稍后再试|']);
   });
 
+  test('a session.ready that comes before the start frame is acknowledged keeps the session', async () => {
+    const s = setup();
+    const connect = s.deps.connect;
+    s.deps.connect = vi.fn(async (url: string, onMessage: (m: SocketMessage) => void) => {
+      const socket = await connect(url, onMessage);
+      return {
+        ...socket,
+        sendText: async (text: string) => {
+          if (JSON.parse(text).type === 'start') onMessage({ kind: 'text', data: JSON.stringify({ type: 'session.ready' }) });
+          await socket.sendText(text);
+        },
+      };
+    });
+    await s.open();
+    await vi.advanceTimersByTimeAsync(10000);
+    expect(s.ends).toEqual([]);
+    s.audio(3200);
+    await vi.advanceTimersByTimeAsync(100);
+    expect(s.sent.slice(1)).toEqual([[3200]]);
+  });
+
   test('no result within 25 s of stop', async () => {
     const s = setup();
     const control = await s.open();

@@ -147,7 +147,8 @@ export function createSpeechSessions(deps: SpeechDeps): OpenSpeechSession {
       throw new Error(messageOf(reason, SPEECH_TEXTS.connectFailed));
     }
 
-    readyTimer = setTimeout(() => fail(SPEECH_TEXTS.noReady), READY_LIMIT_MS);
+    // The answer to the start frame may come before its send is acknowledged (the shell carries both).
+    if (!ready) readyTimer = setTimeout(() => fail(SPEECH_TEXTS.noReady), READY_LIMIT_MS);
     sendTimer = setInterval(() => {
       const frame = queue.shift();
       if (frame === undefined || !socket || !ready) return;
