@@ -12,8 +12,9 @@ const READY = /^vemo-cloud api=(\S+) store=(\S+)/;
 const START_LIMIT_MS = 30000;
 
 export class StandIn {
-  // `manifest`: the update manifest the object store serves at /desktop/latest.json.
-  static async start({ manifest } = {}) {
+  // `manifest`: the update manifest the object store serves at /desktop/latest.json; `args`: further options
+  // of the program (its speech engine, say).
+  static async start({ manifest, args = [] } = {}) {
     const standIn = new StandIn();
     standIn.dataDir = mkdtempSync(join(tmpdir(), 'vemo-shell-e2e-cloud-'));
     if (manifest) {
@@ -22,7 +23,7 @@ export class StandIn {
     }
     const child = spawn(
       join(BUILD_DIR, 'vemo-cloud'),
-      ['--data', standIn.dataDir, '--listen', '127.0.0.1:0', '--store-listen', '127.0.0.1:0'],
+      ['--data', standIn.dataDir, '--listen', '127.0.0.1:0', '--store-listen', '127.0.0.1:0', ...args],
       { stdio: ['ignore', 'pipe', 'pipe'] },
     );
     standIn.child = child;
