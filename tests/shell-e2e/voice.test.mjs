@@ -11,8 +11,9 @@ import { StandIn, signInThroughWindow } from './stand-in.mjs';
 const EMAIL = 'voice-e2e@example.cn';
 const PASSWORD = 'Vemo-voice-2026';
 const FRAME_BYTES = 3200; // 100 ms of 16 kHz 16-bit mono
-// Long enough for a few dozen frames once the socket is ready.
-const LISTEN_MS = 3000;
+// Long enough for a few dozen frames once the socket is ready, and short: the stand-in ends a session that
+// gets no audio for 15 s, which a machine loaded to a standstill can bring about.
+const LISTEN_MS = 2000;
 // The stand-in answers a finish at once; the client gives up after 25 s of its own.
 const RESULT_LIMIT_MS = 40000;
 
@@ -38,24 +39,30 @@ function speechSessions() {
   return readFileSync(file, 'utf8').split('\n').filter(Boolean).map((line) => JSON.parse(line));
 }
 
-test('a dictation from the mock microphone ends with "没有听清，再说一次" after whole 3,200-byte frames', async () => {
+test('a dictation from the mock microphone ends with "没有听清，再说一次" after whole 3,200-byte frames', async (t) => {
   await signInThroughWindow(session, EMAIL, PASSWORD);
   await session.clickElement('//nav[@aria-label="主导航"]//button[starts-with(normalize-space(), "AI 问答")]', 'xpath');
   await session.waitForElement('语音输入', 'button[aria-label="语音输入"]');
+  // Toasts go away on their own: every title shown from here on is kept.
+  await session.execute(`
+    window.__toasts = [];
+    const seen = () => document.querySelectorAll('.fui-ToastTitle').forEach((t) => {
+      if (!window.__toasts.includes(t.textContent)) window.__toasts.push(t.textContent);
+    });
+    new MutationObserver(seen).observe(document.body, { subtree: true, childList: true, characterData: true });`);
   await session.clickElement('button[aria-label="语音输入"]');
   // The stop button is enabled once the microphone is open and the stand-in said ready.
   await waitFor('the dictation to listen', () => session.execute('const b = document.querySelector(arguments[0]); return !!b && !b.disabled', STOP), 30000);
   const listening = performance.now();
   await sleep(LISTEN_MS);
-  await session.saveWindowScreenshot('voice-dictation-listening.png');
+  const stillListening = await session.execute('const b = document.querySelector(arguments[0]); return !!b && !b.disabled', STOP);
+  if (!stillListening) await session.saveWindowScreenshot('voice-dictation-ended.png');
+  assert.ok(stillListening, `the dictation ended by itself; toasts ${JSON.stringify(await session.execute('return window.__toasts'))}, sessions ${JSON.stringify(speechSessions())}`);
   await session.clickElement(STOP);
   const listenedMs = performance.now() - listening;
 
-  await waitFor(
-    'the toast "没有听清，再说一次"',
-    () => session.execute('return [...document.querySelectorAll(".fui-ToastTitle")].some((t) => t.textContent.includes("没有听清，再说一次"))'),
-    RESULT_LIMIT_MS,
-  );
+  const toasts = await waitFor('a toast', () => session.execute('return window.__toasts.length > 0 && window.__toasts'), RESULT_LIMIT_MS);
+  assert.deepEqual(toasts, ['没有听清，再说一次']);
   const bar = await session.execute('return !!document.querySelector("[data-speech-bar]")');
   assert.equal(bar, false, 'the speech bar is still shown');
 
@@ -73,5 +80,6 @@ test('a dictation from the mock microphone ends with "没有听清，再说一�
   // 16 kHz: about 32,000 bytes a second of listening (audio before the stand-in was ready is dropped, and
   // the microphone may open late on a busy machine); a rate left at 44.1 or 48 kHz would be ~3 times that.
   const perSecond = record.bytes / (listenedMs / 1000);
+  t.diagnostic(`${record.frames} frames, ${record.bytes} bytes in ${Math.round(listenedMs)} ms: ${Math.round(perSecond)} bytes a second`);
   assert.ok(perSecond > 16000 && perSecond < 48000, `${Math.round(perSecond)} bytes a second`);
 });
