@@ -24,6 +24,7 @@ import type { CloudApi } from '@vemo/norvane-api';
 import { CausePicker } from '../../shared/causes/CausePicker';
 import { FormDialogSurface, SubmitButton } from '../../shared/controls/DialogForm';
 import { dialogStackStyle, dialogSurfaceStyle } from '../../shared/controls/dialogStyles';
+import { FilePicker } from '../../shared/controls/FilePicker';
 import { OptionSelect } from '../../shared/controls/OptionSelect';
 import { useStore } from '../../shared/store';
 import { trackKey, type TrackMap } from '../../shared/tracks';
@@ -141,18 +142,7 @@ export function NewCaseDialog({ open, store, main, tracks, dictate, onClose, onS
                       {upload ? (upload.phase === 'upload' ? '上传中…' : '识别文字中…') : '上传材料识别'}
                     </Button>
                     <Text className={styles.hint}>{upload ? upload.fileName : '支持 PDF、图片、Word 等，单个不超过 20MB'}</Text>
-                    <input
-                      ref={picker}
-                      type="file"
-                      hidden
-                      accept={PICKER_ACCEPT}
-                      aria-label="选择识别的材料"
-                      onChange={(event) => {
-                        const file = event.target.files?.[0];
-                        event.target.value = '';
-                        if (file) void store.attachFile(file);
-                      }}
-                    />
+                    <FilePicker pickerRef={picker} accept={PICKER_ACCEPT} label="选择识别的材料" onPick={(file) => void store.attachFile(file)} />
                   </div>
                 )}
                 {uploadError && <Text className={styles.error}>{uploadError}</Text>}

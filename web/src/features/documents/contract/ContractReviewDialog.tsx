@@ -4,6 +4,7 @@ import type { CloudApi, WorkspaceRecord } from '@vemo/norvane-api';
 import { userMessage } from '../../../cloud/userMessage';
 import { newUuid } from '../../../platform/newUuid';
 import { dialogStackStyle } from '../../../shared/controls/dialogStyles';
+import { FilePicker } from '../../../shared/controls/FilePicker';
 import { FormDialog } from '../../../shared/controls/FormDialog';
 import { SegmentedChoice } from '../../../shared/controls/SegmentedChoice';
 import { toast } from '../../../shared/toast';
@@ -96,17 +97,7 @@ export function ContractReviewDialog({ open, api, onClose, onCreated }: Contract
       {form.source === 'file' ? (
         <div>
           <div className={styles.file}>
-            <input
-              ref={picker}
-              type="file"
-              hidden
-              accept=".pdf,.jpg,.jpeg,.png,application/pdf,image/jpeg,image/png"
-              aria-label="合同文件"
-              onChange={(event) => {
-                setFile(event.target.files?.[0] ?? null);
-                event.target.value = '';
-              }}
-            />
+            <FilePicker pickerRef={picker} accept=".pdf,.jpg,.jpeg,.png,application/pdf,image/jpeg,image/png" label="合同文件" onPick={setFile} />
             <Button size="small" disabled={busy} onClick={() => picker.current?.click()}>
               {file ? '重新选择' : '选择合同文件'}
             </Button>

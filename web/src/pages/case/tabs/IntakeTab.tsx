@@ -5,6 +5,7 @@ import type { CloudApi } from '@vemo/norvane-api';
 import { previewLines, SOURCE_LABELS, STATUS_LABELS, type IntakeDraft } from '../../../features/intake/intakeModel';
 import { createIntakeStore, type IntakeStore } from '../../../features/intake/intakeStore';
 import { ErrorBar } from '../../../shared/controls/ErrorBar';
+import { FilePicker } from '../../../shared/controls/FilePicker';
 import { RetryBar } from '../../../shared/controls/RetryBar';
 import { StatusBadge } from '../../../shared/controls/StatusBadge';
 import { countDeadlineChanges } from '../../../shared/deadlineChanges';
@@ -123,18 +124,7 @@ function DraftList({ store, dictate }: { store: IntakeStore; dictate?: Dictation
           {fileLabel}
         </Button>
         <Text className={styles.hint}>支持 PDF、图片、Word 等，单个不超过 20MB</Text>
-        <input
-          ref={picker}
-          type="file"
-          hidden
-          accept={PICKER_ACCEPT}
-          aria-label="选择建档材料"
-          onChange={(event) => {
-            const file = event.target.files?.[0];
-            event.target.value = '';
-            if (file) void store.attachFile(file);
-          }}
-        />
+        <FilePicker pickerRef={picker} accept={PICKER_ACCEPT} label="选择建档材料" onPick={(file) => void store.attachFile(file)} />
       </div>
       {dictate && (
         <div className={styles.entry}>
