@@ -6,6 +6,7 @@ import { userMessage } from '../../cloud/userMessage';
 import { newUuid } from '../../platform/newUuid';
 import { ErrorBar } from '../../shared/controls/ErrorBar';
 import { StatusBadge } from '../../shared/controls/StatusBadge';
+import { tabHeadStyle, tabStyle } from '../../shared/controls/tabStyles';
 import { dateTimeLabel } from '../../shared/dates';
 import { formLabel, stanceLabel } from '../../shared/documentKinds';
 import { toast } from '../../shared/toast';
@@ -21,14 +22,8 @@ import { NewDocumentDialog, newDocumentCalls } from './NewDocumentDialog';
 import type { DocumentPick } from './newDocumentFilters';
 
 const useStyles = makeStyles({
-  tab: { display: 'flex', flexDirection: 'column', gap: tokens.spacingVerticalM, minWidth: 0 },
-  head: {
-    display: 'flex',
-    alignItems: 'center',
-    gap: tokens.spacingHorizontalS,
-    paddingBottom: tokens.spacingVerticalS,
-    borderBottom: `1px solid ${tokens.colorNeutralStroke2}`,
-  },
+  tab: tabStyle,
+  head: tabHeadStyle,
   actions: { display: 'flex', gap: tokens.spacingHorizontalS, marginLeft: 'auto' },
   list: { display: 'flex', flexDirection: 'column' },
   row: {

@@ -5,20 +5,15 @@ import type { CloudApi, ContractReviewRecord } from '@vemo/norvane-api';
 import { userMessage } from '../../../cloud/userMessage';
 import { ErrorBar } from '../../../shared/controls/ErrorBar';
 import { StatusBadge } from '../../../shared/controls/StatusBadge';
+import { tabHeadStyle, tabStyle } from '../../../shared/controls/tabStyles';
 import { SectionBody } from '../sections/SectionBody';
 import { sectionLabels } from '../sections/templateLabels';
 import { followReview, initialPreset, isReviewLive, loadReview, readReview, reviewPresets } from './reviewCalls';
 import { REVIEW_STAGES } from './reviewStages';
 
 const useStyles = makeStyles({
-  tab: { display: 'flex', flexDirection: 'column', gap: tokens.spacingVerticalM, minWidth: 0 },
-  head: {
-    display: 'flex',
-    alignItems: 'center',
-    gap: tokens.spacingHorizontalS,
-    paddingBottom: tokens.spacingVerticalS,
-    borderBottom: `1px solid ${tokens.colorNeutralStroke2}`,
-  },
+  tab: tabStyle,
+  head: tabHeadStyle,
   refresh: { marginLeft: 'auto' },
   panel: {
     display: 'flex',

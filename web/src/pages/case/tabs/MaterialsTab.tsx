@@ -14,6 +14,7 @@ import { RemoveMaterialDialog } from '../../../features/materials/RemoveMaterial
 import { openCasePath } from '../../../platform/caseBridge';
 import { isDesktopShell } from '../../../platform/shell';
 import { ErrorBar } from '../../../shared/controls/ErrorBar';
+import { tabStyle } from '../../../shared/controls/tabStyles';
 import { useStore } from '../../../shared/store';
 import type { CaseBundle } from '../caseBundle';
 import type { CaseController } from '../caseController';
@@ -27,7 +28,7 @@ const UPLOAD_ALL_HINT = '把案卷文件夹里还没上云的文件全部归入�
 const DOSSIER_HINT = '生成带封面、目录、页码与书签的卷宗 PDF';
 
 const useStyles = makeStyles({
-  tab: { display: 'flex', flexDirection: 'column', gap: tokens.spacingVerticalM, minWidth: 0 },
+  tab: tabStyle,
   heading: { display: 'flex', alignItems: 'center', flexWrap: 'wrap', gap: tokens.spacingHorizontalS },
   title: { margin: 0, marginRight: 'auto', fontSize: tokens.fontSizeBase500, fontWeight: tokens.fontWeightSemibold },
   empty: {

@@ -10,13 +10,14 @@ import { createPartiesStore } from '../../../features/parties/partiesStore';
 import { useSessionServices } from '../../../features/session/sessionServices';
 import { VoiceFill } from '../../../features/voice/VoiceFill';
 import { ErrorBar } from '../../../shared/controls/ErrorBar';
+import { tabStyle } from '../../../shared/controls/tabStyles';
 import { useStore } from '../../../shared/store';
 import type { CaseController } from '../caseController';
 import { LoadFailure } from './LoadFailure';
 import { TabSection } from './TabSection';
 
 const useStyles = makeStyles({
-  tab: { display: 'flex', flexDirection: 'column', gap: tokens.spacingVerticalM, minWidth: 0 },
+  tab: tabStyle,
   empty: { color: tokens.colorNeutralForeground3, padding: `${tokens.spacingVerticalM} ${tokens.spacingHorizontalM}` },
 });
 

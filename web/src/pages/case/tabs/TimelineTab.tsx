@@ -7,6 +7,7 @@ import { EventRows } from '../../../features/timeline/EventRows';
 import { RecordEventDialog } from '../../../features/timeline/RecordEventDialog';
 import { RevokeEventDialog } from '../../../features/timeline/RevokeEventDialog';
 import { SegmentedChoice } from '../../../shared/controls/SegmentedChoice';
+import { tabStyle } from '../../../shared/controls/tabStyles';
 import type { MatterEvent } from '../../../shared/events/matterEvent';
 import { useStore } from '../../../shared/store';
 import { BUNDLE_FAILED, type CaseController } from '../caseController';
@@ -14,7 +15,7 @@ import type { CaseDerived } from '../caseDerived';
 import { LoadFailure } from './LoadFailure';
 
 const useStyles = makeStyles({
-  tab: { display: 'flex', flexDirection: 'column', gap: tokens.spacingVerticalM, minWidth: 0 },
+  tab: tabStyle,
   head: { display: 'flex', alignItems: 'center', justifyContent: 'space-between', flexWrap: 'wrap', gap: tokens.spacingHorizontalM },
   title: { margin: 0, fontSize: tokens.fontSizeBase400, fontWeight: tokens.fontWeightSemibold },
   note: { color: tokens.colorNeutralForeground3 },

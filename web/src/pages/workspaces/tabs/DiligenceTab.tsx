@@ -15,10 +15,11 @@ import {
 } from '../../../features/workspaces/diligence';
 import { newUuid } from '../../../platform/newUuid';
 import { StatusBadge } from '../../../shared/controls/StatusBadge';
+import { tabStyle } from '../../../shared/controls/tabStyles';
 import { toast } from '../../../shared/toast';
 
 const useStyles = makeStyles({
-  tab: { display: 'flex', flexDirection: 'column', gap: tokens.spacingVerticalM, minWidth: 0 },
+  tab: tabStyle,
   head: { display: 'flex', alignItems: 'center', gap: tokens.spacingHorizontalS, flexWrap: 'wrap' },
   spacer: { flex: '1 1 0' },
   counts: { display: 'flex', gap: tokens.spacingHorizontalS, flexWrap: 'wrap' },

@@ -1,15 +1,10 @@
 import { makeStyles, tokens } from '@fluentui/react-components';
+import { tabHeadStyle, tabStyle } from '../../../shared/controls/tabStyles';
 
 /** The look every generic workspace tab shares: heading with count, add form, rows, empty and failure texts. */
 export const useTabStyles = makeStyles({
-  tab: { display: 'flex', flexDirection: 'column', gap: tokens.spacingVerticalM, minWidth: 0 },
-  head: {
-    display: 'flex',
-    alignItems: 'center',
-    gap: tokens.spacingHorizontalS,
-    paddingBottom: tokens.spacingVerticalS,
-    borderBottom: `1px solid ${tokens.colorNeutralStroke2}`,
-  },
+  tab: tabStyle,
+  head: tabHeadStyle,
   count: { color: tokens.colorNeutralForeground3 },
   form: { display: 'flex', flexWrap: 'wrap', alignItems: 'flex-end', gap: tokens.spacingHorizontalS },
   grow: { flex: '1 1 220px', minWidth: 0 },
