@@ -1,17 +1,10 @@
 import { Button, Text, makeStyles, mergeClasses, tokens } from '@fluentui/react-components';
+import { recordRowBodyStyle, recordRowStyle } from '../../shared/controls/rowStyles';
 import { StatusBadge } from '../../shared/controls/StatusBadge';
 import { agentText, entityLabel, roleLabel, sideLabel, type Party } from './parties';
 
 const useStyles = makeStyles({
-  row: {
-    display: 'flex',
-    alignItems: 'center',
-    gap: tokens.spacingHorizontalM,
-    padding: `${tokens.spacingVerticalS} ${tokens.spacingHorizontalM}`,
-    borderBottom: `1px solid ${tokens.colorNeutralStroke3}`,
-    flexWrap: 'wrap',
-    minWidth: 0,
-  },
+  row: { ...recordRowStyle, minWidth: 0 },
   avatar: {
     flex: '0 0 auto',
     width: '32px',
@@ -27,7 +20,7 @@ const useStyles = makeStyles({
   opposing: { backgroundColor: tokens.colorPaletteRedBackground3 },
   third: { backgroundColor: tokens.colorPaletteMarigoldBackground3 },
   neutral: { backgroundColor: tokens.colorNeutralForeground3 },
-  body: { display: 'flex', flexDirection: 'column', gap: '2px', flex: '1 1 240px', minWidth: 0 },
+  body: recordRowBodyStyle,
   meta: { color: tokens.colorNeutralForeground3, fontSize: tokens.fontSizeBase200, overflowWrap: 'anywhere' },
   badges: { display: 'flex', gap: tokens.spacingHorizontalXS },
   actions: { display: 'flex', gap: tokens.spacingHorizontalXS, marginLeft: 'auto', flexWrap: 'wrap' },

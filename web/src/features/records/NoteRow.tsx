@@ -2,19 +2,13 @@ import { useState } from 'react';
 import { Button, Text, Textarea, Tooltip, makeStyles, mergeClasses, tokens } from '@fluentui/react-components';
 import { Pin } from 'lucide-react';
 import { DialogForm, SubmitButton } from '../../shared/controls/DialogForm';
+import { recordRowBodyStyle, recordRowStyle } from '../../shared/controls/rowStyles';
 import { dateTimeLabel } from '../../shared/dates';
 import { sourceLabel, type Note } from './notes';
 
 const useStyles = makeStyles({
-  row: {
-    display: 'flex',
-    alignItems: 'flex-start',
-    gap: tokens.spacingHorizontalM,
-    padding: `${tokens.spacingVerticalS} ${tokens.spacingHorizontalM}`,
-    borderBottom: `1px solid ${tokens.colorNeutralStroke3}`,
-    flexWrap: 'wrap',
-  },
-  body: { display: 'flex', flexDirection: 'column', gap: '2px', flex: '1 1 240px', minWidth: 0 },
+  row: { ...recordRowStyle, alignItems: 'flex-start' },
+  body: recordRowBodyStyle,
   text: { whiteSpace: 'pre-wrap', overflowWrap: 'anywhere' },
   meta: { color: tokens.colorNeutralForeground3, fontSize: tokens.fontSizeBase200, display: 'flex', alignItems: 'center', gap: '2px' },
   actions: { display: 'flex', gap: tokens.spacingHorizontalXS, marginLeft: 'auto' },

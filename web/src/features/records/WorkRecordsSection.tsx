@@ -1,4 +1,5 @@
 import { Button, Spinner, Text, makeStyles, tokens } from '@fluentui/react-components';
+import { recordRowBodyStyle, recordRowStyle } from '../../shared/controls/rowStyles';
 import { StatusBadge } from '../../shared/controls/StatusBadge';
 import { dayLabel } from '../../shared/dates';
 import { useStore } from '../../shared/store';
@@ -21,15 +22,8 @@ const useStyles = makeStyles({
     backgroundColor: tokens.colorNeutralBackground3,
   },
   figureLabel: { color: tokens.colorNeutralForeground3, fontSize: tokens.fontSizeBase200 },
-  row: {
-    display: 'flex',
-    alignItems: 'center',
-    gap: tokens.spacingHorizontalM,
-    padding: `${tokens.spacingVerticalS} ${tokens.spacingHorizontalM}`,
-    borderBottom: `1px solid ${tokens.colorNeutralStroke3}`,
-    flexWrap: 'wrap',
-  },
-  body: { display: 'flex', flexDirection: 'column', gap: '2px', flex: '1 1 240px', minWidth: 0 },
+  row: recordRowStyle,
+  body: recordRowBodyStyle,
   meta: { color: tokens.colorNeutralForeground3, fontSize: tokens.fontSizeBase200 },
   actions: { display: 'flex', gap: tokens.spacingHorizontalXS, marginLeft: 'auto' },
   empty: { color: tokens.colorNeutralForeground3, padding: `${tokens.spacingVerticalM} ${tokens.spacingHorizontalM}` },

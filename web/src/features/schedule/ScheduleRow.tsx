@@ -1,19 +1,15 @@
 import { Button, Text, Tooltip, makeStyles, mergeClasses, tokens } from '@fluentui/react-components';
 import { Check, CircleCheck, Circle } from 'lucide-react';
+import { recordRowStyle } from '../../shared/controls/rowStyles';
 import { StatusBadge } from '../../shared/controls/StatusBadge';
 import { dayLabel } from '../../shared/dates';
 import { TASK_KIND_LABELS, TASK_STATUS_LABELS, isOverdue, statusActions, type Task } from '../../shared/tasks';
 
 const useStyles = makeStyles({
   row: {
-    display: 'flex',
-    alignItems: 'center',
-    gap: tokens.spacingHorizontalM,
-    padding: `${tokens.spacingVerticalS} ${tokens.spacingHorizontalM}`,
-    borderBottom: `1px solid ${tokens.colorNeutralStroke3}`,
+    ...recordRowStyle,
     borderRadius: tokens.borderRadiusMedium,
     minWidth: 0,
-    flexWrap: 'wrap',
     transitionProperty: 'background-color',
     transitionDuration: tokens.durationNormal,
   },

@@ -1,23 +1,16 @@
 import { Button, Text, makeStyles, mergeClasses, tokens } from '@fluentui/react-components';
 import { CircleCheck, CircleDashed } from 'lucide-react';
+import { recordRowBodyStyle, recordRowStyle } from '../../shared/controls/rowStyles';
 import { StatusBadge } from '../../shared/controls/StatusBadge';
 import { dayLabel, daysLeftLabel } from '../../shared/dates';
 import { isPreservationTask, isRenewalMarked } from '../../shared/preservation';
 import { TASK_KIND_LABELS, TASK_STATUS_LABELS, daysUntilDue, statusActions, type Task } from '../../shared/tasks';
 
 const useStyles = makeStyles({
-  row: {
-    display: 'flex',
-    alignItems: 'center',
-    gap: tokens.spacingHorizontalM,
-    padding: `${tokens.spacingVerticalS} ${tokens.spacingHorizontalM}`,
-    borderBottom: `1px solid ${tokens.colorNeutralStroke3}`,
-    minWidth: 0,
-    flexWrap: 'wrap',
-  },
+  row: { ...recordRowStyle, minWidth: 0 },
   icon: { flex: '0 0 auto', color: tokens.colorNeutralForeground3 },
   done: { color: tokens.colorPaletteGreenForeground1 },
-  body: { display: 'flex', flexDirection: 'column', gap: '2px', flex: '1 1 240px', minWidth: 0 },
+  body: recordRowBodyStyle,
   title: { overflow: 'hidden', textOverflow: 'ellipsis', whiteSpace: 'nowrap' },
   meta: { color: tokens.colorNeutralForeground3, fontSize: tokens.fontSizeBase200 },
   urgent: { color: tokens.colorPaletteDarkOrangeForeground1, fontWeight: tokens.fontWeightSemibold },

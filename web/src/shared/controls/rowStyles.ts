@@ -27,3 +27,16 @@ export function letterAvatarStyle(size: string): GriffelStyle {
     fontWeight: tokens.fontWeightSemibold,
   };
 }
+
+/** A record's row in a case's list: its parts side by side, wrapping on a narrow pane, a rule beneath. */
+export const recordRowStyle: GriffelStyle = {
+  display: 'flex',
+  alignItems: 'center',
+  gap: tokens.spacingHorizontalM,
+  padding: `${tokens.spacingVerticalS} ${tokens.spacingHorizontalM}`,
+  borderBottom: `1px solid ${tokens.colorNeutralStroke3}`,
+  flexWrap: 'wrap',
+};
+
+/** The texts of a record's row, taking the room its buttons leave. */
+export const recordRowBodyStyle: GriffelStyle = { display: 'flex', flexDirection: 'column', gap: '2px', flex: '1 1 240px', minWidth: 0 };
