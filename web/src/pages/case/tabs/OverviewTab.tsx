@@ -47,6 +47,15 @@ export interface OverviewTabProps {
   onOpenTab: (tab: CaseTab) => void;
 }
 
+/** A summary section's way to the tab that holds the whole list. */
+function SeeAll({ onClick }: { onClick: () => void }) {
+  return (
+    <Button size="small" appearance="subtle" onClick={onClick}>
+      查看全部
+    </Button>
+  );
+}
+
 function NextStep({ task, busy, onExplain, onDone }: { task: Task | null; busy: boolean; onExplain: (task: Task) => void; onDone: (task: Task) => void }) {
   const styles = useStyles();
   if (!task) {
@@ -175,11 +184,7 @@ export function OverviewTab({ controller, derived, materialRows, main, onExplain
       )}
       <TabSection
         title="期限台账"
-        actions={
-          <Button size="small" appearance="subtle" onClick={() => onOpenTab('tasks')}>
-            查看全部
-          </Button>
-        }
+        actions={<SeeAll onClick={() => onOpenTab('tasks')} />}
       >
         {deadlineTasks.length === 0 ? (
           <Text className={styles.muted}>当前没有期限事项，在时间线记录事件后自动推导</Text>
@@ -198,11 +203,7 @@ export function OverviewTab({ controller, derived, materialRows, main, onExplain
       </TabSection>
       <TabSection
         title="最近文件"
-        actions={
-          <Button size="small" appearance="subtle" onClick={() => onOpenTab('files')}>
-            查看全部
-          </Button>
-        }
+        actions={<SeeAll onClick={() => onOpenTab('files')} />}
       >
         {recentFiles.length > 0 ? (
           <ul className={styles.list}>
