@@ -17,7 +17,8 @@ namespace {
 int usage(const std::string& problem) {
   std::cerr << "vemo-cloud: " << problem << "\n"
             << "用法：vemo-cloud --data DIR --listen 127.0.0.1:PORT --store-listen 127.0.0.1:PORT2 "
-               "[--web DIR] [--seed-demo] [--token-ttl SECONDS] [--speech-engine none|tones]\n";
+               "[--web DIR] [--seed-demo] [--token-ttl SECONDS] [--speech-engine none|tones] "
+               "[--recording-segment-seconds N]\n";
   return 2;
 }
 
@@ -53,6 +54,11 @@ int main(int argc, char** argv) {
     } else if (arg == "--speech-engine" && value(v)) {
       if (!vemo::cloud::ai::is_speech_engine_name(v)) return usage("--speech-engine 只能是 none 或 tones：" + v);
       options.speech_engine = v;
+    } else if (arg == "--recording-segment-seconds" && value(v)) {
+      if (v.empty() || v.size() > 5 || v.find_first_not_of("0123456789") != std::string::npos || std::stol(v) == 0) {
+        return usage("--recording-segment-seconds 需要一个正整数秒数：" + v);
+      }
+      options.recording_segment_seconds = std::stol(v);
     } else {
       return usage("无法识别的参数：" + arg);
     }

@@ -9,6 +9,8 @@
 #include "knowledge/routes.h"
 #include "main/documents/routes.h"
 #include "main/reminders.h"
+#include "main/recordings/processing.h"
+#include "main/recordings/routes.h"
 #include "main/routes.h"
 
 namespace vemo::cloud {
@@ -18,6 +20,7 @@ void add_service_routes(Router& api) {
   add_routes(api, "/api/iam", iam::kRoutes);
   add_routes(api, "/api/main", main::kRoutes);
   add_routes(api, "/api/main", main::documents::kRoutes);
+  add_routes(api, "/api/main", main::recordings::kRoutes);
   add_routes(api, "/api/ai", ai::kRoutes);
   add_routes(api, "/api/ai", main::documents::kAiRoutes);
   add_routes(api, "/api/knowledge", knowledge::kRoutes);
@@ -27,6 +30,7 @@ void prepare_services(Context& ctx) {
   std::string error;
   ctx.statutes = knowledge::load_library(shipped_files(), error);
   if (!ctx.statutes) g_warning("statute library unreadable: %s", error.c_str());
+  main::recordings::resume_processing(ctx);
 }
 
 void run_service_tick(Context& ctx) { main::fire_due_reminders(ctx); }

@@ -33,6 +33,7 @@ struct Options {
   int workers = 2;
   std::string speech_engine = "none";  // "none" or "tones"
   int64_t speech_idle_timeout_ms = 15000;  // a speech session without audio this long ends
+  int64_t recording_segment_seconds = 300;  // the length of an intake recording's segments
   int64_t drafting_step_ms = 250;  // the pace of a drafting run's events: about a second per section
 };
 

@@ -101,6 +101,35 @@ Response ObjectStore::desktop_file(Request& r) {
   return file_response(*file);
 }
 
+void ObjectStore::put(const std::string& object_id, std::string_view file_data, const std::string& content_type,
+                      const std::string& filename) {
+  std::filesystem::path target = file_of(object_id);
+  std::filesystem::path temp = target;
+  temp += kPartSuffix;
+  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  bool written = fd >= 0;
+  size_t done = 0;
+  while (written && done < file_data.size()) {
+    ssize_t n = ::write(fd, file_data.data() + done, file_data.size() - done);
+    if (n <= 0) written = false;
+    else done += static_cast<size_t>(n);
+  }
+  if (fd >= 0) {
+    written = written && ::fsync(fd) == 0;
+    ::close(fd);
+  }
+  if (!written || ::rename(temp.c_str(), target.c_str()) != 0) {
+    ::unlink(temp.c_str());
+    throw store_error(500, "InternalError", "对象写入失败");
+  }
+  Db& db = ctx_.db.conn();
+  Tx tx(db);
+  db.run("INSERT OR REPLACE INTO objects(id, size, content_type, filename, created_at) VALUES (?, ?, ?, ?, ?)", object_id,
+         static_cast<int64_t>(file_data.size()), content_type, filename, ctx_.clock.now_ms());
+  db.run("INSERT OR REPLACE INTO object_digests(object_id, sha256) VALUES (?, ?)", object_id, sha256_hex(file_data));
+  tx.commit();
+}
+
 Response ObjectStore::upload(Request& r) {
   SoupMessageHeaders* headers = soup_server_message_get_request_headers(r.msg);
   GBytes* bytes = g_bytes_new_static(r.body.data(), r.body.size());
@@ -170,32 +199,8 @@ Response ObjectStore::upload(Request& r) {
   if (static_cast<int64_t>(file_data.size()) > max) throw store_error(400, "EntityTooLarge", "文件超过 20MB 上限");
   if (file_data.empty()) throw store_error(400, "EntityTooSmall", "文件是空的");
 
-  std::filesystem::path target = file_of(key);
-  std::filesystem::path temp = target;
-  temp += kPartSuffix;
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  bool written = fd >= 0;
-  size_t done = 0;
-  while (written && done < file_data.size()) {
-    ssize_t n = ::write(fd, file_data.data() + done, file_data.size() - done);
-    if (n <= 0) written = false;
-    else done += static_cast<size_t>(n);
-  }
-  if (fd >= 0) {
-    written = written && ::fsync(fd) == 0;
-    ::close(fd);
-  }
-  if (!written || ::rename(temp.c_str(), target.c_str()) != 0) {
-    ::unlink(temp.c_str());
-    throw store_error(500, "InternalError", "对象写入失败");
-  }
   std::string stored_name = is_valid_utf8(*file_name) ? *file_name : std::string();
-  Db& db = ctx_.db.conn();
-  Tx tx(db);
-  db.run("INSERT OR REPLACE INTO objects(id, size, content_type, filename, created_at) VALUES (?, ?, ?, ?, ?)", key,
-         static_cast<int64_t>(file_data.size()), content_type, stored_name, ctx_.clock.now_ms());
-  db.run("INSERT OR REPLACE INTO object_digests(object_id, sha256) VALUES (?, ?)", key, sha256_hex(file_data));
-  tx.commit();
+  put(key, file_data, content_type, stored_name);
   return Response::empty();
 }
 

@@ -31,6 +31,9 @@ class ObjectStore {
   std::string signed_url(const std::string& object_id, int64_t ttl_s = 600) const;
   std::optional<StoredObject> find(const std::string& object_id) const;
   std::filesystem::path file_of(const std::string& object_id) const;  // only for a valid id
+  // Keeps the bytes of `object_id` with their digest, replacing what was there (a 500 when writing fails).
+  void put(const std::string& object_id, std::string_view bytes, const std::string& content_type,
+           const std::string& filename);
 
   Response upload(Request& r);    // POST / (a form under a signed policy)
   Response download(Request& r);  // GET /objects/{id} (a signed URL)

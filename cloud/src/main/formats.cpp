@@ -73,7 +73,10 @@ std::optional<FileFormat> format_of_content_type(std::string_view content_type) 
 bool is_uploadable_content_type(std::string_view content_type) {
   if (format_of_content_type(content_type)) return true;
   std::string essence = essence_of(content_type);
-  return essence.rfind("audio/", 0) == 0 && is_token(essence.substr(6));
+  for (std::string_view media : {"audio/", "video/"}) {
+    if (essence.rfind(media, 0) == 0 && is_token(essence.substr(media.size()))) return true;
+  }
+  return false;
 }
 
 }  // namespace vemo::cloud::main

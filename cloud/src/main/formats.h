@@ -20,7 +20,7 @@ std::span<const FileFormat> file_formats();
 const char* extraction_name(Extraction e);  // as GET /files/formats spells it
 // The format of a content type (compared without parameters and letter case); none when unlisted.
 std::optional<FileFormat> format_of_content_type(std::string_view content_type);
-// A listed content type, or any audio type (recording segments): what an upload may declare.
+// A listed content type, or any audio or video type (recording segments): what an upload may declare.
 bool is_uploadable_content_type(std::string_view content_type);
 
 }  // namespace vemo::cloud::main

@@ -110,12 +110,14 @@ ConsultationAnalysis analyse_consultation(const std::vector<TurnText>& turns, in
   const json& facts = cause ? cause->at("facts") : causes_data().at("general").at("facts");
 
   json must_ask = json::array(), questions = json::array(), cues = json::array(), told = json::array();
+  json missing = json::array();
   for (const json& fact : facts) {
     if (mentions(said, fact.at("keywords"))) {
       told.push_back(fact.at("label"));
       continue;
     }
     must_ask.push_back(fact.at("label"));
+    missing.push_back({{"label", fact.at("label")}, {"question", fact.at("question")}});
     if (questions.size() < kMostQuestions) questions.push_back(fact.at("question"));
   }
   if (cause) {
@@ -140,7 +142,7 @@ ConsultationAnalysis analyse_consultation(const std::vector<TurnText>& turns, in
                         {"laws", laws_of(issue.at("laws"), library)}});
     }
   }
-  return {{{"mustAskFacts", must_ask}, {"riskCues", cues}, {"suggestedQuestions", questions}}, issues, told};
+  return {{{"mustAskFacts", must_ask}, {"riskCues", cues}, {"suggestedQuestions", questions}}, issues, told, missing};
 }
 
 }  // namespace vemo::cloud::main

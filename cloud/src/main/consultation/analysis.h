@@ -23,6 +23,7 @@ struct ConsultationAnalysis {
   json fast_line;  // {mustAskFacts, riskCues, suggestedQuestions}
   json issues;     // [{id, title, summary, laws: [{title, article}]}]
   json told_facts;  // labels of the facts the client has told, for the summary
+  json missing_facts;  // [{label, question}] of the facts not yet told, in checklist order
 };
 
 // Facts and risks are read from what the client said (a lawyer's question mentions a fact without

@@ -35,24 +35,6 @@ std::wstring trimmed(std::string_view text) {
   return out;
 }
 
-std::optional<std::string> title_of(const CaseTextFacts& f, const std::optional<std::pair<std::wstring, std::wstring>>& pair,
-                                    std::string_view today) {
-  auto with_cause = [&](std::string text) { return f.cause ? text + " · " + *f.cause : text; };
-  const std::string role = f.role.value_or("");
-  if (f.case_type == "criminal" && f.defendant) return with_cause(*f.defendant);
-  if (role == "defendant" && f.defendant) return with_cause(*f.defendant + "被诉");
-  if (role == "defendant" && f.plaintiff) return with_cause(*f.plaintiff + "诉我方");
-  if (f.plaintiff && f.defendant) return with_cause(*f.plaintiff + "诉" + *f.defendant);
-  if (role == "plaintiff" && f.defendant) return with_cause("诉" + *f.defendant);
-  if (pair) return with_cause(narrow(pair->first) + "与" + narrow(pair->second));
-  if (f.cause && today.size() == 10) {
-    int month = std::stoi(std::string(today.substr(5, 2)));
-    int day = std::stoi(std::string(today.substr(8, 2)));
-    return *f.cause + " · " + std::to_string(month) + "月" + std::to_string(day) + "日";
-  }
-  return f.case_no;
-}
-
 json or_null(const std::optional<std::string>& v) { return v ? json(*v) : json(nullptr); }
 }  // namespace
 
@@ -92,8 +74,27 @@ CaseTextFacts parse_case_text(std::string_view text, std::string_view today) {
     if (!sides.role.empty()) f.role = sides.role;
     pair = sides.pair;
   }
-  f.title = title_of(f, pair, today);
+  f.title = case_title(f, pair, today);
   return f;
+}
+
+std::optional<std::string> case_title(const CaseTextFacts& f,
+                                      const std::optional<std::pair<std::wstring, std::wstring>>& pair,
+                                      std::string_view today) {
+  auto with_cause = [&](std::string text) { return f.cause ? text + " · " + *f.cause : text; };
+  const std::string role = f.role.value_or("");
+  if (f.case_type == "criminal" && f.defendant) return with_cause(*f.defendant);
+  if (role == "defendant" && f.defendant) return with_cause(*f.defendant + "被诉");
+  if (role == "defendant" && f.plaintiff) return with_cause(*f.plaintiff + "诉我方");
+  if (f.plaintiff && f.defendant) return with_cause(*f.plaintiff + "诉" + *f.defendant);
+  if (role == "plaintiff" && f.defendant) return with_cause("诉" + *f.defendant);
+  if (pair) return with_cause(narrow(pair->first) + "与" + narrow(pair->second));
+  if (f.cause && today.size() == 10) {
+    int month = std::stoi(std::string(today.substr(5, 2)));
+    int day = std::stoi(std::string(today.substr(8, 2)));
+    return *f.cause + " · " + std::to_string(month) + "月" + std::to_string(day) + "日";
+  }
+  return f.case_no;
 }
 
 json case_meta_json(const CaseTextFacts& f) {

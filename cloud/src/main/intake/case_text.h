@@ -25,6 +25,12 @@ struct CaseTextFacts {
 // `today` (YYYY-MM-DD) dates a title made of a cause alone.
 CaseTextFacts parse_case_text(std::string_view text, std::string_view today);
 
+// The title the facts give: the parties by role (or a pair whose sides are unknown) and the cause; else the
+// cause and `today`; else the case number; none when the facts hold none of these.
+std::optional<std::string> case_title(const CaseTextFacts& facts,
+                                      const std::optional<std::pair<std::wstring, std::wstring>>& pair,
+                                      std::string_view today);
+
 // The answer of the case-meta call: {plaintiff, defendant, ourParty, counterparty, suggestedRole,
 // suggestedCaseType, causeName, causeCode, court, caseNo, suggestedTitle}, null where nothing was found.
 json case_meta_json(const CaseTextFacts& facts);

@@ -1,6 +1,7 @@
 #include "main/intake/party_name.h"
 
 #include <algorithm>
+#include <cwchar>
 
 #include "main/intake/wide_text.h"
 
@@ -63,6 +64,11 @@ std::optional<std::wsmatch> match_near_anchors(const std::wregex& pattern, const
     next = std::max(next, anchor);
   }
   return std::nullopt;
+}
+
+bool is_organisation_name(const std::wstring& name) {
+  return std::any_of(std::begin(kOrganisationSuffixes), std::end(kOrganisationSuffixes),
+                     [&](const wchar_t* suffix) { return name.size() > std::wcslen(suffix) && name.ends_with(suffix); });
 }
 
 bool is_self_word(const std::wstring& name) {

@@ -26,6 +26,8 @@ std::optional<std::wsmatch> match_near_anchors(const std::wregex& pattern, const
                                                const std::vector<std::wstring>& anchors);
 
 bool is_self_word(const std::wstring& name);
+// True when the name ends with one of the suffixes of an organisation (公司, 银行, 医院, …).
+bool is_organisation_name(const std::wstring& name);
 // The name, or none when it is missing or names the user's own side.
 std::optional<std::wstring> party_or_none(const std::wstring& name);
 
