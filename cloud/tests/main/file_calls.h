@@ -14,8 +14,9 @@
 
 namespace vemo::cloud::testing {
 
-// A confirmed file of the account's personal tenant; its id.
-inline std::string upload_file(Stand& s, const Account& a, const std::string& name, const std::string& type,
+// A file of the account's personal tenant whose bytes the store holds, not yet confirmed (as the recorder
+// leaves its segments); its id.
+inline std::string posted_file(Stand& s, const Account& a, const std::string& name, const std::string& type,
                                const std::string& bytes) {
   Reply c = main_call(s, a, "POST", "/files/upload-credential",
                       {{"filename", name}, {"contentType", type}, {"size", bytes.size()}});
@@ -25,7 +26,13 @@ inline std::string upload_file(Stand& s, const Account& a, const std::string& na
   form.content_type = type;
   Reply up = post_form(c.data()["upload"]["host"], form);
   if (up.status != 204) throw std::runtime_error("store refused: " + up.body);
-  std::string id = c.data()["file"]["id"];
+  return c.data()["file"]["id"];
+}
+
+// A confirmed file of the account's personal tenant; its id.
+inline std::string upload_file(Stand& s, const Account& a, const std::string& name, const std::string& type,
+                               const std::string& bytes) {
+  std::string id = posted_file(s, a, name, type, bytes);
   Reply confirmed = main_call(s, a, "POST", "/files/" + id + "/confirm");
   if (confirmed.status != 200) throw std::runtime_error("not confirmed: " + confirmed.body);
   return id;

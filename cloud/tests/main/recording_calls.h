@@ -10,12 +10,11 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "file_calls.h"
 #include "harness.h"
 #include "main_calls.h"
-#include "store_calls.h"
 
 namespace vemo::cloud::testing {
 
@@ -81,15 +80,7 @@ inline std::string wav_of(const std::vector<int16_t>& samples) {
 // A segment's file as the recorder uploads it: credential and form post, no confirmation; its id.
 inline std::string upload_segment(Stand& s, const Account& a, const std::string& bytes,
                                   const std::string& type = "video/mp4", const std::string& name = "rec-01.mp4") {
-  Reply c = main_call(s, a, "POST", "/files/upload-credential",
-                      {{"filename", name}, {"contentType", type}, {"size", bytes.size()}});
-  if (c.status != 201) throw std::runtime_error("no credential: " + c.body);
-  Form form = form_of(c.data()["upload"], bytes);
-  form.filename = name;
-  form.content_type = type;
-  Reply up = post_form(c.data()["upload"]["host"], form);
-  if (up.status != 204) throw std::runtime_error("store refused: " + up.body);
-  return c.data()["file"]["id"];
+  return posted_file(s, a, name, type, bytes);
 }
 
 inline std::string new_recording(Stand& s, const Account& a, const json& matter_id = nullptr) {
@@ -102,17 +93,9 @@ inline Reply add_segment(Stand& s, const Account& a, const std::string& id, int 
   return main_call(s, a, "POST", recording_path(id, "/segments"), {{"index", index}, {"fileId", file_id}});
 }
 
-// Polls the recording every 50 ms until `done` holds, at most `bound` (ffmpeg runs per segment on a
-// loaded machine); the last answer.
-inline json wait_recording(Stand& s, const Account& a, const std::string& id, const std::function<bool(const json&)>& done,
-                           std::chrono::seconds bound = std::chrono::seconds(60)) {
-  auto deadline = std::chrono::steady_clock::now() + bound;
-  json last;
-  while (true) {
-    last = main_call(s, a, "GET", recording_path(id)).data();
-    if (done(last) || std::chrono::steady_clock::now() > deadline) return last;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
+// The recording once `done` holds for it, or after a minute (ffmpeg runs per segment on a loaded machine).
+inline json wait_recording(Stand& s, const Account& a, const std::string& id, const std::function<bool(const json&)>& done) {
+  return wait_until(s, a, recording_path(id), done, std::chrono::seconds(60));
 }
 
 inline bool status_is(const json& r, const char* status) { return r.value("status", "") == status; }
