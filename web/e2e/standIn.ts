@@ -10,6 +10,8 @@ const READY = /^vemo-cloud api=(\S+) store=(\S+)/;
 
 export interface StandIn {
   api: string;
+  /** The object store's own address, where the page posts uploads. */
+  store: string;
   dataDir: string;
   demo: { email: string; password: string };
   stop: () => Promise<void>;
@@ -41,7 +43,7 @@ export async function startStandIn(extra: string[] = []): Promise<StandIn> {
   };
 
   try {
-    const ready = await new Promise<{ api: string; demo: { email: string; password: string } }>((done, fail) => {
+    const ready = await new Promise<{ api: string; store: string; demo: { email: string; password: string } }>((done, fail) => {
       let demo: { email: string; password: string } | null = null;
       const timer = setTimeout(() => fail(new Error(`vemo-cloud did not report ready within 30 s\n${stderr}`)), 30_000);
       child.once('error', (error) => {
@@ -59,11 +61,11 @@ export async function startStandIn(extra: string[] = []): Promise<StandIn> {
         if (m) {
           clearTimeout(timer);
           if (!demo) fail(new Error('vemo-cloud printed no demo account'));
-          else done({ api: m[1], demo });
+          else done({ api: m[1], store: m[2], demo });
         }
       });
     });
-    return { api: ready.api, dataDir, demo: ready.demo, stop };
+    return { api: ready.api, store: ready.store, dataDir, demo: ready.demo, stop };
   } catch (reason) {
     await stop();
     throw reason;
