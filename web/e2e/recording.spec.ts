@@ -3,9 +3,8 @@ import { mkdirSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { request as apiRequest, type APIRequestContext } from '@playwright/test';
-import { expect, freshAccount, signInThroughPage, signedIn, test, type Page } from './support';
+import { expect, fakeMicrophoneLaunch, freshAccount, signInThroughPage, signedIn, test, type Page } from './support';
 import { startStandIn, type StandIn } from './standIn';
-import config from '../playwright.config';
 
 // A crash-safe recording: Chromium's fake microphone plays speech-like tone bursts with pauses, the stand-in cuts
 // recordings every 6 seconds, the object store fails part-way, the page is reloaded mid-recording, and the pending
@@ -27,13 +26,7 @@ function speechLikeWav(): string {
 }
 
 const wav = speechLikeWav();
-const base = config.use?.launchOptions ?? {};
-test.use({
-  launchOptions: {
-    ...base,
-    args: [...(base.args ?? []), '--use-fake-ui-for-media-stream', '--use-fake-device-for-media-stream', `--use-file-for-fake-audio-capture=${wav}%noloop`],
-  },
-});
+test.use({ launchOptions: fakeMicrophoneLaunch(wav) });
 
 interface CloudSegment {
   index: number;

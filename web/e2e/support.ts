@@ -1,7 +1,8 @@
 import { mkdirSync, readFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { expect, test as base, type APIRequestContext, type Page } from '@playwright/test';
+import { expect, test as base, type APIRequestContext, type LaunchOptions, type Page } from '@playwright/test';
+import config from '../playwright.config';
 
 function env(name: string): string {
   const value = process.env[name];
@@ -18,6 +19,13 @@ export const test = base.extend({
 
 export { expect };
 export type { Locator, Page } from '@playwright/test';
+
+/** The suite's launch options plus a microphone that plays `wav` once, granted without asking. */
+export function fakeMicrophoneLaunch(wav: string): LaunchOptions {
+  const launch = config.use?.launchOptions ?? {};
+  const microphone = ['--use-fake-ui-for-media-stream', '--use-fake-device-for-media-stream', `--use-file-for-fake-audio-capture=${wav}%noloop`];
+  return { ...launch, args: [...(launch.args ?? []), ...microphone] };
+}
 
 const artifacts = join(dirname(fileURLToPath(import.meta.url)), 'artifacts');
 const WINDOW_SIZES = [

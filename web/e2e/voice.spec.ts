@@ -3,9 +3,8 @@ import { mkdirSync, readFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { request as apiRequest, type APIRequestContext, type WebSocket } from '@playwright/test';
-import { expect, freshAccount, openCaseTab, signInThroughPage, signedIn, test, type Page } from './support';
+import { expect, fakeMicrophoneLaunch, freshAccount, openCaseTab, signInThroughPage, signedIn, test, type Page } from './support';
 import { startStandIn } from './standIn';
-import config from '../playwright.config';
 
 // Dictation into the task dialog's "说一段" with Chromium's fake microphone playing telephone key tones
 // for "2025", which the stand-in's tones engine hears as the text "2025".
@@ -41,13 +40,7 @@ function keyToneWav(keys: string): string {
 }
 
 const wav = keyToneWav('2025');
-const base = config.use?.launchOptions ?? {};
-test.use({
-  launchOptions: {
-    ...base,
-    args: [...(base.args ?? []), '--use-fake-ui-for-media-stream', '--use-fake-device-for-media-stream', `--use-file-for-fake-audio-capture=${wav}%noloop`],
-  },
-});
+test.use({ launchOptions: fakeMicrophoneLaunch(wav) });
 
 interface Frames {
   texts: string[];
