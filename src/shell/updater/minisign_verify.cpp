@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "lib/text/lines.h"
 #include "lib/text/base64.h"
 #include "shell/updater/update_manifest.h"
 
@@ -26,20 +27,6 @@ struct PublicKeyFile {
   std::array<std::uint8_t, kKeyIdBytes> key_id;
   std::array<std::uint8_t, crypto_sign_PUBLICKEYBYTES> key;
 };
-
-// The file's lines without line ends; a final line end adds no line.
-std::vector<std::string_view> lines_of(std::string_view text) {
-  std::vector<std::string_view> lines;
-  while (!text.empty()) {
-    const std::size_t end = text.find('\n');
-    std::string_view line = text.substr(0, end);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    lines.push_back(line);
-    if (end == std::string_view::npos) break;
-    text.remove_prefix(end + 1);
-  }
-  return lines;
-}
 
 // Decodes one Base64 line of exactly the given length into consecutive fields.
 bool decode_fixed(std::string_view line, std::size_t size, std::vector<std::uint8_t>& out) {

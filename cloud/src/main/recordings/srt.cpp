@@ -5,6 +5,8 @@
 #include <regex>
 #include <string>
 
+#include "lib/text/lines.h"
+
 namespace vemo::cloud::main::recordings {
 namespace {
 
@@ -26,19 +28,6 @@ std::optional<int64_t> timestamp_ms(const std::string& h, const std::string& m, 
 std::string without_style_tags(const std::string& line) {
   static const std::regex kTag(R"(</?(?:i|b|u|font)(?:\s[^>]*)?>)", std::regex::icase);
   return std::regex_replace(line, kTag, "");
-}
-
-std::vector<std::string_view> lines_of(std::string_view text) {
-  std::vector<std::string_view> lines;
-  while (!text.empty()) {
-    const size_t end = text.find('\n');
-    std::string_view line = text.substr(0, end);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    lines.push_back(line);
-    if (end == std::string_view::npos) break;
-    text.remove_prefix(end + 1);
-  }
-  return lines;
 }
 
 }  // namespace
