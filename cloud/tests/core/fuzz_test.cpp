@@ -85,7 +85,8 @@ TEST(Fuzz, MalformedRequestsGetChineseClientErrorsAndTheServiceStaysUp) {
   RecordProperty("seed", std::to_string(seed));
   Generator gen(seed);
 
-  Stand s;
+  // With a speech engine, so the intake-recording routes check their input instead of answering 503.
+  Stand s({}, 3600, [](Options& o) { o.speech_engine = "tones"; });
   Account a = s.account("fuzz@example.cn");
   std::string team = s.team(a, "团队");
   const auto& api_routes = s.server().api_routes().routes();
