@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "lib/dispatcher.h"
+#include "bridge/dispatcher.h"
 #include "shell/platform_linux.h"
 #include "store/registry.h"
 #include "vemo_deploy.h"

@@ -12,7 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "lib/command_args.h"
+#include "bridge/command_args.h"
 #include "lib/records.h"
 #include "lib/text/base64.h"
 

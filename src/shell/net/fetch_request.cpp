@@ -4,11 +4,11 @@
 #include <array>
 #include <string_view>
 
+#include "bridge/command_args.h"
+#include "bridge/shell_texts.h"
 #include "lib/text/ascii_text.h"
 #include "lib/text/base64.h"
-#include "lib/command_args.h"
 #include "shell/net/network_scope.h"
-#include "lib/shell_texts.h"
 
 namespace vemo::shell {
 namespace {

@@ -11,10 +11,10 @@
 #include <memory>
 #include <span>
 
+#include "bridge/command_args.h"
 #include "lib/text/base64.h"
-#include "lib/command_args.h"
-#include "shell/net/fetch_request.h"
 #include "shell/glib_handle.h"
+#include "shell/net/fetch_request.h"
 #include "shell/net/network_scope.h"
 
 namespace vemo::shell {

@@ -10,12 +10,12 @@
 #include <memory>
 #include <span>
 
+#include "bridge/command_args.h"
+#include "bridge/shell_texts.h"
 #include "lib/text/base64.h"
-#include "lib/command_args.h"
+#include "lib/text/utf8.h"
 #include "shell/glib_handle.h"
 #include "shell/net/network_scope.h"
-#include "lib/shell_texts.h"
-#include "lib/text/utf8.h"
 
 namespace vemo::shell {
 namespace {

@@ -12,11 +12,11 @@
 #include <string>
 #include <utility>
 
+#include "bridge/shell_texts.h"
+#include "shell/glib_handle.h"
 #include "shell/updater/body_fetch.h"
 #include "shell/updater/executable_replacement.h"
-#include "shell/glib_handle.h"
 #include "shell/updater/minisign_verify.h"
-#include "lib/shell_texts.h"
 #include "shell/updater/update_manifest.h"
 
 namespace vemo::shell {

@@ -4,9 +4,9 @@
 #include <array>
 #include <optional>
 
-#include "lib/command_args.h"
-#include "lib/dispatcher.h"
-#include "lib/shell_texts.h"
+#include "bridge/command_args.h"
+#include "bridge/dispatcher.h"
+#include "bridge/shell_texts.h"
 #include "shell/assets/app_config.h"
 #include "shell/net/http_facility.h"
 #include "shell/net/ws_facility.h"

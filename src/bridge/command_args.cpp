@@ -1,6 +1,6 @@
-#include "lib/command_args.h"
+#include "bridge/command_args.h"
 
-#include "lib/shell_texts.h"
+#include "bridge/shell_texts.h"
 
 namespace vemo {
 

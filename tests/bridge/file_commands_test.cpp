@@ -1,7 +1,7 @@
 // The file commands against real folders in a temporary folder. The path check here admits
 // everything below one "case" folder, as the path policy would for a registered folder.
 
-#include "lib/file_commands.h"
+#include "bridge/file_commands.h"
 
 #include <gtest/gtest.h>
 #include <fcntl.h>

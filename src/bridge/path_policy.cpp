@@ -1,4 +1,4 @@
-#include "lib/path_policy.h"
+#include "bridge/path_policy.h"
 
 #include <stdlib.h>
 

@@ -1,6 +1,6 @@
 // The dispatcher as the shell sees it: names, argument reading by key and kind, and replies.
 
-#include "lib/dispatcher.h"
+#include "bridge/dispatcher.h"
 
 #include <gtest/gtest.h>
 

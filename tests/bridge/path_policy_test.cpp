@@ -1,10 +1,10 @@
 // The path policy and the registration checks of create_cases, with the real registry in a temporary folder.
 
-#include "lib/path_policy.h"
+#include "bridge/path_policy.h"
 
 #include <gtest/gtest.h>
 
-#include "lib/create_cases.h"
+#include "bridge/create_cases.h"
 #include "store/registry.h"
 #include "support/fake_platform.h"
 #include "support/temp_env.h"

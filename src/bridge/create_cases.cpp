@@ -1,8 +1,8 @@
-#include "lib/create_cases.h"
+#include "bridge/create_cases.h"
 
 #include <sys/stat.h>
 
-#include "lib/path_policy.h"
+#include "bridge/path_policy.h"
 #include "store/registry.h"
 
 namespace vemo {

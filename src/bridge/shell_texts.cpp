@@ -1,4 +1,4 @@
-#include "lib/shell_texts.h"
+#include "bridge/shell_texts.h"
 
 namespace vemo {
 

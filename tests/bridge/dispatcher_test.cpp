@@ -6,9 +6,9 @@
 
 #include <gtest/gtest.h>
 
-#include "lib/command_args.h"
-#include "lib/dispatcher.h"
-#include "lib/shell_texts.h"
+#include "bridge/command_args.h"
+#include "bridge/dispatcher.h"
+#include "bridge/shell_texts.h"
 #include "support/fake_platform.h"
 #include "support/temp_env.h"
 

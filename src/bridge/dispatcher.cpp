@@ -1,13 +1,13 @@
-#include "lib/dispatcher.h"
+#include "bridge/dispatcher.h"
 
 #include <array>
 #include <utility>
 
-#include "lib/command_args.h"
-#include "lib/create_cases.h"
-#include "lib/file_commands.h"
+#include "bridge/command_args.h"
+#include "bridge/create_cases.h"
+#include "bridge/file_commands.h"
+#include "bridge/path_policy.h"
 #include "lib/json_text.h"
-#include "lib/path_policy.h"
 #include "lib/records.h"
 #include "scanner/scanner.h"
 #include "store/registry.h"

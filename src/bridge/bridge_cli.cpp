@@ -6,9 +6,9 @@
 #include <iterator>
 #include <string>
 
-#include "lib/dispatcher.h"
+#include "bridge/dispatcher.h"
+#include "bridge/shell_texts.h"
 #include "lib/records.h"
-#include "lib/shell_texts.h"
 #include "shell/platform_linux.h"
 
 int main(int argc, char** argv) {
