@@ -29,6 +29,15 @@ std::size_t utf8_char_count(std::string_view text);
 // The longest prefix of at most max_bytes that does not cut a character in two.
 std::string_view utf8_prefix(std::string_view text, std::size_t max_bytes);
 
+// Appends the UTF-8 form of a code point; a surrogate or a value above U+10FFFF appends U+FFFD.
+void append_utf8(std::string& out, char32_t code_point);
+
+// Latin-1 bytes as UTF-8 text: every byte is the character of the same number (0xE9 becomes "é").
+std::string latin1_to_utf8(std::string_view bytes);
+
+// True when the text holds a control character (U+0000–U+001F, U+007F–U+009F): a line break, NUL or ESC.
+bool has_control_character(std::string_view text);
+
 // Unicode White_Space, U+3000 included.
 bool is_white_space(char32_t c);
 

@@ -13,6 +13,7 @@
 
 #include "bridge/command_args.h"
 #include "lib/text/base64.h"
+#include "lib/text/utf8.h"
 #include "shell/glib_handle.h"
 #include "shell/net/fetch_request.h"
 #include "shell/net/network_scope.h"
@@ -96,18 +97,7 @@ void release(Exchange& exchange, const std::string& failure, bool operation_in_f
 
 // Header bytes reach the page as a browser presents them, one character per byte (Latin-1): a value
 // that is not ASCII then still makes a valid Response instead of failing the whole request.
-std::string byte_string(const char* bytes) {
-  std::string out;
-  for (const unsigned char c : std::string_view(bytes ? bytes : "")) {
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
-  return out;
-}
+std::string byte_string(const char* bytes) { return latin1_to_utf8(bytes ? bytes : ""); }
 
 ordered_json response_head(Exchange& exchange) {
   SoupMessage* message = exchange.message.get();

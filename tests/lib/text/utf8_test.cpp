@@ -1,5 +1,7 @@
 #include "lib/text/utf8.h"
 
+#include <cstdint>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -124,5 +126,61 @@ INSTANTIATE_TEST_SUITE_P(Table, Utf8Prefix,
                                          PrefixCase{"报告书", 7, "报告"}, PrefixCase{"报告书", 6, "报告"},
                                          PrefixCase{"报告书", 2, ""}, PrefixCase{"ab\xF0\x9F\x93\x84", 5, "ab"},
                                          PrefixCase{"abc", 0, ""}, PrefixCase{"abc", 10, "abc"}));
+
+struct EncodeCase {
+  char32_t code_point;
+  std::string expected;
+};
+void PrintTo(const EncodeCase& c, std::ostream* os) { *os << "U+" << std::hex << static_cast<std::uint32_t>(c.code_point); }
+
+class AppendUtf8 : public testing::TestWithParam<EncodeCase> {};
+
+TEST_P(AppendUtf8, EncodesEachLengthBoundaryAndReplacesNonCharacters) {
+  std::string out = "x";
+  vemo::append_utf8(out, GetParam().code_point);
+  EXPECT_EQ(out, "x" + GetParam().expected);
+  // What was written reads back as the same character, or as U+FFFD where none can be written.
+  const auto back = vemo::decode_utf8_at(out, 1);
+  ASSERT_TRUE(back.has_value());
+  EXPECT_EQ(back->length, GetParam().expected.size());
+  if (GetParam().expected != R) {
+    EXPECT_EQ(back->code_point, GetParam().code_point);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, AppendUtf8,
+                         testing::Values(EncodeCase{U'\0', std::string(1, '\0')}, EncodeCase{0x7F, "\x7F"},
+                                         EncodeCase{0x80, "\xC2\x80"}, EncodeCase{0xE9, "\xC3\xA9"},
+                                         EncodeCase{0x7FF, "\xDF\xBF"}, EncodeCase{0x800, "\xE0\xA0\x80"},
+                                         EncodeCase{U'甲', "甲"}, EncodeCase{0xD7FF, "\xED\x9F\xBF"},
+                                         EncodeCase{0xD800, R}, EncodeCase{0xDFFF, R},
+                                         EncodeCase{0xFFFF, "\xEF\xBF\xBF"}, EncodeCase{0x10000, "\xF0\x90\x80\x80"},
+                                         EncodeCase{0x1F4C4, "\xF0\x9F\x93\x84"},
+                                         EncodeCase{0x10FFFF, "\xF4\x8F\xBF\xBF"}, EncodeCase{0x110000, R}));
+
+TEST(HasControlCharacter, FindsC0DeleteAndC1Only) {
+  for (const std::string& text : {std::string("报\n告.txt"), std::string("a\x1B[31m"), std::string("a\0b", 3),
+                                  std::string("\t"), std::string("\x7F"), std::string("\xC2\x85"),
+                                  std::string("x\xC2\x9F")}) {
+    EXPECT_TRUE(vemo::has_control_character(text)) << testing::PrintToString(text);
+  }
+  for (const std::string& text : {std::string("报告.pdf"), std::string(""), std::string("\xC2\xA0"),
+                                  std::string("\xE2\x80\xA8"), std::string("\x85"), std::string("~ÿ")}) {
+    EXPECT_FALSE(vemo::has_control_character(text)) << testing::PrintToString(text);
+  }
+}
+
+TEST(Latin1ToUtf8, EveryByteBecomesTheCharacterOfItsNumber) {
+  EXPECT_EQ(vemo::latin1_to_utf8("attachment; filename=\"caf\xE9.pdf\""), "attachment; filename=\"café.pdf\"");
+  EXPECT_EQ(vemo::latin1_to_utf8(std::string("\x00\x7F\x80\xFF", 4)), std::string("\x00\x7F\xC2\x80\xC3\xBF", 6));
+  // UTF-8 bytes sent as a header value are shown byte by byte, as a browser shows them.
+  EXPECT_EQ(vemo::latin1_to_utf8("甲"), "\xC3\xA7\xC2\x94\xC2\xB2");
+  EXPECT_EQ(vemo::latin1_to_utf8(""), "");
+  // All 256 bytes give valid text.
+  std::string all;
+  for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
+  EXPECT_TRUE(vemo::is_valid_utf8(vemo::latin1_to_utf8(all)));
+  EXPECT_EQ(vemo::utf8_char_count(vemo::latin1_to_utf8(all)), 256u);
+}
 
 }  // namespace
