@@ -1,12 +1,6 @@
 import { lazy, type ComponentType, type LazyExoticComponent } from 'react';
-import type { FrameController } from './frameController';
 import type { ViewName } from './navigation';
-
-/** What every page receives: its title and the frame it acts through (snapshot, navigation, signals). */
-export interface PageProps {
-  title: string;
-  frame: FrameController;
-}
+import type { PageProps } from './pageProps';
 
 // Each page is a chunk of its own, loaded when its view is first shown; the first paint needs none of them.
 // Until a view's own page exists it shows the placeholder with the view's title.

@@ -8,7 +8,7 @@ import { ExplanationDialog } from '../../features/timeline/ExplanationDialog';
 import { useIntakeDictation } from '../../features/voice/useDictation';
 import type { FrameController } from '../../frame/frameController';
 import { CASE_TABS, type CaseTab, type OpenCase } from '../../frame/navigation';
-import type { PageProps } from '../../frame/routes';
+import type { PageProps } from '../../frame/pageProps';
 import { deleteLocalCase, linkCaseFolder, listCaseFiles, openCasePath, readCaseFile, saveCaseFile } from '../../platform/caseBridge';
 import { newUuid } from '../../platform/newUuid';
 import { ErrorBar } from '../../shared/controls/ErrorBar';
@@ -133,7 +133,10 @@ function OpenCasePage({ frame, open }: { frame: FrameController; open: OpenCase 
     if (!aiMode) setAsk((n) => n + 1);
     setAiMode(!aiMode);
   };
-  const derived = useMemo(() => deriveCase(state), [state.item, state.tracks, state.bundle, state.diskFiles]);
+  const derived = useMemo(
+    () => deriveCase({ item: state.item, tracks: state.tracks, bundle: state.bundle, diskFiles: state.diskFiles }),
+    [state.item, state.tracks, state.bundle, state.diskFiles],
+  );
   const materialRows = useMaterialRows(controller);
   const counts = tabCounts(state.bundle, derived, materialRows);
   const openWorkspace = useCallback((workspaceId: string) => void frame.openTarget({ kind: 'workspace', workspaceId }), [frame]);

@@ -23,7 +23,7 @@ import { NewCaseDialog } from '../../features/newcase/NewCaseDialog';
 import { createNewCaseStore } from '../../features/newcase/newCaseStore';
 import { useIntakeDictation } from '../../features/voice/useDictation';
 import { useSessionServices } from '../../features/session/sessionServices';
-import type { PageProps } from '../../frame/routes';
+import type { PageProps } from '../../frame/pageProps';
 import type { ChatImport } from '../../shared/chatImport';
 import { deleteLocalCase } from '../../platform/caseBridge';
 import { newUuid } from '../../platform/newUuid';

@@ -9,7 +9,7 @@ import { useSessionServices } from '../../features/session/sessionServices';
 import { useChatDictation } from '../../features/voice/useDictation';
 import { PanePortal } from '../../frame/PanePortal';
 import { useStore } from '../../shared/store';
-import type { PageProps } from '../../frame/routes';
+import type { PageProps } from '../../frame/pageProps';
 
 const useStyles = makeStyles({
   page: { display: 'flex', flexDirection: 'column', height: '100%', minWidth: 0, minHeight: 0 },

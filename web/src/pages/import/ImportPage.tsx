@@ -4,7 +4,7 @@ import { createImportStore, type ImportStore } from '../../features/import/impor
 import { bindCloudCase, createCases, deleteLocalCase, scanCaseRoot } from '../../platform/caseBridge';
 import { useStore } from '../../shared/store';
 import type { FrameController } from '../../frame/frameController';
-import type { PageProps } from '../../frame/routes';
+import type { PageProps } from '../../frame/pageProps';
 import { ImportResultView } from './ImportResultView';
 import { ImportReviewView } from './ImportReviewView';
 import { ImportStartView } from './ImportStartView';

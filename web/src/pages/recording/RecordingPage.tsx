@@ -3,7 +3,7 @@ import { useRecording } from '../../features/recording/recordingServices';
 import { RecordingView } from '../../features/recording/RecordingView';
 import { useSessionServices } from '../../features/session/sessionServices';
 import { useStore } from '../../shared/store';
-import type { PageProps } from '../../frame/routes';
+import type { PageProps } from '../../frame/pageProps';
 
 /** 录音: the app's recording engine shown by its phase, recording into a new case or one of the snapshot's. */
 export function RecordingPage({ frame }: PageProps) {

@@ -18,7 +18,7 @@ import { TaskDialog } from '../../features/tasks/TaskDialog';
 import type { TaskBody } from '../../features/tasks/taskForm';
 import { ExplanationDialog } from '../../features/timeline/ExplanationDialog';
 import { PaneActionsPortal, PanePortal } from '../../frame/PanePortal';
-import type { PageProps } from '../../frame/routes';
+import type { PageProps } from '../../frame/pageProps';
 import { openUrl } from '../../platform/opener';
 import { newUuid } from '../../platform/newUuid';
 import { ErrorBar } from '../../shared/controls/ErrorBar';

@@ -10,7 +10,7 @@ import { createStatuteSearch, type StatuteSearch } from '../../features/statutes
 import { searchTerms } from '../../features/statutes/statuteTerms';
 import { localStorageKeys } from '../../platform/storage';
 import { useStore } from '../../shared/store';
-import type { PageProps } from '../../frame/routes';
+import type { PageProps } from '../../frame/pageProps';
 
 export const SUGGESTED_SEARCHES = ['民法典', '民事诉讼法', '劳动合同法', '公司法', '民间借贷司法解释', '物业管理条例'];
 

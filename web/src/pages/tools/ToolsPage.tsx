@@ -10,7 +10,7 @@ import { ToolsDirectory } from '../../features/tools/ToolsDirectory';
 import { PanePortal } from '../../frame/PanePortal';
 import { PaneNav, type PaneNavItem } from '../../shared/controls/PaneNav';
 import { useStore } from '../../shared/store';
-import type { PageProps } from '../../frame/routes';
+import type { PageProps } from '../../frame/pageProps';
 
 const useStyles = makeStyles({
   page: { display: 'flex', flexDirection: 'column', gap: '16px', padding: '24px 28px', minWidth: 0 },

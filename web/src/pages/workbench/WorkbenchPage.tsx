@@ -17,7 +17,7 @@ import {
   type ReportItem,
   type ReportSection,
 } from '../../features/workbench/workbenchModel';
-import type { PageProps } from '../../frame/routes';
+import type { PageProps } from '../../frame/pageProps';
 import { addDays, formatDay } from '../../shared/dates';
 import { PageHeading } from '../../shared/controls/PageHeading';
 import { preservationAlert } from '../../shared/preservation';

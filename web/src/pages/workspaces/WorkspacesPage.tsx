@@ -7,7 +7,7 @@ import type { DocumentPick } from '../../features/documents/newDocumentFilters';
 import { useSessionServices } from '../../features/session/sessionServices';
 import { KIND_LABELS, filtered, workspaceOf, type Workspace } from '../../features/workspaces/workspaceModel';
 import { createWorkspacesStore } from '../../features/workspaces/workspacesStore';
-import type { PageProps } from '../../frame/routes';
+import type { PageProps } from '../../frame/pageProps';
 import { newUuid } from '../../platform/newUuid';
 import { useStore } from '../../shared/store';
 import { toast } from '../../shared/toast';
