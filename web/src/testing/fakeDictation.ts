@@ -8,14 +8,14 @@ export function fakeDictation() {
   const calls = { start: vi.fn(), stop: vi.fn() };
   let receive: (text: string) => void = () => {};
   let move: (phase: DictationPhase) => void = () => {};
-  const dictate: DictationHook = (onText) => {
+  const useFakeDictation: DictationHook = (onText) => {
     receive = onText;
     const [phase, setPhase] = useState<DictationPhase>('idle');
     move = setPhase;
     return { phase, liveText: '', level: { current: 0 }, start: calls.start, stop: calls.stop, cancel: vi.fn() };
   };
   return {
-    dictate,
+    dictate: useFakeDictation,
     calls,
     phase: (phase: DictationPhase) => act(() => move(phase)),
     hear: (text: string) =>

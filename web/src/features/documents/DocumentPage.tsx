@@ -131,7 +131,7 @@ export function DocumentPage({ api, documentId, onBack, dictate }: DocumentPageP
       toast.info(state.notice);
       controller.clearNotice();
     }
-  }, [state.notice]);
+  }, [controller, state.notice]);
 
   const busy = isBusy(view);
   const untouched = isUntouched(view);

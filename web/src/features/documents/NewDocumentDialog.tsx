@@ -1,4 +1,4 @@
-import { useEffect, useState } from 'react';
+import { useEffect, useEffectEvent, useState } from 'react';
 import {
   Button,
   Dialog,
@@ -84,13 +84,16 @@ interface Loaded<T> {
 
 function useLoadOnce<T>(open: boolean, load: () => Promise<T[]>, failure: string): Loaded<T> {
   const [state, setState] = useState<Loaded<T> & { started: boolean }>({ items: null, error: null, started: false });
-  useEffect(() => {
-    if (!open || state.started) return;
-    setState((s) => ({ ...s, started: true }));
+  const fetchItems = useEffectEvent(() =>
     load().then(
       (items) => setState({ items, error: null, started: true }),
       (error: unknown) => setState({ items: null, error: userMessage(error, failure), started: true }),
-    );
+    ),
+  );
+  useEffect(() => {
+    if (!open || state.started) return;
+    setState((s) => ({ ...s, started: true }));
+    void fetchItems();
   }, [open, state.started]);
   return state;
 }

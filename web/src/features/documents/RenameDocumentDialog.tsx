@@ -1,4 +1,4 @@
-import { useEffect, useState } from 'react';
+import { useEffect, useEffectEvent, useState } from 'react';
 import { Field, Input } from '@fluentui/react-components';
 import { FormDialog } from '../../shared/controls/FormDialog';
 
@@ -13,11 +13,13 @@ export interface RenameDocumentDialogProps {
 export function RenameDocumentDialog({ open, title, onRename, onClose }: RenameDocumentDialogProps) {
   const [value, setValue] = useState(title);
   const [busy, setBusy] = useState(false);
+  // Starts from the title current when the dialog opens, not from later changes while typing.
+  const reset = useEffectEvent(() => {
+    setValue(title);
+    setBusy(false);
+  });
   useEffect(() => {
-    if (open) {
-      setValue(title);
-      setBusy(false);
-    }
+    if (open) reset();
   }, [open]);
 
   const trimmed = value.trim();

@@ -1,4 +1,4 @@
-import { useEffect, useState } from 'react';
+import { useEffect, useEffectEvent, useState } from 'react';
 import {
   Button,
   Dialog,
@@ -99,13 +99,16 @@ export function VersionHistoryDialog({ open, currentVersionNo, calls, onRestore,
   const [diff, setDiff] = useState<Loaded<VersionDiff> | null>(null);
   const [restoring, setRestoring] = useState(false);
 
+  const fetchVersions = useEffectEvent(() => calls.versions());
+  const fetchDiff = useEffectEvent((from: number, to: number) => calls.diff(from, to));
+
   useEffect(() => {
     if (!open) return;
     let current = true;
     setVersions({ state: 'loading' });
     setChosen(null);
     setDiff(null);
-    calls.versions().then(
+    fetchVersions().then(
       (list) => current && setVersions({ state: 'ready', value: list.slice(0, VERSION_PAGE) }),
       (error: unknown) => current && setVersions({ state: 'failed', error: userMessage(error, '版本列表加载失败') }),
     );
@@ -121,7 +124,7 @@ export function VersionHistoryDialog({ open, currentVersionNo, calls, onRestore,
     }
     let current = true;
     setDiff({ state: 'loading' });
-    calls.diff(chosen, currentVersionNo).then(
+    fetchDiff(chosen, currentVersionNo).then(
       (value) => current && setDiff({ state: 'ready', value }),
       (error: unknown) => current && setDiff({ state: 'failed', error: userMessage(error, '差异加载失败') }),
     );

@@ -1,4 +1,4 @@
-import { useEffect, useState } from 'react';
+import { useEffect, useEffectEvent, useState } from 'react';
 import { Button, Checkbox, Dialog, DialogActions, DialogBody, DialogContent, DialogSurface, DialogTitle, Text, Textarea, makeStyles, tokens } from '@fluentui/react-components';
 import { userMessage } from '../../cloud/userMessage';
 import { dialogStackStyle } from '../../shared/controls/dialogStyles';
@@ -42,6 +42,8 @@ export function DossierDialog({ open, onClose, matterId, materials, caseInfo, lo
   const [progress, setProgress] = useState<string | null>(null);
   const working = progress !== null;
 
+  const fetchSummary = useEffectEvent(loadSummary);
+
   useEffect(() => {
     if (!open) return;
     setSummary('');
@@ -49,7 +51,7 @@ export function DossierDialog({ open, onClose, matterId, materials, caseInfo, lo
     setProgress(null);
     setSummaryLoading(true);
     let current = true;
-    loadSummary().then(
+    fetchSummary().then(
       (markdown) => current && setSummary(markdown),
       () => undefined,
     ).finally(() => current && setSummaryLoading(false));

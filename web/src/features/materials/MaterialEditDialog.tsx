@@ -32,7 +32,7 @@ export function MaterialEditDialog({ edit, onSave, onClose }: MaterialEditDialog
     setValue(start);
     setBusy(false);
     setError(null);
-  }, [edit]);
+  }, [edit, start]);
 
   const trimmed = value.trim();
   const canSave = !busy && trimmed !== '' && trimmed !== start.trim();

@@ -1,4 +1,4 @@
-import { useEffect, useState } from 'react';
+import { useEffect, useEffectEvent, useState } from 'react';
 import { Button, Dialog, DialogActions, DialogBody, DialogContent, DialogSurface, DialogTitle, Field, Text } from '@fluentui/react-components';
 import { userMessage } from '../../cloud/userMessage';
 import { ErrorBar } from '../../shared/controls/ErrorBar';
@@ -34,13 +34,15 @@ export function MaterialTransferDialog({ transfer, loadTargets, onTransfer, onCl
   const [busy, setBusy] = useState(false);
   const [error, setError] = useState<string | null>(null);
 
+  const fetchTargets = useEffectEvent(loadTargets);
+
   useEffect(() => {
     setTargets(null);
     setBusy(false);
     setError(null);
     if (!transfer) return;
     let current = true;
-    loadTargets().then(
+    fetchTargets().then(
       (loaded) => {
         if (!current) return;
         setTargets(loaded);

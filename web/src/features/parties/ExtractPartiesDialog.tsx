@@ -1,4 +1,4 @@
-import { useEffect, useRef, useState } from 'react';
+import { useEffect, useEffectEvent, useRef, useState } from 'react';
 import { Button, Checkbox, Dialog, DialogActions, DialogBody, DialogContent, DialogSurface, DialogTitle, Text, makeStyles, tokens } from '@fluentui/react-components';
 import { ErrorBar } from '../../shared/controls/ErrorBar';
 import { candidateLine, type PartyCandidate } from './parties';
@@ -44,15 +44,17 @@ export function ExtractPartiesDialog({ open, materials, importError, onExtract, 
   // Candidates created by an import that stopped part-way: shown as added, never sent again.
   const imported = useRef<ImportedCandidates>(new Set());
 
-  useEffect(() => {
-    if (!open) return;
+  // The materials are read when the dialog opens; a later change does not reset a step in progress.
+  const reset = useEffectEvent(() => {
     setStep({ name: 'materials' });
     setChosenMaterials(new Set(materials.map((material) => material.id)));
     setChosen(new Set());
     setBusy(false);
     setExtractError(null);
     imported.current = new Set();
-    // The materials are read when the dialog opens; a later change does not reset a step in progress.
+  });
+  useEffect(() => {
+    if (open) reset();
   }, [open]);
 
   const toggle = <T,>(set: ReadonlySet<T>, item: T, on: boolean): Set<T> => {

@@ -1,4 +1,4 @@
-import { useEffect, useState } from 'react';
+import { useEffect, useEffectEvent, useState } from 'react';
 import { Button, Dialog, DialogActions, DialogBody, DialogContent, DialogTitle, Field, Text, makeStyles, tokens } from '@fluentui/react-components';
 import { FormDialogSurface, SubmitButton } from '../../shared/controls/DialogForm';
 import { dialogStackStyle } from '../../shared/controls/dialogStyles';
@@ -22,9 +22,10 @@ export function NewEntryDialog({ open, cases, onNext, onClose }: NewEntryDialogP
   const styles = useStyles();
   const [matterId, setMatterId] = useState('');
 
+  // Each opening starts from the first case; a later snapshot does not change the choice.
+  const reset = useEffectEvent(() => setMatterId(cases[0]?.matterId ?? ''));
   useEffect(() => {
-    if (open) setMatterId(cases[0]?.matterId ?? '');
-    // Each opening starts from the first case; a later snapshot does not change the choice.
+    if (open) reset();
   }, [open]);
 
   const chosen = cases.some((item) => item.matterId === matterId) ? matterId : '';

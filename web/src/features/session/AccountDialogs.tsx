@@ -1,4 +1,4 @@
-import { useEffect, useRef, useState, type ReactNode } from 'react';
+import { type ReactNode, useEffect, useEffectEvent, useRef, useState } from 'react';
 import {
   Field,
   Input,
@@ -31,11 +31,13 @@ interface AccountDialogProps {
  */
 function useDialogRequest(open: boolean, onClose: () => void, onOpen: () => void) {
   const { busy, setBusy, error, setError, run } = useRequest();
-  useEffect(() => {
-    if (!open) return;
+  const reset = useEffectEvent(() => {
     setBusy(false);
     setError(null);
     onOpen();
+  });
+  useEffect(() => {
+    if (open) reset();
   }, [open]);
   const send = <T,>(work: () => Promise<T>, success: (result: T) => string, failure: string) =>
     void run(async () => {

@@ -1,4 +1,4 @@
-import { useEffect, useState } from 'react';
+import { useEffect, useEffectEvent, useState } from 'react';
 import { Field, Input, Radio, RadioGroup, Text, makeStyles, tokens } from '@fluentui/react-components';
 import type { AttachResult, CloudApi } from '@vemo/norvane-api';
 import { userMessage } from '../../cloud/userMessage';
@@ -53,16 +53,18 @@ export function AttachDialog({ workspace, cases, workspaces, onClose, onAttached
   const [error, setError] = useState<string | null>(null);
   const hasCases = cases.length > 0;
 
-  useEffect(() => {
-    if (!workspace) return;
+  // The choices are set when the dialog opens; a snapshot reload while it is open leaves them.
+  const reset = useEffectEvent((opened: Workspace) => {
     setMode(hasCases ? 'existing' : 'new');
     setMatterId(cases[0]?.matterId ?? '');
-    setTitle(workspace.title);
+    setTitle(opened.title);
     setCaseType('civil');
     setRole('plaintiff');
     setBusy(false);
     setError(null);
-    // The choices are set when the dialog opens; a snapshot reload while it is open leaves them.
+  });
+  useEffect(() => {
+    if (workspace) reset(workspace);
   }, [workspace]);
 
   const attach = async () => {

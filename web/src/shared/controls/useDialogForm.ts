@@ -1,4 +1,4 @@
-import { useEffect, useState } from 'react';
+import { useEffect, useEffectEvent, useState } from 'react';
 
 export interface DialogFormOptions<F, B> {
   open: boolean;
@@ -19,11 +19,13 @@ export function useDialogForm<F, B>({ open, initial, isValid, toBody, onSave, on
   const [form, setForm] = useState<F>(initial);
   const [saving, setSaving] = useState(false);
 
-  useEffect(() => {
-    if (!open) return;
+  // `initial` is read when the dialog opens; the caller passes a new function on every render.
+  const reset = useEffectEvent(() => {
     setForm(initial());
     setSaving(false);
-    // `initial` is read when the dialog opens; the caller passes a new function on every render.
+  });
+  useEffect(() => {
+    if (open) reset();
   }, [open]);
 
   const canSave = !saving && isValid(form);

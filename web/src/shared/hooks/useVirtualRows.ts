@@ -54,6 +54,9 @@ export function useVirtualRows(body: RefObject<HTMLElement | null>, count: numbe
   const [margin, setMargin] = useState(0);
   const [focused, setFocused] = useState<number | null>(null);
 
+  // Measured after every render on purpose: anything above the body may have moved it. Each state update is
+  // guarded by a change, so the renders settle.
+  // eslint-disable-next-line react-hooks/exhaustive-deps
   useLayoutEffect(() => {
     const element = body.current;
     if (!enabled || !element) return;

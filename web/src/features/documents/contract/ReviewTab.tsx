@@ -1,4 +1,4 @@
-import { useEffect, useRef, useState } from 'react';
+import { useEffect, useEffectEvent, useRef, useState } from 'react';
 import { Button, Dropdown, Field, Option, ProgressBar, Text, Textarea, makeStyles, tokens } from '@fluentui/react-components';
 import { RefreshCw } from 'lucide-react';
 import type { CloudApi, ContractReviewRecord } from '@vemo/norvane-api';
@@ -82,8 +82,9 @@ export function ReviewTab({ calls, workspaceId, readOnly }: ReviewTabProps) {
     }
   };
 
+  const refreshOnOpen = useEffectEvent(() => void refresh());
   useEffect(() => {
-    void refresh();
+    refreshOnOpen();
     return () => {
       generation.current += 1;
     };
