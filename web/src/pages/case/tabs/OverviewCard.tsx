@@ -1,30 +1,13 @@
 import { useState } from 'react';
-import {
-  Button,
-  Dialog,
-  DialogActions,
-  DialogBody,
-  DialogContent,
-  DialogSurface,
-  DialogTitle,
-  Menu,
-  MenuItem,
-  MenuList,
-  MenuPopover,
-  MenuTrigger,
-  Spinner,
-  Text,
-  Textarea,
-  Tooltip,
-  makeStyles,
-  tokens,
-} from '@fluentui/react-components';
-import { Check, Lock, LockOpen, MoreHorizontal, Pencil, RefreshCw } from 'lucide-react';
+import { Button, Menu, MenuItem, MenuList, MenuPopover, MenuTrigger, Spinner, Text, Tooltip, makeStyles, tokens } from '@fluentui/react-components';
+import { MoreHorizontal, RefreshCw } from 'lucide-react';
 import type { CloudApi } from '@vemo/norvane-api';
 import { userMessage } from '../../../cloud/userMessage';
 import { exportDocument, exportFailed, type ExportKind } from '../../../features/documents/documentExport';
-import { versionOf, type OverviewVersion, type Paragraph } from '../../../features/overview/overviewModel';
-import type { OverviewStore, ScanPhase } from '../../../features/overview/overviewStore';
+import { OverviewParagraph } from '../../../features/overview/OverviewParagraph';
+import type { OverviewStore } from '../../../features/overview/overviewStore';
+import { OverviewVersionsDialog } from '../../../features/overview/OverviewVersionsDialog';
+import { ScanSteps } from '../../../features/overview/ScanSteps';
 import { saveCaseFile } from '../../../platform/caseBridge';
 import { copyText } from '../../../shared/copyText';
 import { StatusBadge } from '../../../shared/controls/StatusBadge';
@@ -49,172 +32,8 @@ const useStyles = makeStyles({
   actions: { marginLeft: 'auto', display: 'flex', gap: tokens.spacingHorizontalS },
   error: { color: tokens.colorPaletteRedForeground1 },
   empty: { display: 'flex', flexDirection: 'column', alignItems: 'flex-start', gap: tokens.spacingVerticalS, padding: `${tokens.spacingVerticalM} 0` },
-  steps: { listStyle: 'none', margin: 0, padding: 0, display: 'flex', flexDirection: 'column', gap: tokens.spacingVerticalXS },
-  step: { display: 'flex', alignItems: 'center', gap: tokens.spacingHorizontalS },
-  stepMark: { width: '20px', textAlign: 'center', color: tokens.colorNeutralForeground3 },
-  paragraph: { display: 'flex', flexDirection: 'column', gap: tokens.spacingVerticalXS },
-  paragraphHead: { display: 'flex', alignItems: 'center', gap: tokens.spacingHorizontalS },
-  paragraphText: { margin: 0, whiteSpace: 'pre-wrap', lineHeight: tokens.lineHeightBase400 },
-  lead: { margin: 0, whiteSpace: 'pre-wrap', fontSize: tokens.fontSizeBase400, lineHeight: tokens.lineHeightBase500 },
   list: { margin: 0, paddingLeft: tokens.spacingHorizontalXL, display: 'flex', flexDirection: 'column', gap: tokens.spacingVerticalS },
-  versionRow: { display: 'flex', alignItems: 'center', gap: tokens.spacingHorizontalM, padding: `${tokens.spacingVerticalXS} 0` },
 });
-
-interface StepProps {
-  scan: ScanPhase;
-}
-
-function stepState(scan: ScanPhase, index: number): 'done' | 'active' | 'waiting' {
-  const order = ['uploading', 'analyzing', 'generating'];
-  const at = order.indexOf(scan.phase);
-  if (at === index) return 'active';
-  return at > index ? 'done' : 'waiting';
-}
-
-function ScanSteps({ scan }: StepProps) {
-  const styles = useStyles();
-  const labels = [
-    scan.phase === 'uploading' ? `上传材料 ${scan.done}/${scan.total}` : '上传材料',
-    scan.phase === 'analyzing' && scan.remaining !== null ? `识别解析 · 还剩 ${scan.remaining} 份` : '识别解析',
-    '生成概览',
-  ];
-  return (
-    <ol className={styles.steps} aria-label="扫描步骤">
-      {labels.map((label, index) => {
-        const state = stepState(scan, index);
-        return (
-          <li key={index} className={styles.step} data-state={state}>
-            <span className={styles.stepMark}>
-              {state === 'done' ? <Check size={14} aria-label="已完成" /> : state === 'active' ? <Spinner size="extra-tiny" /> : index + 1}
-            </span>
-            <Text>{label}</Text>
-          </li>
-        );
-      })}
-    </ol>
-  );
-}
-
-function ParagraphBlock({ paragraph, editable, store, lead }: { paragraph: Paragraph; editable: boolean; store: OverviewStore; lead?: boolean }) {
-  const styles = useStyles();
-  const [editing, setEditing] = useState<string | null>(null);
-  const [saving, setSaving] = useState(false);
-  const save = async () => {
-    if (editing === null || editing.trim() === '' || saving) return;
-    setSaving(true);
-    const ok = await store.patchParagraph(paragraph.sourceId, { text: editing.trim() });
-    setSaving(false);
-    if (ok) setEditing(null);
-  };
-  return (
-    <section className={styles.paragraph} aria-label={paragraph.title}>
-      <div className={styles.paragraphHead}>
-        <Text weight="semibold">{paragraph.title}</Text>
-        {paragraph.locked && <StatusBadge variant="accent">已锁定</StatusBadge>}
-        {paragraph.sourceIds.length > 0 && <Text className={styles.muted}>{`引用 ${paragraph.sourceIds.length} 处`}</Text>}
-        {editable && (
-          <>
-            <Button size="small" appearance="subtle" icon={<Pencil size={14} />} aria-label={`编辑${paragraph.title}`} onClick={() => setEditing(paragraph.text)} />
-            <Tooltip content={paragraph.locked ? '解锁（重新生成会覆盖）' : '锁定（重新生成时保留）'} relationship="label">
-              <Button
-                size="small"
-                appearance="subtle"
-                icon={paragraph.locked ? <LockOpen size={14} /> : <Lock size={14} />}
-                onClick={() => void store.patchParagraph(paragraph.sourceId, { locked: !paragraph.locked })}
-              />
-            </Tooltip>
-          </>
-        )}
-      </div>
-      {editing !== null ? (
-        <>
-          <Textarea
-            rows={6}
-            value={editing}
-            aria-label={`编辑${paragraph.title}`}
-            onChange={(_e, d) => setEditing(d.value)}
-            onKeyDown={(event) => {
-              if (event.key === 'Enter' && (event.metaKey || event.ctrlKey)) {
-                event.preventDefault();
-                void save();
-              }
-            }}
-          />
-          <div className={styles.paragraphHead}>
-            <Tooltip content="⌘/Ctrl+Enter 保存" relationship="description">
-              <Button size="small" appearance="primary" disabled={saving || editing.trim() === ''} onClick={() => void save()}>
-                {saving ? '保存中…' : '保存'}
-              </Button>
-            </Tooltip>
-            <Button size="small" onClick={() => setEditing(null)}>
-              取消
-            </Button>
-          </div>
-        </>
-      ) : (
-        <p className={lead ? styles.lead : styles.paragraphText}>{paragraph.text}</p>
-      )}
-    </section>
-  );
-}
-
-function VersionsDialog({ open, main, matterId, current, store, onClose }: { open: boolean; main: CloudApi['main']; matterId: string; current: number; store: OverviewStore; onClose: () => void }) {
-  const styles = useStyles();
-  const [versions, setVersions] = useState<OverviewVersion[] | null>(null);
-  const [error, setError] = useState<string | null>(null);
-  const [restoring, setRestoring] = useState<number | null>(null);
-  const [loadedFor, setLoadedFor] = useState(false);
-  if (open && !loadedFor) {
-    setLoadedFor(true);
-    setVersions(null);
-    setError(null);
-    main.overview.versions(matterId).then(
-      (list) => setVersions(list.map((v) => versionOf(v)).sort((a, b) => b.versionNo - a.versionNo)),
-      (failure: unknown) => setError(userMessage(failure, '版本列表加载失败')),
-    );
-  }
-  if (!open && loadedFor) setLoadedFor(false);
-  return (
-    <Dialog open={open} onOpenChange={(_e, d) => !d.open && onClose()}>
-      <DialogSurface>
-        <DialogBody>
-          <DialogTitle>{`概览版本 · 当前第 ${current} 版`}</DialogTitle>
-          <DialogContent>
-            {error ? (
-              <Text className={styles.error}>{error}</Text>
-            ) : versions === null ? (
-              <Spinner size="tiny" label="加载版本…" labelPosition="after" />
-            ) : versions.length === 0 ? (
-              <Text>还没有历史版本</Text>
-            ) : (
-              versions.map((version) => (
-                <div key={version.versionNo} className={styles.versionRow}>
-                  <Text weight="semibold">{`第 ${version.versionNo} 版${version.versionNo === current ? '（当前）' : ''}`}</Text>
-                  <Text className={styles.muted}>{`${dateTimeLabel(version.createdAt)} · ${version.author}`}</Text>
-                  <Button
-                    size="small"
-                    disabled={version.versionNo === current || restoring !== null}
-                    onClick={async () => {
-                      setRestoring(version.versionNo);
-                      const ok = await store.restore(version.versionNo);
-                      setRestoring(null);
-                      if (ok) onClose();
-                    }}
-                  >
-                    {restoring === version.versionNo ? '回滚中…' : '回滚'}
-                  </Button>
-                </div>
-              ))
-            )}
-          </DialogContent>
-          <DialogActions>
-            <Button onClick={onClose}>关闭</Button>
-          </DialogActions>
-        </DialogBody>
-      </DialogSurface>
-    </Dialog>
-  );
-}
 
 export interface OverviewCardProps {
   store: OverviewStore;
@@ -379,7 +198,7 @@ export function OverviewCard({ store, main, matterId, caseTitle, pendingCount, m
       ) : (
         overview && (
           <>
-            {summary && <ParagraphBlock paragraph={summary} editable={editable} store={store} lead />}
+            {summary && <OverviewParagraph paragraph={summary} editable={editable} store={store} lead />}
             {overview.issues.length > 0 && (
               <section aria-label="争议焦点">
                 <Text weight="semibold">{`争议焦点 ${overview.issues.length}`}</Text>
@@ -413,13 +232,13 @@ export function OverviewCard({ store, main, matterId, caseTitle, pendingCount, m
                 <Button appearance="subtle" size="small" onClick={() => setFolded(!folded)}>
                   {folded ? `展开 ${others.map((p) => p.title).join(' / ')}` : '收起'}
                 </Button>
-                {!folded && others.map((paragraph) => <ParagraphBlock key={paragraph.sourceId || paragraph.key} paragraph={paragraph} editable={editable} store={store} />)}
+                {!folded && others.map((paragraph) => <OverviewParagraph key={paragraph.sourceId || paragraph.key} paragraph={paragraph} editable={editable} store={store} />)}
               </>
             )}
           </>
         )
       )}
-      <VersionsDialog open={versionsOpen} main={main} matterId={matterId} current={overview?.currentVersionNo ?? 0} store={store} onClose={() => setVersionsOpen(false)} />
+      <OverviewVersionsDialog open={versionsOpen} calls={main.overview} matterId={matterId} current={overview?.currentVersionNo ?? 0} store={store} onClose={() => setVersionsOpen(false)} />
     </section>
   );
 }
