@@ -31,3 +31,28 @@ describe('breakLines', () => {
     expect(breakLines(text, measure, 10, width, first ?? width)).toEqual(expected);
   });
 });
+
+// Shaping stand-in: after a Latin letter, digits are drawn with a wider form than their own glyph, so the
+// per-character sum falls short of the drawn width by a fifth of an em per digit.
+const shaped: TextMeasure = {
+  advanceOf: (codePoint) => (codePoint < 0x80 ? 0.5 : 1),
+  widthOfTextAtSize(text, size) {
+    const latinFirst = /^[A-Za-z]/.test(text);
+    let width = 0;
+    for (const char of text) width += char.codePointAt(0)! >= 0x80 ? 1 : latinFirst && /[0-9]/.test(char) ? 0.7 : 0.5;
+    return width * size;
+  },
+};
+
+describe('breakLines measures lines as drawn', () => {
+  test.each([
+    ['an account number', 'A/C:6222021001123456789012345678901234567890', 120],
+    ['an amount with separators', 'Amount 100,000,000,000.00 元 摘要：借款本金', 100],
+    ['a case number', 'No.（2024）粤0304执5678号之一 0001111122223333', 90],
+    ['a URL', 'https://a.cn/2024/0304/5678/1111/2222/3333', 110],
+  ])('%s: every line fits as drawn and no character is lost', (_name, text, width) => {
+    const lines = breakLines(text, shaped, 10, width);
+    for (const line of lines) expect(shaped.widthOfTextAtSize(line, 10)).toBeLessThanOrEqual(width);
+    expect(lines.join('').replace(/ /g, '')).toBe(text.replace(/ /g, ''));
+  });
+});
