@@ -49,6 +49,18 @@ describe('markdownToDocx', () => {
     expect(paragraphOf(document, '甲')).toContain('w:left="360"');
   });
 
+  test.each([
+    ['pleading', {}, true],
+    ['letter', { followTemplate: false, bodySize: 12 }, true],
+    ['standard', {}, false],
+  ] as const)('%s body paragraphs indent their first line by two characters: %s', async (template, extra, indented) => {
+    const { document } = await parts('正文一段\n\n> 引文', template, extra);
+    const body = paragraphOf(document, '正文一段');
+    expect(body.includes('<w:ind w:firstLineChars="200"/>')).toBe(indented);
+    expect(body).not.toMatch(/w:firstLine="/);
+    expect(paragraphOf(document, '引文')).not.toContain('<w:ind');
+  });
+
   test('the pleading title is set in 宋体', async () => {
     const { document } = await parts('正文', 'pleading');
     expect(paragraphOf(document, '标题')).toContain('w:ascii="宋体"');

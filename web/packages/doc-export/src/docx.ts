@@ -66,8 +66,24 @@ function imageRun(image: DecodedImage, maxWidth: number, maxHeight: number): Ima
 }
 
 interface BodyContext {
-  /** Twips; two characters of the body size (the writer has no character-unit indent). */
-  firstLineIndent: number;
+  /** Body paragraphs start two characters in. */
+  firstLineIndent: boolean;
+}
+
+type XmlNode = { [key: string]: unknown };
+
+/**
+ * A body paragraph indented two characters on its first line, in Word's character units, so the indent follows
+ * a later change of font size. The writer knows only fixed indents, so its properties get Word's own element.
+ */
+class IndentedParagraph extends Paragraph {
+  override prepForXml(context: Parameters<Paragraph['prepForXml']>[0]) {
+    const xml = super.prepForXml(context) as { 'w:p': XmlNode[] } | undefined;
+    const properties = xml?.['w:p'].find((child) => 'w:pPr' in child)?.['w:pPr'] as XmlNode[] | undefined;
+    if (properties) properties.push({ 'w:ind': { _attr: { 'w:firstLineChars': 200 } } });
+    else xml?.['w:p'].unshift({ 'w:pPr': [{ 'w:ind': { _attr: { 'w:firstLineChars': 200 } } }] });
+    return xml;
+  }
 }
 
 function listParagraphs(list: List, level: number): Paragraph[] {
@@ -97,13 +113,7 @@ function bodyBlocks(blocks: RootContent[], context: BodyContext): (Paragraph | T
         out.push(new Paragraph({ heading: kHeadings[block.depth - 1], children: inlineRuns(block.children), spacing: { before: 240, after: 120 } }));
         break;
       case 'paragraph':
-        out.push(
-          new Paragraph({
-            children: inlineRuns(block.children),
-            spacing: { after: 120 },
-            indent: context.firstLineIndent > 0 ? { firstLine: context.firstLineIndent } : undefined,
-          }),
-        );
+        out.push(new (context.firstLineIndent ? IndentedParagraph : Paragraph)({ children: inlineRuns(block.children), spacing: { after: 120 } }));
         break;
       case 'list':
         out.push(...listParagraphs(block, 0));
@@ -125,7 +135,7 @@ function bodyBlocks(blocks: RootContent[], context: BodyContext): (Paragraph | T
         );
         break;
       case 'blockquote':
-        out.push(...bodyBlocks(block.children, { firstLineIndent: 0 }));
+        out.push(...bodyBlocks(block.children, { firstLineIndent: false }));
         break;
       case 'code':
         out.push(new Paragraph({ children: [new TextRun({ text: block.value, font: kCodeFont })], spacing: { after: 120 } }));
@@ -180,7 +190,7 @@ export async function markdownToDocx(markdown: string, title: string, styleInput
       children: [new TextRun({ text: title, bold: true, size: halfPoints(metrics.titleSize), font: titleFont })],
     }),
   );
-  main.push(...bodyBlocks(parseMarkdown(markdown).children, { firstLineIndent: metrics.firstLineIndent ? Math.round(2 * metrics.bodySize * 20) : 0 }));
+  main.push(...bodyBlocks(parseMarkdown(markdown).children, { firstLineIndent: metrics.firstLineIndent }));
   signatureLines(style, template, date).forEach((line, index) =>
     main.push(new Paragraph({ alignment: AlignmentType.RIGHT, spacing: { before: index === 0 ? 480 : 60 }, children: [new TextRun(line)] })),
   );
