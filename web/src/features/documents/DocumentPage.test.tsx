@@ -93,7 +93,7 @@ describe('the document page', () => {
     const menu = await screen.findByRole('menu', hidden);
     const items = within(menu).getAllByRole('menuitem', hidden).map((item) => item.textContent);
     // The moves come first, then the fixed items from 转为 on.
-    expect(items.slice(0, moves.length + 2)).toEqual([...moves, '转为叙述式', '版本历史 · 第 2 版']);
+    expect(items.slice(0, moves.length + 2)).toEqual([...moves, '转为叙述式', '版本历史 · 2']);
     fireEvent.click(within(menu).getByText(moves[0]));
     const targets: Record<string, string> = { 标记为审核中: 'reviewing', 标记为已定稿: 'approved', 标记为已出具: 'issued' };
     const target = targets[moves[0]];

@@ -295,7 +295,7 @@ export function DocumentPage({ api, documentId, onBack, dictate }: DocumentPageP
                 <MenuItem disabled={busy} onClick={() => void convert(false)}>
                   {`转为${RENDER_MODE_LABELS[otherRenderMode(document?.renderMode ?? '')]}`}
                 </MenuItem>
-                <MenuItem onClick={() => setDialog('versions')}>{`版本历史 · ${versionLabel(versionNo)}`}</MenuItem>
+                <MenuItem onClick={() => setDialog('versions')}>{`版本历史 · ${versionNo}`}</MenuItem>
                 <MenuItem disabled={!withSections} onClick={() => void copy()}>
                   复制 Markdown
                 </MenuItem>
