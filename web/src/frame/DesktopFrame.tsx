@@ -14,7 +14,7 @@ import { useStore } from '../shared/store';
 import { toast } from '../shared/toast';
 import { createTrackCache } from '../shared/tracks';
 import { createFrameController, type FrameController } from './frameController';
-import { PANE_VIEWS, RAIL_LABELS, shownView } from './navigation';
+import { PANE_VIEWS, RAIL_LABELS, railViewOf, shownView } from './navigation';
 import { Palette } from './Palette';
 import type { PaletteActions } from './paletteItems';
 import { createPaletteSearch } from './paletteSearch';
@@ -131,7 +131,7 @@ export function DesktopFrame({ update, notifications, appearance }: DesktopFrame
       data-animating={String(state.paneAnimating)}
     >
       <Rail
-        view={navigation.openCase ? null : navigation.view}
+        view={railViewOf(navigation)}
         caseCount={cases.length}
         update={update}
         notifications={<NotificationCentre store={notifications} onOpenTarget={(target, notification) => void frame.openTarget(target, notification.kind)} />}

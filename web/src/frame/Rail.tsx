@@ -182,7 +182,7 @@ function AccountMenu({ signingOut, onSettings, onFeedback, onSignOut }: AccountM
 }
 
 export interface RailProps extends AccountMenuProps {
-  view: RailView | null;
+  view: RailView;
   caseCount: number;
   update: UpdateStore;
   notifications?: ReactNode;

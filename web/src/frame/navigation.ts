@@ -46,6 +46,11 @@ export function shownView({ view, openCase }: NavigationState): View {
   return openCase ? { name: 'case', caseId: openCase.item.id, tab: openCase.tab } : { name: view };
 }
 
+/** The rail's current view: an open case belongs to 案件, whichever view it was opened from. */
+export function railViewOf({ view, openCase }: NavigationState): RailView {
+  return openCase ? 'cases' : view;
+}
+
 export type Navigation = Store<NavigationState>;
 
 export function createNavigation(): Navigation {

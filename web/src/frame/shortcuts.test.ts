@@ -10,7 +10,7 @@ function key(name: string, mods: Partial<ShortcutKey> = {}): ShortcutKey {
 const ctrl = (name: string, mods: Partial<ShortcutKey> = {}) => key(name, { ctrlKey: true, ...mods });
 const meta = (name: string, mods: Partial<ShortcutKey> = {}) => key(name, { metaKey: true, ...mods });
 
-const calm: ShortcutContext = { platform: WIN, dialogOpen: false, paletteOpen: false, settingsOpen: false, caseOpen: false };
+const calm: ShortcutContext = { platform: WIN, dialogOpen: false, paletteOpen: false, settingsOpen: false, caseOpen: false, dictating: false };
 
 describe('resolveShortcut', () => {
   test.each<[string, ShortcutKey, Partial<ShortcutContext>, ShortcutAction | null]>([
@@ -36,6 +36,7 @@ describe('resolveShortcut', () => {
     ['Escape without a case', key('Escape'), {}, null],
     ['Escape with a case under a dialog', key('Escape'), { caseOpen: true, dialogOpen: true }, null],
     ['Escape ending a composition', key('Escape', { isComposing: true }), { caseOpen: true }, null],
+    ['Escape cancelling a dictation in a case', key('Escape'), { caseOpen: true, dictating: true }, null],
     ['Escape seen as keyCode 229', key('Escape', { keyCode: 229 }), { caseOpen: true }, null],
     ['a plain digit', key('1'), {}, null],
   ])('%s', (_name, pressed, context, expected) => {

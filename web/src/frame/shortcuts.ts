@@ -16,6 +16,8 @@ export interface ShortcutContext {
   paletteOpen: boolean;
   settingsOpen: boolean;
   caseOpen: boolean;
+  /** A dictation's speech bar is shown: its own listener takes Escape to cancel it. */
+  dictating: boolean;
 }
 
 export type ShortcutAction =
@@ -33,8 +35,8 @@ const composing = (key: ShortcutKey) => key.isComposing || key.keyCode === 229;
 export function resolveShortcut(key: ShortcutKey, context: ShortcutContext): ShortcutAction | null {
   const command = context.platform.startsWith('Mac') ? key.metaKey : key.ctrlKey;
   if (!command) {
-    // Escape during a composition cancels the composition, not the case page under it.
-    if (key.key === 'Escape' && context.caseOpen && !context.dialogOpen && !composing(key)) return { kind: 'closeCase' };
+    // Escape during a composition or a dictation cancels that, not the case page under it.
+    if (key.key === 'Escape' && context.caseOpen && !context.dialogOpen && !context.dictating && !composing(key)) return { kind: 'closeCase' };
     return null;
   }
   const pressed = key.key.toLowerCase();

@@ -1,5 +1,6 @@
 import { useLayoutEffect } from 'react';
 import type { FrameController } from './frameController';
+import { speechBarInDocument } from '../shared/voice/SpeechBar';
 import { dialogInDocument, resolveShortcut } from './shortcuts';
 
 /**
@@ -16,6 +17,7 @@ export function useShortcuts(frame: FrameController): void {
         paletteOpen: state.paletteOpen,
         settingsOpen: state.settingsOpen,
         caseOpen: frame.navigation.get().openCase !== null,
+        dictating: speechBarInDocument(),
       });
       if (!action) return;
       event.preventDefault();

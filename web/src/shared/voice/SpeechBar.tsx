@@ -17,6 +17,11 @@ const useStyles = makeStyles({
   live: { flex: 1, minWidth: 0, overflow: 'hidden', textOverflow: 'ellipsis', whiteSpace: 'nowrap' },
 });
 
+/** Whether a dictation's bar is shown, so the frame leaves Escape to it. */
+export function speechBarInDocument(doc: Document = document): boolean {
+  return doc.querySelector('[data-speech-bar]') !== null;
+}
+
 /** The line, cancel, level meter and stop of a running dictation; Escape anywhere cancels it. */
 export function SpeechBar({ dictation, children }: { dictation: Dictation; children?: ReactNode }) {
   const styles = useStyles();
