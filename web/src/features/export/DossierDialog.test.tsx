@@ -90,7 +90,9 @@ describe('the dossier dialog', () => {
     fireEvent.click(button('生成卷宗 PDF'));
     expect(screen.getByRole('status').textContent).toBe('准备中…');
     await screen.findByText('下载原件 1 / 1');
-    expect(button('生成卷宗 PDF').disabled).toBe(true);
+    // Still focusable, so the focus does not drop out of the dialog while it works.
+    expect(button('生成卷宗 PDF').getAttribute('aria-disabled')).toBe('true');
+    expect(button('生成卷宗 PDF').disabled).toBe(false);
     expect(button('取消').disabled).toBe(true);
     expect((screen.getByRole('checkbox', { name: '材料1' }) as HTMLInputElement).disabled).toBe(true);
     fireEvent.keyDown(screen.getByRole('dialog'), { key: 'Escape' });

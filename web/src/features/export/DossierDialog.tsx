@@ -136,7 +136,8 @@ export function DossierDialog({ open, onClose, matterId, materials, caseInfo, lo
             <Button appearance="secondary" disabled={working} onClick={close}>
               取消
             </Button>
-            <Button appearance="primary" disabled={working || checked.length === 0 || !matterId} onClick={() => void generate()}>
+            {/* Focusable while it works: a disabled button drops the focus out of the dialog, and Escape with it. */}
+            <Button appearance="primary" disabled={!working && (checked.length === 0 || !matterId)} disabledFocusable={working} onClick={() => void generate()}>
               生成卷宗 PDF
             </Button>
           </DialogActions>
