@@ -61,6 +61,8 @@ export function EventPicker({ events, stageCodes, stageCode, selected, onSelect,
         className={styles.box}
         aria-label="事件类型"
         placeholder="输入关键字，或从列表里选"
+        // The long list shrinks to fit below or above its field instead of jumping to the window's side.
+        positioning={{ fallbackPositions: ['above'] }}
         disabled={disabled}
         value={text}
         selectedOptions={selected ? [selected] : []}
