@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "main/text_extraction.h"
+#include "main/files/text_extraction.h"
 #include "rendered_text.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "knowledge/library.h"
 #include "knowledge/routes.h"
 #include "main/documents/routes.h"
-#include "main/reminders.h"
+#include "main/tasks/reminders.h"
 #include "main/recordings/processing.h"
 #include "main/recordings/routes.h"
 #include "main/routes.h"

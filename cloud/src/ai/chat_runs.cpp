@@ -9,8 +9,8 @@
 #include "core/run_script.h"
 #include "core/runlog.h"
 #include "core/ticks.h"
-#include "main/files.h"
-#include "main/materials.h"
+#include "main/files/files.h"
+#include "main/materials/materials.h"
 #include "lib/text/utf8.h"
 
 namespace vemo::cloud::ai {

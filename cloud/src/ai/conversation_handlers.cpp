@@ -4,7 +4,7 @@
 #include "core/body.h"
 #include "core/errors.h"
 #include "core/run_script.h"
-#include "main/matters.h"
+#include "main/matters/matters.h"
 
 namespace vemo::cloud::ai {
 

@@ -1,7 +1,7 @@
 #include "ai/extraction.h"
 #include "ai/handlers.h"
 #include "core/body.h"
-#include "main/reminders.h"
+#include "main/tasks/reminders.h"
 
 namespace vemo::cloud::ai {
 

@@ -1,7 +1,7 @@
 #include "ai/handlers.h"
 #include "ai/material_index.h"
-#include "main/analyses.h"
-#include "main/materials.h"
+#include "main/materials/analyses.h"
+#include "main/materials/materials.h"
 
 namespace vemo::cloud::ai {
 

@@ -5,7 +5,7 @@
 #include "core/run_script.h"
 #include "core/errors.h"
 #include "core/runlog.h"
-#include "main/files.h"
+#include "main/files/files.h"
 
 namespace vemo::cloud::ai {
 

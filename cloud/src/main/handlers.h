@@ -5,7 +5,7 @@
 
 namespace vemo::cloud::main {
 
-// Matters (matter_handlers.cpp).
+// Matters (matters/matter_handlers.cpp).
 Response list_matters(Request& r);
 Response create_matter(Request& r);
 Response get_matter(Request& r);
@@ -14,7 +14,7 @@ Response delete_matter(Request& r);
 Response batch_delete_matters(Request& r);
 Response matter_plan(Request& r);
 
-// Tasks: a matter's, its manual ones, and the list across the tenant (task_handlers.cpp).
+// Tasks: a matter's, its manual ones, and the list across the tenant (tasks/task_handlers.cpp).
 Response create_matter_task(Request& r);
 Response list_matter_tasks(Request& r);
 Response set_matter_task_status(Request& r);
@@ -23,19 +23,19 @@ Response delete_matter_task(Request& r);
 Response explain_matter_task(Request& r);
 Response list_tasks(Request& r);
 
-// A matter's events and reminders (event_handlers.cpp).
+// A matter's events and reminders (deadlines/event_handlers.cpp).
 Response list_matter_events(Request& r);
 Response record_matter_event(Request& r);
 Response revoke_matter_event(Request& r);
 Response list_matter_reminders(Request& r);
 
-// Answers adopted as a matter's conclusions (conclusion_handlers.cpp).
+// Answers adopted as a matter's conclusions (matters/conclusion_handlers.cpp).
 Response adopt_conclusion(Request& r);
 Response list_conclusions(Request& r);
 Response get_conclusion(Request& r);
 Response delete_conclusion(Request& r);
 
-// Uploaded files: formats, upload credentials, confirmation, recognition, download (file_handlers.cpp).
+// Uploaded files: formats, upload credentials, confirmation, recognition, download (files/file_handlers.cpp).
 Response list_file_formats(Request& r);
 Response create_upload_credential(Request& r);
 Response confirm_file(Request& r);
@@ -43,7 +43,7 @@ Response get_file(Request& r);
 Response recognise_file(Request& r);
 Response file_download_url(Request& r);
 
-// Materials of a matter or workspace (material_handlers.cpp).
+// Materials of a matter or workspace (materials/material_handlers.cpp).
 Response list_materials(Request& r);
 Response attach_material(Request& r);
 Response get_material(Request& r);
@@ -54,7 +54,7 @@ Response analyze_material(Request& r);
 Response copy_material(Request& r);
 Response move_material(Request& r);
 
-// A matter's parties, notes and work records (party_handlers.cpp, note_handlers.cpp,
+// A matter's parties, notes and work records (matters/: party_handlers.cpp, note_handlers.cpp,
 // work_record_handlers.cpp).
 Response list_parties(Request& r);
 Response create_party(Request& r);
@@ -72,27 +72,27 @@ Response create_work_record(Request& r);
 Response update_work_record(Request& r);
 Response delete_work_record(Request& r);
 
-// Procedure tracks and cause dictionaries, the same for every tenant (catalogue_handlers.cpp).
+// Procedure tracks and cause dictionaries, the same for every tenant (catalogue/catalogue_handlers.cpp).
 Response list_tracks(Request& r);
 Response get_track(Request& r);
 Response list_case_causes(Request& r);
 Response get_case_cause(Request& r);
 Response list_case_cause_children(Request& r);
 
-// The service's calculators (calculator_handlers.cpp).
+// The service's calculators (calculators/calculator_handlers.cpp).
 Response list_calculators(Request& r);
 Response run_calculator(Request& r);
 
-// Search over what the tenant holds (search_handlers.cpp).
+// Search over what the tenant holds (search/search_handlers.cpp).
 Response search(Request& r);
 
-// The signed-in user's notifications (notification_handlers.cpp).
+// The signed-in user's notifications (account/notification_handlers.cpp).
 Response list_notifications(Request& r);
 Response read_notification(Request& r);
 Response read_all_notifications(Request& r);
 
 // The user's writing preferences with their memory candidates, e-mail choices and feedback
-// (preference_handlers.cpp).
+// (account/preference_handlers.cpp).
 Response get_preferences(Request& r);
 Response save_preferences(Request& r);
 Response list_preference_candidates(Request& r);
@@ -131,7 +131,7 @@ Response list_tenant_records(Request& r);
 Response get_daily_report(Request& r);
 Response get_insights(Request& r);
 
-// The tenant's recycle bin (recycle_bin_handlers.cpp).
+// The tenant's recycle bin (recycle_bin/recycle_bin_handlers.cpp).
 Response list_recycle_bin(Request& r);
 Response restore_from_recycle_bin(Request& r);
 

@@ -10,9 +10,9 @@
 #include "ai/material_index.h"
 #include "chat_calls.h"
 #include "harness.h"
-#include "main/files.h"
+#include "main/files/files.h"
 #include "main/main_calls.h"
-#include "main/materials.h"
+#include "main/materials/materials.h"
 
 namespace vemo::cloud::testing {
 namespace {

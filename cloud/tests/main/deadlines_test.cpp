@@ -11,12 +11,12 @@
 
 #include "core/shipped.h"
 #include "core/util.h"
-#include "main/deadlines.h"
-#include "main/explanation.h"
-#include "main/proceedings.h"
-#include "main/rest_calendar.h"
-#include "main/statutes.h"
-#include "main/tracks.h"
+#include "main/deadlines/deadlines.h"
+#include "main/deadlines/explanation.h"
+#include "main/deadlines/proceedings.h"
+#include "main/catalogue/rest_calendar.h"
+#include "main/catalogue/statutes.h"
+#include "main/catalogue/tracks.h"
 #include "main_calls.h"
 
 namespace vemo::cloud::main {

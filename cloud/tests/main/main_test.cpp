@@ -9,8 +9,8 @@
 #include "harness.h"
 #include "main_calls.h"
 #include "iam/tenants.h"
-#include "main/notifications.h"
-#include "main/tasks.h"
+#include "main/account/notifications.h"
+#include "main/tasks/tasks.h"
 
 namespace vemo::cloud::testing {
 namespace {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "lib/text/utf8.h"
-#include "main/material_analysis.h"
+#include "main/materials/material_analysis.h"
 
 namespace vemo::cloud::testing {
 namespace {

@@ -9,7 +9,7 @@
 
 #include "file_calls.h"
 #include "harness.h"
-#include "main/party_extraction.h"
+#include "main/matters/party_extraction.h"
 #include "main_calls.h"
 
 namespace vemo::cloud::testing {

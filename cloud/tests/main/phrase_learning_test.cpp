@@ -6,7 +6,7 @@
 #include <string>
 
 #include "harness.h"
-#include "main/phrase_learning.h"
+#include "main/account/phrase_learning.h"
 #include "main_calls.h"
 
 namespace vemo::cloud::testing {

@@ -8,7 +8,7 @@
 
 #include "harness.h"
 #include "iam/tenants.h"
-#include "main/preferences.h"
+#include "main/account/preferences.h"
 #include "main_calls.h"
 
 namespace vemo::cloud::testing {

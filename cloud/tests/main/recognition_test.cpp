@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "main/text_extraction.h"
+#include "main/files/text_extraction.h"
 #include "rendered_text.h"
 
 namespace vemo::cloud::testing {

@@ -11,7 +11,7 @@
 #include "harness.h"
 #include "main/document_calls.h"
 #include "main/file_calls.h"
-#include "main/search.h"
+#include "main/search/search.h"
 
 namespace vemo::cloud::testing {
 namespace {

@@ -13,7 +13,7 @@
 #include "main/consultation/summary.h"
 #include "main/documents/documents.h"
 #include "main/documents/written_documents.h"
-#include "main/reminders.h"
+#include "main/tasks/reminders.h"
 #include "main/workspaces/workspaces.h"
 
 namespace vemo::cloud::main {

@@ -5,9 +5,9 @@
 #include "core/errors.h"
 #include "core/records.h"
 #include "core/shipped.h"
-#include "main/analyses.h"
-#include "main/files.h"
-#include "main/materials.h"
+#include "main/materials/analyses.h"
+#include "main/files/files.h"
+#include "main/materials/materials.h"
 #include "main/workspaces/workspaces.h"
 
 namespace vemo::cloud::main {

@@ -3,13 +3,13 @@
 #include <algorithm>
 
 #include "knowledge/library.h"
-#include "main/case_causes.h"
-#include "main/events.h"
-#include "main/files.h"
-#include "main/materials.h"
-#include "main/matters.h"
-#include "main/registers.h"
-#include "main/tracks.h"
+#include "main/catalogue/case_causes.h"
+#include "main/deadlines/events.h"
+#include "main/files/files.h"
+#include "main/materials/materials.h"
+#include "main/matters/matters.h"
+#include "main/matters/registers.h"
+#include "main/catalogue/tracks.h"
 
 namespace vemo::cloud::main::documents {
 

@@ -5,9 +5,9 @@
 #include "main/documents/documents.h"
 #include "main/documents/redline.h"
 #include "main/documents/templates.h"
-#include "main/files.h"
-#include "main/materials.h"
-#include "main/recognition.h"
+#include "main/files/files.h"
+#include "main/materials/materials.h"
+#include "main/files/recognition.h"
 #include "main/workspaces/workspaces.h"
 
 namespace vemo::cloud::main::documents {

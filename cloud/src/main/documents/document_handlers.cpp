@@ -8,9 +8,9 @@
 #include "main/documents/handlers.h"
 #include "main/documents/sections.h"
 #include "main/documents/templates.h"
-#include "main/containers.h"
-#include "main/matters.h"
-#include "main/phrase_learning.h"
+#include "main/matters/containers.h"
+#include "main/matters/matters.h"
+#include "main/account/phrase_learning.h"
 
 namespace vemo::cloud::main::documents {
 

@@ -10,7 +10,7 @@
 #include "core/body.h"
 #include "core/context.h"
 #include "core/records.h"
-#include "main/materials.h"
+#include "main/materials/materials.h"
 
 namespace vemo::cloud::main::documents {
 

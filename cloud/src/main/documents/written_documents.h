@@ -7,7 +7,7 @@
 
 #include "core/context.h"
 #include "core/http.h"
-#include "main/containers.h"
+#include "main/matters/containers.h"
 
 namespace vemo::cloud::main::documents {
 

@@ -4,12 +4,12 @@
 
 #include "core/errors.h"
 #include "core/util.h"
-#include "main/events.h"
-#include "main/lpr.h"
-#include "main/matters.h"
-#include "main/money.h"
-#include "main/proceedings.h"
-#include "main/tracks.h"
+#include "main/deadlines/events.h"
+#include "main/calculators/lpr.h"
+#include "main/matters/matters.h"
+#include "main/calculators/money.h"
+#include "main/deadlines/proceedings.h"
+#include "main/catalogue/tracks.h"
 
 namespace vemo::cloud::main {
 

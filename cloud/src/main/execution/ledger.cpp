@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <numeric>
 
-#include "main/money.h"
+#include "main/calculators/money.h"
 
 namespace vemo::cloud::main {
 

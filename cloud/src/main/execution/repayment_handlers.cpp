@@ -6,8 +6,8 @@
 #include "main/execution/execution_records.h"
 #include "main/execution/handlers.h"
 #include "main/field_errors.h"
-#include "main/money.h"
-#include "main/reminders.h"
+#include "main/calculators/money.h"
+#include "main/tasks/reminders.h"
 
 namespace vemo::cloud::main {
 

@@ -4,7 +4,7 @@
 
 #include "core/body.h"
 #include "core/errors.h"
-#include "main/event_checks.h"
+#include "main/deadlines/event_checks.h"
 #include "main/field_errors.h"
 
 namespace vemo::cloud::main {

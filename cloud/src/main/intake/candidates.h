@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/http.h"
-#include "main/events.h"
+#include "main/deadlines/events.h"
 
 namespace vemo::cloud::main {
 

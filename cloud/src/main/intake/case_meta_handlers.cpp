@@ -2,7 +2,7 @@
 #include "core/context.h"
 #include "main/intake/case_text.h"
 #include "main/intake/handlers.h"
-#include "main/reminders.h"
+#include "main/tasks/reminders.h"
 
 namespace vemo::cloud::main {
 

@@ -1,11 +1,11 @@
 #include "main/overview/case_inputs.h"
 
-#include "main/events.h"
-#include "main/materials.h"
-#include "main/matters.h"
-#include "main/registers.h"
-#include "main/tasks.h"
-#include "main/tracks.h"
+#include "main/deadlines/events.h"
+#include "main/materials/materials.h"
+#include "main/matters/matters.h"
+#include "main/matters/registers.h"
+#include "main/tasks/tasks.h"
+#include "main/catalogue/tracks.h"
 
 namespace vemo::cloud::main {
 

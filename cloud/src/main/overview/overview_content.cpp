@@ -6,9 +6,9 @@
 #include "core/shipped.h"
 #include "lib/text/sha256.h"
 #include "lib/text/utf8.h"
-#include "main/analyses.h"
-#include "main/case_causes.h"
-#include "main/files.h"
+#include "main/materials/analyses.h"
+#include "main/catalogue/case_causes.h"
+#include "main/files/files.h"
 
 namespace vemo::cloud::main {
 

@@ -4,7 +4,7 @@
 #include "core/errors.h"
 #include "core/util.h"
 #include "main/overview/overview_content.h"
-#include "main/reminders.h"
+#include "main/tasks/reminders.h"
 
 namespace vemo::cloud::main {
 

@@ -9,7 +9,7 @@
 #include "main/recordings/recordings.h"
 #include "main/recordings/review.h"
 #include "main/recordings/transcript.h"
-#include "main/reminders.h"
+#include "main/tasks/reminders.h"
 
 namespace vemo::cloud::main::recordings {
 

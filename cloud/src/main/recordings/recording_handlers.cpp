@@ -1,14 +1,14 @@
 #include "core/errors.h"
 #include "core/objstore.h"
-#include "main/files.h"
-#include "main/matters.h"
+#include "main/files/files.h"
+#include "main/matters/matters.h"
 #include "main/recordings/confirm.h"
 #include "main/recordings/handlers.h"
 #include "main/recordings/processing.h"
 #include "main/recordings/recordings.h"
 #include "main/recordings/review.h"
 #include "main/field_errors.h"
-#include "main/reminders.h"
+#include "main/tasks/reminders.h"
 
 namespace vemo::cloud::main::recordings {
 

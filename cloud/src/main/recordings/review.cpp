@@ -5,7 +5,7 @@
 
 #include "ai/extraction.h"
 #include "main/recordings/brief.h"
-#include "main/tracks.h"
+#include "main/catalogue/tracks.h"
 
 namespace vemo::cloud::main::recordings {
 

@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "core/util.h"
-#include "main/analyses.h"
-#include "main/deadlines.h"
+#include "main/materials/analyses.h"
+#include "main/deadlines/deadlines.h"
 #include "main/workbench/live_content.h"
 
 namespace vemo::cloud::main {

@@ -1,6 +1,6 @@
 #include "main/workbench/records_feed.h"
 
-#include "main/registers.h"
+#include "main/matters/registers.h"
 #include "main/workbench/live_content.h"
 
 namespace vemo::cloud::main {

@@ -4,10 +4,10 @@
 
 #include "ai/material_index.h"
 #include "core/errors.h"
-#include "main/materials.h"
-#include "main/matters.h"
-#include "main/registers.h"
-#include "main/tasks.h"
+#include "main/materials/materials.h"
+#include "main/matters/matters.h"
+#include "main/matters/registers.h"
+#include "main/tasks/tasks.h"
 #include "main/workspaces/workspaces.h"
 
 namespace vemo::cloud::main {

@@ -1,7 +1,7 @@
 #include "core/body.h"
 #include "core/errors.h"
 #include "main/handlers.h"
-#include "main/matters.h"
+#include "main/matters/matters.h"
 #include "main/workspaces/attach.h"
 #include "main/workspaces/workspaces.h"
 

@@ -1,7 +1,7 @@
 #include "main/workspaces/workspaces.h"
 
 #include "core/errors.h"
-#include "main/tasks.h"
+#include "main/tasks/tasks.h"
 
 namespace vemo::cloud::main {
 
