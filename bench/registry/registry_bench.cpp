@@ -109,7 +109,7 @@ void BM_ListReply10000(benchmark::State& state) {
   }
   const auto args = nlohmann::json::object();
   for (auto _ : state) {
-    auto reply = vemo::dispatch_command("list_local_cases", args, platform);
+    auto reply = vemo::dispatch_command("list_local_cases", args, platform, vemo::RegistrationScope::any_folder());
     if (!reply || reply->kind != vemo::ReplyKind::ok) state.SkipWithError("listing failed");
     benchmark::DoNotOptimize(reply);
   }

@@ -28,7 +28,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   const vemo::LinuxPlatform app;
-  const auto reply = vemo::dispatch_command(name, args, app);
+  // No page reaches the command line, so it registers any folder that passes the registration checks.
+  const auto reply = vemo::dispatch_command(name, args, app, vemo::RegistrationScope::any_folder());
   if (!reply) {
     std::cerr << vemo::unknown_command_text(name) << "\n";
     return 2;

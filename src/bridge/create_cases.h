@@ -3,13 +3,15 @@
 
 #include <vector>
 
+#include "bridge/registration_scope.h"
 #include "lib/platform.h"
 #include "lib/records.h"
 #include "lib/result.h"
 
 namespace vemo {
 
-// The first folder that fails its check ends the command before the registry is opened.
-Result<CreateCasesResult> create_cases(const Platform& app, const std::vector<CaseCandidate>& candidates);
+// The first folder that fails its check ends the command before anything is registered.
+Result<CreateCasesResult> create_cases(const Platform& app, const std::vector<CaseCandidate>& candidates,
+                                       const RegistrationScope& scope);
 
 }  // namespace vemo

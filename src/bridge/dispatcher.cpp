@@ -55,7 +55,13 @@ PathCheck policy(const Platform& app) {
   return [&app](std::string_view path) { return authorize_case_path(app, path); };
 }
 
-using Body = CommandReply (*)(CommandArgs&, const Platform&);
+// What a command body may use besides its arguments.
+struct Context {
+  const Platform& app;
+  const RegistrationScope& scope;
+};
+
+using Body = CommandReply (*)(CommandArgs&, const Context&);
 
 struct Command {
   std::string_view name;
@@ -65,65 +71,65 @@ struct Command {
 // Arguments are read in the order listed; `app` never comes from the JSON.
 constexpr std::array kCommands{
     Command{"scan_case_root",
-            [](CommandArgs& in, const Platform&) {
+            [](CommandArgs& in, const Context&) {
               auto root_path = in.text("rootPath");
               if (!in) return refused(in);
               return reply(scanner::scan_case_root(root_path));
             }},
     Command{"list_case_files",
-            [](CommandArgs& in, const Platform&) {
+            [](CommandArgs& in, const Context&) {
               auto source_path = in.text("sourcePath");
               if (!in) return refused(in);
               return reply(scanner::list_case_files(source_path));
             }},
     Command{"list_local_cases",
-            [](CommandArgs&, const Platform& app) { return reply_written(load_local_cases_json(app)); }},
+            [](CommandArgs&, const Context& c) { return reply_written(load_local_cases_json(c.app)); }},
     Command{"bind_cloud_case_ids",
-            [](CommandArgs& in, const Platform& app) {
+            [](CommandArgs& in, const Context& c) {
               auto bindings = in.bindings("bindings");
               if (!in) return refused(in);
-              return reply(store_cloud_bindings(app, bindings));
+              return reply(store_cloud_bindings(c.app, bindings));
             }},
     Command{"update_local_case",
-            [](CommandArgs& in, const Platform& app) {
+            [](CommandArgs& in, const Context& c) {
               auto id = in.text("id");
               auto name = in.optional_text("name");
               auto stage = in.optional_text("stage");
               if (!in) return refused(in);
-              return reply(update_case_record(app, id, name, stage));
+              return reply(update_case_record(c.app, id, name, stage));
             }},
     Command{"delete_local_case",
-            [](CommandArgs& in, const Platform& app) {
+            [](CommandArgs& in, const Context& c) {
               auto id = in.text("id");
               if (!in) return refused(in);
-              return reply(remove_local_case(app, id));
+              return reply(remove_local_case(c.app, id));
             }},
     Command{"read_case_file",
-            [](CommandArgs& in, const Platform& app) {
+            [](CommandArgs& in, const Context& c) {
               auto path = in.text("path");
               if (!in) return refused(in);
-              return reply(read_case_file(policy(app), path));
+              return reply(read_case_file(policy(c.app), path));
             }},
     Command{"save_case_file",
-            [](CommandArgs& in, const Platform& app) {
+            [](CommandArgs& in, const Context& c) {
               auto target_dir = in.optional_text("targetDir");
               auto file_name = in.text("fileName");
               auto content = in.text("contentBase64");
               if (!in) return refused(in);
-              return reply(save_case_file(app, policy(app), target_dir, file_name, content));
+              return reply(save_case_file(c.app, policy(c.app), target_dir, file_name, content));
             }},
     Command{"open_case_path",
-            [](CommandArgs& in, const Platform& app) {
+            [](CommandArgs& in, const Context& c) {
               auto path = in.text("path");
               auto reveal = in.boolean("reveal");
               if (!in) return refused(in);
-              return reply(open_case_path(app, policy(app), path, reveal));
+              return reply(open_case_path(c.app, policy(c.app), path, reveal));
             }},
     Command{"create_cases",
-            [](CommandArgs& in, const Platform& app) {
+            [](CommandArgs& in, const Context& c) {
               auto candidates = in.candidates("candidates");
               if (!in) return refused(in);
-              return reply(create_cases(app, candidates));
+              return reply(create_cases(c.app, candidates, c.scope));
             }},
 };
 
@@ -138,11 +144,12 @@ const Command* find_command(std::string_view name) {
 
 bool is_command_name(std::string_view name) { return find_command(name) != nullptr; }
 
-std::optional<CommandReply> dispatch_command(std::string_view name, const nlohmann::json& args, const Platform& app) {
+std::optional<CommandReply> dispatch_command(std::string_view name, const nlohmann::json& args, const Platform& app,
+                                             const RegistrationScope& scope) {
   const Command* command = find_command(name);
   if (command == nullptr) return std::nullopt;
   CommandArgs in(name, args);
-  return command->run(in, app);
+  return command->run(in, Context{app, scope});
 }
 
 }  // namespace vemo

@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "bridge/registration_scope.h"
 #include "lib/platform.h"
 
 namespace vemo {
@@ -23,8 +24,9 @@ struct CommandReply {
 };
 
 // std::nullopt = not one of the bridge's command names (not handled): the caller answers
-// unknown_command_text(name).
-std::optional<CommandReply> dispatch_command(std::string_view name, const nlohmann::json& args, const Platform& app);
+// unknown_command_text(name). The scope decides which folders create_cases may register.
+std::optional<CommandReply> dispatch_command(std::string_view name, const nlohmann::json& args, const Platform& app,
+                                             const RegistrationScope& scope);
 
 // Whether the name is one of the bridge's commands, compared byte for byte.
 bool is_command_name(std::string_view name);

@@ -55,7 +55,7 @@ TEST_P(Dispatch, AnswersAsTheShellExpects) {
   registered.selected = true;
   ASSERT_TRUE(import_case_candidates(app, {registered}).ok());
 
-  const auto reply = dispatch_command(c.command, json::parse(expand(c.args)), app);
+  const auto reply = dispatch_command(c.command, json::parse(expand(c.args)), app, RegistrationScope::any_folder());
   const std::string expected = c.reply;
   if (expected == "unknown") {
     EXPECT_FALSE(reply.has_value());
@@ -145,7 +145,7 @@ TEST(DispatchRecords, ListAndCreateReplyWithRecords) {
   std::string candidate = kCandidate;
   candidate.replace(candidate.find('@'), 1, tmp.path().string());
 
-  const auto created = dispatch_command("create_cases", json::parse(R"({"candidates":[)" + candidate + "]}"), app);
+  const auto created = dispatch_command("create_cases", json::parse(R"({"candidates":[)" + candidate + "]}"), app, RegistrationScope::any_folder());
   ASSERT_TRUE(created.has_value());
   ASSERT_EQ(created->kind, ReplyKind::ok) << created->text;
   const json created_value = json::parse(created->text);
@@ -154,7 +154,7 @@ TEST(DispatchRecords, ListAndCreateReplyWithRecords) {
   EXPECT_EQ(created_value["cases"][0]["id"], "c-2");
   EXPECT_EQ(created_value["cases"][0]["sourcePath"], folder.string());
 
-  const auto listed = dispatch_command("list_local_cases", json::parse(R"({"anything":[1,2]})"), app);
+  const auto listed = dispatch_command("list_local_cases", json::parse(R"({"anything":[1,2]})"), app, RegistrationScope::any_folder());
   ASSERT_TRUE(listed.has_value());
   ASSERT_EQ(listed->kind, ReplyKind::ok) << listed->text;
   EXPECT_EQ(json::parse(listed->text), created_value["cases"]);

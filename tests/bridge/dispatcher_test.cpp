@@ -152,7 +152,7 @@ class Dispatch : public Fixture, public testing::WithParamInterface<DispatchCase
 
 TEST_P(Dispatch, AnswersByNameArgumentsAndBody) {
   const auto& c = GetParam();
-  const auto reply = vemo::dispatch_command(c.command, c.args(root_), app_);
+  const auto reply = vemo::dispatch_command(c.command, c.args(root_), app_, vemo::RegistrationScope::any_folder());
   ASSERT_TRUE(reply.has_value());
   EXPECT_EQ(reply->kind, c.kind) << reply->text;
   c.check(c.kind == vemo::ReplyKind::ok ? ordered_json::parse(reply->text) : ordered_json(reply->text), root_);
@@ -210,7 +210,7 @@ TEST(DispatchNames, ComparedExactly) {
   vemo::testing::TempDir tmp;
   const vemo::testing::FakePlatform app(tmp.path());
   for (const char* name : {"Scan_case_root", "scan_case_root ", "scanCaseRoot", "", "list_case_file"}) {
-    EXPECT_FALSE(vemo::dispatch_command(name, json::object(), app).has_value()) << name;
+    EXPECT_FALSE(vemo::dispatch_command(name, json::object(), app, vemo::RegistrationScope::any_folder()).has_value()) << name;
     EXPECT_FALSE(vemo::is_command_name(name)) << name;
   }
   EXPECT_TRUE(vemo::is_command_name("scan_case_root"));

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "bridge/create_cases.h"
+#include "bridge/registration_scope.h"
 #include "store/registry.h"
 #include "support/fake_platform.h"
 #include "support/temp_env.h"
@@ -151,7 +152,7 @@ TEST(PathPolicyEmpty, RelativeHomeAndDownloadsNameNothingBelowTheWorkingFolder) 
   app.home_ = ".";
   app.downloads_ = "Downloads";
   auto read = authorize_case_path(app, (tmp / "cases" / "Downloads" / "d.txt").string());
-  auto created = create_cases(app, {candidate("1", (tmp / "cases").string())});
+  auto created = create_cases(app, {candidate("1", (tmp / "cases").string())}, RegistrationScope::any_folder());
   fs::current_path(before);
 
   ASSERT_FALSE(read.ok());
@@ -194,7 +195,7 @@ TEST_P(CreateChecks, RefusesOrRegisters) {
   std::string message = c.message;
   if (const auto at = message.find('~'); at != std::string::npos) message.replace(at, 1, tmp.path().string());
 
-  auto result = create_cases(app, {candidate("1", path, c.selected)});
+  auto result = create_cases(app, {candidate("1", path, c.selected)}, RegistrationScope::any_folder());
   if (message.empty()) {
     ASSERT_TRUE(result.ok()) << result.error();
     EXPECT_EQ(result->created, c.selected ? 1u : 0u);
@@ -229,7 +230,7 @@ TEST(CreateCases, ASecondFailingCandidateRegistersNeither) {
   TempDir tmp;
   FakePlatform app{tmp.path()};
   fs::create_directories(app.home_ / "甲");
-  auto result = create_cases(app, {candidate("1", (app.home_ / "甲").string()), candidate("2", (app.home_ / "乙").string())});
+  auto result = create_cases(app, {candidate("1", (app.home_ / "甲").string()), candidate("2", (app.home_ / "乙").string())}, RegistrationScope::any_folder());
   ASSERT_FALSE(result.ok());
   EXPECT_EQ(result.error(), "案件文件夹不存在：" + (app.home_ / "乙").string());
   EXPECT_FALSE(fs::exists(app.data_));
@@ -243,9 +244,114 @@ TEST(CreateCases, AHomeThatCannotBeResolvedDoesNotStopTheRegistration) {
   FakePlatform app{tmp.path()};
   fs::create_directories(tmp / "cases");
   app.home_ = tmp / "cases" / "no-such-home";
-  auto result = create_cases(app, {candidate("1", (tmp / "cases").string())});
+  auto result = create_cases(app, {candidate("1", (tmp / "cases").string())}, RegistrationScope::any_folder());
   ASSERT_TRUE(result.ok()) << result.error();
   EXPECT_EQ(result->created, 1u);
+}
+
+// ---- the window's registration scope ----
+
+constexpr char kNotChosen[] = "案件文件夹不在您选择的文件夹范围内，请重新选择：";
+constexpr char kHidden[] = "不能把隐藏文件夹登记为案件文件夹：";
+
+struct ScopeCase {
+  const char* label;
+  std::string path;     // relative to home
+  std::string refusal;  // empty: registered; otherwise the text before the path as sent
+};
+
+void PrintTo(const ScopeCase& c, std::ostream* os) { *os << c.label; }
+
+// The user chose home/在办案件 and home/.案卷 in the dialog; home/旧案 was registered in an earlier run;
+// home/.ssh and home/其他 were never chosen. Links lead out of the chosen folder and into it.
+class WindowScope : public ::testing::TestWithParam<ScopeCase> {
+ protected:
+  TempDir tmp;
+  FakePlatform app{tmp.path()};
+  FolderGrants grants;
+
+  void SetUp() override {
+    for (const char* folder : {"在办案件/甲", "在办案件/.git", "旧案/子", ".ssh", "其他", ".案卷/乙"}) {
+      fs::create_directories(app.home_ / folder);
+    }
+    fs::create_directory_symlink(app.home_ / "其他", app.home_ / "在办案件" / "链到其他");
+    fs::create_directory_symlink(app.home_ / ".ssh", app.home_ / "在办案件" / "钥匙");
+    fs::create_directory_symlink(app.home_ / "在办案件" / "甲", app.home_ / "其他" / "链到甲");
+    auto earlier = create_cases(app, {candidate("old", (app.home_ / "旧案").string())}, RegistrationScope::any_folder());
+    ASSERT_TRUE(earlier.ok()) << earlier.error();
+    grants.grant((app.home_ / "在办案件").string());
+    grants.grant((app.home_ / ".案卷").string());
+  }
+};
+
+TEST_P(WindowScope, RegistersOnlyChosenOrRegisteredFoldersThatAreNotHidden) {
+  const auto& c = GetParam();
+  const std::string path = (app.home_ / c.path).string();
+  auto result = create_cases(app, {candidate("new", path)}, RegistrationScope::granted_by(grants));
+  if (c.refusal.empty()) {
+    ASSERT_TRUE(result.ok()) << result.error();
+    ASSERT_EQ(result->cases.size(), 1u);
+    EXPECT_EQ(result->cases[0].sourcePath, path);
+  } else {
+    ASSERT_FALSE(result.ok());
+    EXPECT_EQ(result.error(), c.refusal + path);
+    auto listed = load_local_cases(app);
+    ASSERT_TRUE(listed.ok()) << listed.error();
+    EXPECT_EQ(listed->size(), 1u) << "only the earlier registration";
+  }
+  // The command-line driver keeps only the registration checks.
+  auto anywhere = create_cases(app, {candidate("cli", path)}, RegistrationScope::any_folder());
+  EXPECT_TRUE(anywhere.ok()) << anywhere.error();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, WindowScope,
+    ::testing::Values(ScopeCase{"TheChosenFolder", "在办案件", ""},
+                      ScopeCase{"BelowTheChosenFolder", "在办案件/甲", ""},
+                      ScopeCase{"ChosenFolderWithTrailingSlash", "在办案件/", ""},
+                      ScopeCase{"AlreadyRegistered", "旧案", ""},
+                      ScopeCase{"AlreadyRegisteredSpelledWithDotDot", "在办案件/../旧案", ""},
+                      ScopeCase{"ALinkIntoTheChosenFolder", "其他/链到甲", ""},
+                      ScopeCase{"NeverChosen", "其他", kNotChosen},
+                      ScopeCase{"DotDotOutOfTheChosenFolder", "在办案件/../其他", kNotChosen},
+                      ScopeCase{"ALinkOutOfTheChosenFolder", "在办案件/链到其他", kNotChosen},
+                      ScopeCase{"BelowARegisteredFolderIsNotTheFolder", "旧案/子", kNotChosen},
+                      ScopeCase{"HiddenNeverChosen", ".ssh", kHidden},
+                      ScopeCase{"HiddenBelowTheChosenFolder", "在办案件/.git", kHidden},
+                      ScopeCase{"ALinkToAHiddenFolder", "在办案件/钥匙", kHidden},
+                      ScopeCase{"HiddenEvenWhenChosen", ".案卷/乙", kHidden}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST(FolderGrants, GrantsOnlyFoldersThatExistAndComparesWholeComponents) {
+  TempDir tmp;
+  fs::create_directories(tmp / "甲");
+  fs::create_directories(tmp / "甲乙");
+  FolderGrants grants;
+  grants.grant((tmp / "无" / "..").string());  // does not resolve: grants nothing, not tmp
+  grants.grant((tmp / "甲").string());
+  EXPECT_TRUE(grants.covers(tmp / "甲"));
+  EXPECT_TRUE(grants.covers(tmp / "甲" / "子"));
+  EXPECT_FALSE(grants.covers(tmp / "甲乙"));
+  EXPECT_FALSE(grants.covers(tmp.path()));
+}
+
+TEST(CreateCases, AnUnchosenFolderAmongChosenOnesRegistersNone) {
+  TempDir tmp;
+  FakePlatform app{tmp.path()};
+  fs::create_directories(app.home_ / "选过" / "甲");
+  fs::create_directories(app.home_ / "没选");
+  FolderGrants grants;
+  grants.grant((app.home_ / "选过").string());
+  auto result = create_cases(app,
+                             {candidate("1", (app.home_ / "选过" / "甲").string()),
+                              candidate("2", (app.home_ / "没选").string()),
+                              candidate("3", (app.home_ / "也没选").string(), false)},
+                             RegistrationScope::granted_by(grants));
+  ASSERT_FALSE(result.ok());
+  EXPECT_EQ(result.error(), kNotChosen + (app.home_ / "没选").string());
+  auto listed = load_local_cases(app);
+  ASSERT_TRUE(listed.ok()) << listed.error();
+  EXPECT_TRUE(listed->empty());
 }
 
 }  // namespace

@@ -385,10 +385,10 @@ void DesktopApp::toggle_maximize() {
 
 void DesktopApp::run_command(std::string name, json args, std::function<void(Reply)> done) {
   commands_.run(
-      [name = std::move(name), args = std::move(args)] {
+      [name = std::move(name), args = std::move(args), grants = folder_grants()] {
         Reply reply;
         try {
-          reply = run_bridge_command(name, args, variant::platform());
+          reply = run_bridge_command(name, args, variant::platform(), *grants);
         } catch (const std::exception& e) {
           reply = Reply::failure(std::string("命令执行失败：") + e.what());
         }

@@ -27,7 +27,20 @@ void open_dialog(const std::string& name, const json& args, Facilities& faciliti
   const bool directory = read.boolean("directory");
   const bool multiple = read.boolean("multiple");
   if (!read) return reply(Reply::failure(read.failure()));
-  facilities.open_dialog(DialogOptions{title.value_or(""), directory, multiple}, std::move(reply));
+  if (!directory) return facilities.open_dialog(DialogOptions{title.value_or(""), directory, multiple}, std::move(reply));
+  // The folders the user picks here are the only new ones a page may register.
+  facilities.open_dialog(DialogOptions{title.value_or(""), directory, multiple},
+                         [grants = facilities.folder_grants(), reply = std::move(reply)](Reply answer) {
+                           if (answer.ok) {
+                             if (answer.value.is_string()) grants->grant(answer.value.get<std::string>());
+                             if (answer.value.is_array()) {
+                               for (const auto& path : answer.value) {
+                                 if (path.is_string()) grants->grant(path.get<std::string>());
+                               }
+                             }
+                           }
+                           reply(std::move(answer));
+                         });
 }
 
 void open_url(const std::string& name, const json& args, Facilities& facilities, ReplyFn reply) {
@@ -118,8 +131,8 @@ std::shared_ptr<const std::string> shared_envelope(const Reply& reply) {
   return std::make_shared<const std::string>(reply_envelope(reply));
 }
 
-Reply run_bridge_command(std::string_view name, const json& args, const Platform& platform) {
-  auto reply = dispatch_command(name, args, platform);
+Reply run_bridge_command(std::string_view name, const json& args, const Platform& platform, const FolderGrants& grants) {
+  auto reply = dispatch_command(name, args, platform, RegistrationScope::granted_by(grants));
   if (!reply) return Reply::failure(unknown_command_text(name));
   if (reply->kind != ReplyKind::ok) return Reply::failure(std::move(reply->text));
   // The command's JSON text goes into the envelope as it is, never parsed and written again.

@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "bridge/registration_scope.h"
 #include "lib/platform.h"
 #include "lib/result.h"
 #include "shell/lent_facility.h"
@@ -42,14 +43,24 @@ class Facilities {
   virtual void run_command(std::string name, nlohmann::json args, std::function<void(Reply)> done) = 0;
   // The facility of a group ("http", "ws", "updater", "process"), or nullptr when this build lacks it.
   virtual LentFacility* lent_facility(std::string_view group) = 0;
+
+  // The folders the user chose in the folder dialog during this run, recorded from the dialog's own
+  // answer (never from what the page says). Bridge commands register case folders only inside them.
+  // Shared, because a command still running on a worker may outlive the window.
+  const std::shared_ptr<FolderGrants>& folder_grants() const { return folder_grants_; }
+
+ private:
+  std::shared_ptr<FolderGrants> folder_grants_ = std::make_shared<FolderGrants>();
 };
 
 // Handles one message of the page; reply is called exactly once.
 void handle_message(std::string_view message, Facilities& facilities, std::function<void(Reply)> reply);
 
 // A bridge command on the current thread, with the shell's own texts for an unknown name. A success comes
-// with its envelope already written around the command's JSON text.
-Reply run_bridge_command(std::string_view name, const nlohmann::json& args, const Platform& platform);
+// with its envelope already written around the command's JSON text. Case folders are registered only
+// inside the granted folders (or when registered already).
+Reply run_bridge_command(std::string_view name, const nlohmann::json& args, const Platform& platform,
+                         const FolderGrants& grants);
 
 // Every facility operation the page may call ("dialog.open", "http.fetch", …): the union of the names
 // each facility declares, in declaration order. Every other dotted name is refused.

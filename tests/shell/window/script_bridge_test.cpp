@@ -12,6 +12,8 @@
 #include "shell/net/ws_facility.h"
 #include "shell/updater/updater_facility.h"
 #include "shell/window/process_facility.h"
+#include "support/fake_platform.h"
+#include "support/temp_env.h"
 #include "vemo_deploy.h"
 
 namespace vemo::shell {
@@ -63,7 +65,7 @@ class FakeFacilities : public Facilities {
   void toggle_maximize() override { calls.push_back("toggle_maximize"); }
   void run_command(std::string name, json args, std::function<void(Reply)> done) override {
     calls.push_back("command " + name);
-    done(run_bridge_command(name, args, platform_));
+    done(run_bridge_command(name, args, platform_, *folder_grants()));
   }
   LentFacility* lent_facility(std::string_view group) override { return group == "http" ? &http : nullptr; }
 
@@ -198,6 +200,69 @@ TEST(Facilities, DialogReceivesItsOptions) {
   EXPECT_EQ(facilities.dialog.title, "选择这个案件的案卷文件夹");
   EXPECT_TRUE(facilities.dialog.directory);
   EXPECT_FALSE(facilities.dialog.multiple);
+}
+
+// The real dispatcher on a platform inside a temporary folder, and a dialog that answers `answer`.
+class DiskFacilities : public FakeFacilities {
+ public:
+  explicit DiskFacilities(const std::filesystem::path& base) : app(base) {}
+  vemo::testing::FakePlatform app;
+  json answer;
+
+  void open_dialog(const DialogOptions& options, std::function<void(Reply)> done) override {
+    dialog = options;
+    done(Reply::success(answer));
+  }
+  void run_command(std::string name, json args, std::function<void(Reply)> done) override {
+    done(run_bridge_command(name, args, app, *folder_grants()));
+  }
+};
+
+std::string create_message(const std::filesystem::path& folder) {
+  const json candidate = {{"id", "c-" + folder.filename().string()}, {"sourcePath", folder.string()},
+                          {"folderName", folder.filename().string()}, {"suggestedName", "案件"},
+                          {"caseNumber", nullptr}, {"role", "原告代理"}, {"stage", ""}, {"fileCount", 0},
+                          {"totalBytes", 0}, {"latestModified", nullptr}, {"confidence", 100}, {"status", "ready"},
+                          {"selected", true}, {"sampleFiles", json::array()}, {"reasons", json::array()}};
+  return json{{"name", "create_cases"}, {"args", {{"candidates", json::array({candidate})}}}}.dump();
+}
+
+// A page registers a folder only after the user chose it (or one above it) in the folder dialog; what
+// the page passes as the dialog's answer, or a file dialog's answer, grants nothing.
+TEST(FolderGrants, OnlyTheFolderDialogsAnswerWidensWhatCanBeRegistered) {
+  const vemo::testing::TempDir tmp;
+  DiskFacilities facilities(tmp.path());
+  const auto root = facilities.app.home_ / "在办案件";
+  const auto other = facilities.app.home_ / "其他";
+  std::filesystem::create_directories(root / "甲");
+  std::filesystem::create_directories(root / "乙");
+  std::filesystem::create_directories(other);
+  const std::string refusal = "案件文件夹不在您选择的文件夹范围内，请重新选择：";
+
+  Exchange before = send(facilities, create_message(root / "甲"));
+  ASSERT_FALSE(before.reply->ok);
+  EXPECT_EQ(before.reply->error, refusal + (root / "甲").string());
+
+  facilities.answer = root.string();
+  send(facilities, R"({"name":"dialog.open","args":{"title":"选择文件","directory":false,"multiple":false}})");
+  Exchange after_file_dialog = send(facilities, create_message(root / "甲"));
+  ASSERT_FALSE(after_file_dialog.reply->ok);
+  EXPECT_EQ(after_file_dialog.reply->error, refusal + (root / "甲").string());
+
+  facilities.answer = json::array({root.string()});
+  send(facilities, R"({"name":"dialog.open","args":{"title":"选择文件夹","directory":true,"multiple":true}})");
+  for (const auto& folder : {root / "甲", root / "乙", root}) {
+    Exchange created = send(facilities, create_message(folder));
+    ASSERT_TRUE(created.reply->ok) << created.reply->error;
+  }
+  Exchange outside = send(facilities, create_message(other));
+  ASSERT_FALSE(outside.reply->ok);
+  EXPECT_EQ(outside.reply->error, refusal + other.string());
+
+  // A cancelled dialog keeps what was granted.
+  facilities.answer = nullptr;
+  send(facilities, R"({"name":"dialog.open","args":{"title":"选择文件夹","directory":true,"multiple":false}})");
+  EXPECT_TRUE(send(facilities, create_message(root / "甲")).reply->ok);
 }
 
 TEST(Facilities, VersionIsTheDeploymentVersion) {
