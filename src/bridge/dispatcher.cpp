@@ -6,6 +6,7 @@
 #include "bridge/command_args.h"
 #include "bridge/create_cases.h"
 #include "bridge/file_commands.h"
+#include "bridge/name_checks.h"
 #include "bridge/path_policy.h"
 #include "lib/json_text.h"
 #include "lib/records.h"
@@ -48,6 +49,11 @@ CommandReply reply_written(Result<std::string>&& r) {
 CommandReply reply(Result<void>&& r) {
   if (!r) return {ReplyKind::failed, r.error()};
   return {ReplyKind::ok, "null"};
+}
+
+// A name or stage left out keeps the stored one and needs no check.
+Result<void> check_optional_name(std::string_view label, const std::optional<std::string>& text) {
+  return text ? check_name_text(label, *text) : Result<void>{};
 }
 
 // The file commands reach only what the path policy allows.
@@ -96,6 +102,8 @@ constexpr std::array kCommands{
               auto name = in.optional_text("name");
               auto stage = in.optional_text("stage");
               if (!in) return refused(in);
+              if (auto usable = check_optional_name("案件名称", name); !usable) return reply(std::move(usable));
+              if (auto usable = check_optional_name("案件阶段", stage); !usable) return reply(std::move(usable));
               return reply(update_case_record(c.app, id, name, stage));
             }},
     Command{"delete_local_case",

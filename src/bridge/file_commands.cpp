@@ -2,7 +2,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <limits.h>
 #include <stdio.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -12,6 +11,7 @@
 #include <random>
 #include <vector>
 
+#include "bridge/name_checks.h"
 #include "lib/text/base64.h"
 #include "lib/text/utf8.h"
 
@@ -75,7 +75,6 @@ bool write_all(int fd, const std::vector<std::uint8_t>& bytes, int& err) {
 constexpr std::string_view kTempPrefix = ".vemo-save-";
 constexpr std::string_view kTempSuffix = ".part";
 constexpr std::size_t kTempRandomChars = 6;
-constexpr std::size_t kNameMaxBytes = NAME_MAX;
 
 bool is_temp_name(std::string_view name) {
   return name.size() == kTempPrefix.size() + kTempRandomChars + kTempSuffix.size() && name.starts_with(kTempPrefix) &&
@@ -234,10 +233,10 @@ Result<std::string> save_case_file(const Platform& app, const PathCheck& authori
   struct stat info {};
   if (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return fail("目标目录不存在");
 
-  if (file_name.find('\0') != std::string_view::npos) return fail("文件名非法");
   std::string name(trim_white_space(sanitize_file_name(file_name)));
   if (name.empty() || name == "." || name == "..") return fail("文件名非法");
   if (is_reserved_device_name(split_name(name).first)) name.insert(0, "_");
+  if (auto usable = check_name_text("文件名", name); !usable) return usable.failure();
 
   auto content = decode_base64_strict(content_base64);
   if (!content) return fail("base64 数据非法：" + content.error());

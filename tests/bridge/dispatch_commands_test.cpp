@@ -137,6 +137,75 @@ INSTANTIATE_TEST_SUITE_P(
         DispatchCase{"UpdateStageBeforeId", "update_local_case", R"({"stage":"二审"})", "bad:id", ""}),
     [](const auto& info) { return std::string(info.param.label); });
 
+// update_local_case stores a name or stage only when it can serve as one: no control character, at most
+// 255 bytes. A refused one leaves the stored registration as it was.
+struct UpdateNameCase {
+  const char* label;
+  json args;            // besides the id
+  std::string refusal;  // empty: stored
+};
+
+void PrintTo(const UpdateNameCase& c, std::ostream* os) { *os << c.label; }
+
+class UpdateNames : public ::testing::TestWithParam<UpdateNameCase> {};
+
+TEST_P(UpdateNames, StoresOnlyUsableNames) {
+  const auto& c = GetParam();
+  TempDir tmp;
+  FakePlatform app{tmp.path()};
+  fs::create_directories(tmp / "案件");
+  CaseCandidate registered;
+  registered.id = "reg-1";
+  registered.sourcePath = (tmp / "案件").string();
+  registered.suggestedName = "甲";
+  registered.stage = "一审";
+  registered.selected = true;
+  ASSERT_TRUE(import_case_candidates(app, {registered}).ok());
+
+  json args = c.args;
+  args["id"] = "reg-1";
+  const auto reply = dispatch_command("update_local_case", args, app, RegistrationScope::any_folder());
+  ASSERT_TRUE(reply.has_value());
+  const auto listed = load_local_cases(app);
+  ASSERT_TRUE(listed.ok()) << listed.error();
+  ASSERT_EQ(listed->size(), 1u);
+  if (c.refusal.empty()) {
+    ASSERT_EQ(reply->kind, ReplyKind::ok) << reply->text;
+    EXPECT_EQ(listed->front().name, c.args.value("name", std::string("甲")));
+    EXPECT_EQ(listed->front().stage, c.args.value("stage", std::string("一审")));
+  } else {
+    ASSERT_EQ(reply->kind, ReplyKind::failed) << reply->text;
+    EXPECT_EQ(reply->text, c.refusal);
+    EXPECT_EQ(listed->front().name, "甲");
+    EXPECT_EQ(listed->front().stage, "一审");
+  }
+}
+
+std::string repeated(std::string_view piece, std::size_t times) {
+  std::string out;
+  for (std::size_t i = 0; i < times; ++i) out.append(piece);
+  return out;
+}
+
+constexpr char kNameControl[] = "案件名称不能包含换行等控制字符";
+constexpr char kNameLong[] = "案件名称过长：最多 255 字节（约 85 个汉字）";
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, UpdateNames,
+    ::testing::Values(UpdateNameCase{"Plain", {{"name", "张明诉华远物业"}, {"stage", "二审"}}, ""},
+                      UpdateNameCase{"EmptyName", {{"name", ""}}, ""},
+                      UpdateNameCase{"NoBreakSpaceIsNoControl", {{"name", "张明\u00A0案"}}, ""},
+                      UpdateNameCase{"At255Bytes", {{"name", repeated("甲", 85)}}, ""},
+                      UpdateNameCase{"LineBreak", {{"name", "报\n告"}}, kNameControl},
+                      UpdateNameCase{"Nul", {{"name", std::string("a\0b", 3)}}, kNameControl},
+                      UpdateNameCase{"Escape", {{"name", "a\x1B[2J"}}, kNameControl},
+                      UpdateNameCase{"C1Control", {{"name", "a\u0085b"}}, kNameControl},
+                      UpdateNameCase{"Over255Bytes", {{"name", repeated("甲", 86)}}, kNameLong},
+                      UpdateNameCase{"HundredThousandCharacters", {{"name", repeated("a", 100000)}}, kNameLong},
+                      UpdateNameCase{"StageWithTab", {{"name", "乙"}, {"stage", "一\t审"}}, "案件阶段不能包含换行等控制字符"},
+                      UpdateNameCase{"LongStage", {{"stage", repeated("审", 86)}}, "案件阶段过长：最多 255 字节（约 85 个汉字）"}),
+    [](const auto& info) { return std::string(info.param.label); });
+
 TEST(DispatchRecords, ListAndCreateReplyWithRecords) {
   TempDir tmp;
   FakePlatform app{tmp.path()};

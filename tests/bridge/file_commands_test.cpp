@@ -105,7 +105,8 @@ INSTANTIATE_TEST_SUITE_P(
         SaveNameCase{"archive.tar.gz", {"archive.tar.gz"}, "archive.tar（1）.gz"},
         SaveNameCase{"CON.txt", {"_CON.txt"}, "_CON（1）.txt"},
         SaveNameCase{".bashrc", {".bashrc"}, ".bashrc（1）"},
-        SaveNameCase{"尾点.", {"尾点."}, "尾点（1）."}));
+        SaveNameCase{"尾点.", {"尾点."}, "尾点（1）."},
+        SaveNameCase{"报告.pdf\r\n", {}, "报告.pdf"}));
 
 // A file name takes at most 255 bytes: a suffix shortens the stem, on a character boundary, to fit.
 std::string repeat(std::string_view piece, std::size_t times) {
@@ -236,6 +237,9 @@ TEST_F(FileCommands, TheLastFreeNumberIsUsedAndThenTheNamesRunOut) {
 
 // ---- save_case_file: refusals, in the order of the checks ----
 
+constexpr char kNameControl[] = "文件名不能包含换行等控制字符";
+constexpr char kNameLong[] = "文件名过长：最多 255 字节（约 85 个汉字）";
+
 struct SaveRefusal {
   const char* label;
   const char* target;  // relative to the temporary folder; "" means Downloads
@@ -275,7 +279,13 @@ INSTANTIATE_TEST_SUITE_P(
         SaveRefusal{"Dot", "案件A", ".", "", "文件名非法"},
         SaveRefusal{"DotDot", "案件A", " .. ", "", "文件名非法"},
         SaveRefusal{"Empty", "案件A", "", "", "文件名非法"},
-        SaveRefusal{"NulInName", "案件A", std::string("a\0b.txt", 7), "", "文件名非法"},
+        SaveRefusal{"NulInName", "案件A", std::string("a\0b.txt", 7), "", kNameControl},
+        SaveRefusal{"LineBreakInName", "案件A", "报\n告.txt", "", kNameControl},
+        SaveRefusal{"EscapeInName", "案件A", "a\x1B[2J.txt", "", kNameControl},
+        SaveRefusal{"C1ControlInName", "案件A", "a\u0085b.txt", "", kNameControl},
+        SaveRefusal{"NameOver255Bytes", "案件A", std::string(252, 'a') + ".pdf", "", kNameLong},
+        SaveRefusal{"ChineseNameOver255Bytes", "案件A", repeat("甲", 86), "", kNameLong},
+        SaveRefusal{"BadNameBeforeBadContentToo", "案件A", "a\tb", "!", kNameControl},
         SaveRefusal{"NoPadding", "案件A", "a.txt", "aGk", "base64 数据非法："},
         SaveRefusal{"UnusedBitsSet", "案件A", "a.txt", "aGl=", "base64 数据非法："},
         SaveRefusal{"WhiteSpace", "案件A", "a.txt", "aGVs bG8=", "base64 数据非法："},
@@ -327,8 +337,8 @@ TEST_F(FileCommands, AFailedWriteRemovesTheFileItCreated) {
 }
 
 TEST_F(FileCommands, CreatingInAFolderThatCannotTakeFilesIsAWriteError) {
-  // A name longer than the file system allows fails for another reason than an existing item.
-  auto saved = save_case_file(app, check, case_dir.string(), std::string(300, 'n') + ".txt", "");
+  // No one, root included, creates a file in /proc: a failure for another reason than an existing item.
+  auto saved = save_case_file(app, within("/proc"), "/proc", "a.txt", "");
   ASSERT_FALSE(saved.ok());
   EXPECT_TRUE(saved.error().starts_with("写入文件失败：")) << saved.error();
 }
