@@ -59,6 +59,8 @@ export function RenameWorkspaceDialog({ workspace, workspaces, onClose, onRename
       title="重命名工作区"
       busy={busy}
       canSubmit={!busy && step.kind === 'send'}
+      // Enter still runs: an unchanged title closes, an empty one is refused.
+      canEnter={!busy}
       submitLabel="保存"
       busyLabel="保存中…"
       error={error ?? (step.kind === 'refuse' ? step.message : null)}

@@ -42,6 +42,20 @@ describe('rename', () => {
     expect(update).toHaveBeenCalledTimes(1);
     expect(update).toHaveBeenCalledWith('w1', { title: '张三 · 民间借贷', version: 3 });
   });
+  test('Enter with the title unchanged closes without a request; Enter on an empty title keeps it open', async () => {
+    const update = vi.fn(async () => ({}));
+    const onClose = vi.fn();
+    renderInApp(<RenameWorkspaceDialog workspace={workspace} workspaces={{ update }} onClose={onClose} onRenamed={() => {}} />);
+    const field = screen.getByDisplayValue('张三 · 借款来访');
+    fireEvent.change(field, { target: { value: ' ' } });
+    fireEvent.keyDown(field, { key: 'Enter', keyCode: 13 });
+    expect(await screen.findByText('标题不能为空')).toBeTruthy();
+    expect(onClose).not.toHaveBeenCalled();
+    fireEvent.change(field, { target: { value: ' 张三 · 借款来访 ' } });
+    fireEvent.keyDown(field, { key: 'Enter', keyCode: 13 });
+    expect(onClose).toHaveBeenCalledTimes(1);
+    expect(update).not.toHaveBeenCalled();
+  });
 });
 
 describe('attach', () => {

@@ -1,3 +1,4 @@
+import { useId } from 'react';
 import { Button, makeStyles } from '@fluentui/react-components';
 import { DatePicker as FluentDatePicker, type CalendarStrings, type DatePickerProps as FluentProps } from '@fluentui/react-datepicker-compat';
 import { X } from 'lucide-react';
@@ -46,8 +47,15 @@ const useStyles = makeStyles({
 export function CalendarField({ value, onChange, placeholder, ariaLabel, disabled }: DatePickerProps) {
   const styles = useStyles();
   const day = pickerDay(value);
+  // A surrounding Field would name the input after its own label; the given name wins.
+  const nameId = useId();
   return (
     <span className={styles.field}>
+      {ariaLabel && (
+        <span id={nameId} hidden>
+          {ariaLabel}
+        </span>
+      )}
       <FluentDatePicker
         className={styles.picker}
         value={day}
@@ -60,6 +68,7 @@ export function CalendarField({ value, onChange, placeholder, ariaLabel, disable
         showGoToToday
         placeholder={placeholder ?? DATE_PLACEHOLDER}
         aria-label={ariaLabel}
+        aria-labelledby={ariaLabel ? nameId : undefined}
         disabled={disabled}
       />
       {day && !disabled && (

@@ -9,6 +9,8 @@ export interface FormDialogProps {
   /** A request runs: the dialog cannot be dismissed and the submit button shows `busyLabel`. */
   busy: boolean;
   canSubmit: boolean;
+  /** Whether Enter runs `onSubmit`; by default only when the button may. */
+  canEnter?: boolean;
   submitLabel: string;
   busyLabel: string;
   error: string | null;
@@ -24,6 +26,7 @@ export function FormDialog({
   title,
   busy,
   canSubmit,
+  canEnter = canSubmit,
   submitLabel,
   busyLabel,
   error,
@@ -41,7 +44,7 @@ export function FormDialog({
         if (!data.open && !busy) onClose();
       }}
     >
-      <FormDialogSurface onSubmit={onSubmit} disabled={!canSubmit}>
+      <FormDialogSurface onSubmit={onSubmit} disabled={!canEnter}>
         <DialogBody>
           <DialogTitle>{title}</DialogTitle>
           <DialogContent className={contentClassName}>
