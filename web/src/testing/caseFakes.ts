@@ -109,7 +109,7 @@ export function fakeMaterialDeps() {
     uploadAndRecognize: vi.fn(),
   };
   const targets = { listMatters: vi.fn(empty), listWorkspaces: vi.fn(empty) };
-  const materials = { calls, uploader, targets, warn: vi.fn() };
+  const materials = { calls, uploader, targets, warn: vi.fn(), info: vi.fn() };
   return { materials: materials as unknown as CaseMaterialDeps, calls, uploader, targets, warn: materials.warn };
 }
 

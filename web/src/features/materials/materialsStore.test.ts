@@ -1,9 +1,11 @@
 import { describe, expect, test, vi } from 'vitest';
 import { ApiError, type ApiRecord } from '@vemo/norvane-api';
 import type { CaseFile } from '../../platform/bridgeRecords';
+import type { ContainerRef } from '@vemo/norvane-api';
+import { createFolderMaterials, type FolderMaterialsDeps } from './folderMaterials';
 import { linksKey } from './materialLinks';
 import { POLL_INTERVAL_MS } from './materialPolls';
-import { createMaterialsStore, type MaterialCalls, type MaterialsDeps } from './materialsStore';
+import { createMaterialsStore, type MaterialCalls } from './materialsStore';
 
 const caseFile = (relativePath: string, sizeBytes = '100'): CaseFile => ({
   clientFileId: relativePath,
@@ -25,7 +27,7 @@ function memoryStorage() {
   return { values, read: (key: string) => values.get(key) ?? null, write: (key: string, value: string | null) => void (value === null ? values.delete(key) : values.set(key, value)) };
 }
 
-function setup(options: { records?: ApiRecord[]; sourcePath?: string | null; links?: Record<string, string> } = {}) {
+function setup(options: { records?: ApiRecord[]; sourcePath?: string | null; links?: Record<string, string>; container?: ContainerRef } = {}) {
   let records = options.records ?? [];
   const calls = {
     list: vi.fn(async () => ({ records, total: records.length })),
@@ -36,9 +38,9 @@ function setup(options: { records?: ApiRecord[]; sourcePath?: string | null; lin
     analyze: vi.fn(async () => ({}) as ApiRecord),
     copy: vi.fn(async () => ({}) as ApiRecord),
     move: vi.fn(async () => ({}) as ApiRecord),
-    downloadUrl: vi.fn(async () => ({ url: 'http://127.0.0.1:18081/o/f-1?sig=x' })),
     materialIndex: vi.fn(async () => ({ status: 'ready' }) as ApiRecord),
   } satisfies MaterialCalls;
+  const downloadUrl = vi.fn(async () => ({ url: 'http://127.0.0.1:18081/o/f-1?sig=x' }));
   let uploads = 0;
   const uploader = {
     checkUpload: vi.fn((name: string, size: number) => (name.endsWith('.exe') || !(size > 0) ? '该格式服务端暂不支持识别，或文件超过 20MB' : null)),
@@ -52,19 +54,25 @@ function setup(options: { records?: ApiRecord[]; sourcePath?: string | null; lin
   const errors: string[] = [];
   const storage = memoryStorage();
   if (options.links) storage.write(linksKey('mat-1'), JSON.stringify(options.links));
-  const deps: MaterialsDeps = {
-    calls,
-    uploader,
+  const notify = {
+    success: (text: string) => void notices.push(text),
+    info: (text: string) => void notices.push(`info:${text}`),
+    warn: (text: string) => void notices.push(`warn:${text}`),
+  };
+  const store = createMaterialsStore({ container: options.container ?? { kind: 'matter', id: 'mat-1' }, calls, uploader, notify });
+  const deps: FolderMaterialsDeps = {
     matterId: 'mat-1',
+    downloadUrl,
+    uploader,
     sourcePath: () => (options.sourcePath === undefined ? '/案件/甲' : options.sourcePath),
     refreshFiles: vi.fn(async () => {}),
-    notify: { success: (text) => notices.push(text), warn: (text) => notices.push(`warn:${text}`) },
+    notify,
     reportError: (text) => errors.push(text),
     bridge,
     storage,
   };
-  const store = createMaterialsStore(deps);
-  return { store, calls, uploader, bridge, notices, errors, storage, deps, setRecords: (next: ApiRecord[]) => (records = next) };
+  const folder = createFolderMaterials(store, deps);
+  return { store, folder, calls, uploader, bridge, notices, errors, storage, deps, setRecords: (next: ApiRecord[]) => (records = next) };
 }
 
 describe('status polls', () => {
@@ -137,17 +145,17 @@ describe('reloadMaterials', () => {
 describe('uploading folder files', () => {
   test('one file: read from the folder, uploaded, attached, linked, put first and polled', async () => {
     vi.useFakeTimers();
-    const { store, calls, bridge, uploader, notices, storage } = setup({ records: [record('1', 'completed')] });
+    const { store, folder, calls, bridge, uploader, notices, storage } = setup({ records: [record('1', 'completed')] });
     await store.reloadMaterials();
     const busy: Array<string | null> = [];
     store.state.subscribe((s) => busy.push(s.busyMaterial));
-    await store.uploadLocalFile(caseFile('证据/借条.pdf'));
+    await folder.uploadLocalFile(caseFile('证据/借条.pdf'));
     expect(bridge.readCaseFile).toHaveBeenCalledWith('/案件/甲/证据/借条.pdf');
     expect(uploader.uploadFile.mock.calls[0][1]).toBe('借条.pdf');
     expect(calls.attach).toHaveBeenCalledWith({ containerType: 'matter', containerId: 'mat-1', fileId: 'up-1' });
     expect(store.state.get().materials.map((m) => m.id)).toEqual(['m-up-1', '1']);
     expect(store.state.get().materials[0]).toMatchObject({ filename: '借条.pdf', analysisStatus: 'awaiting_ocr' });
-    expect(store.state.get().materialLinks).toEqual({ '证据/借条.pdf': 'up-1' });
+    expect(folder.state.get().materialLinks).toEqual({ '证据/借条.pdf': 'up-1' });
     expect(JSON.parse(storage.values.get(linksKey('mat-1')) ?? '')).toEqual({ '证据/借条.pdf': 'up-1' });
     expect(notices).toEqual(['已归入案件「借条.pdf」，正在识别']);
     expect(busy).toContain('证据/借条.pdf');
@@ -158,12 +166,12 @@ describe('uploading folder files', () => {
   });
 
   test('a file the case already holds toasts, reloads and stores no link', async () => {
-    const { store, calls, notices } = setup();
+    const { folder, calls, notices } = setup();
     calls.attach.mockRejectedValue(new ApiError({ message: '材料已存在', status: 409, code: 'MATERIAL_ALREADY_ATTACHED' }));
-    await store.uploadLocalFile(caseFile('a.pdf'));
+    await folder.uploadLocalFile(caseFile('a.pdf'));
     expect(notices).toEqual(['已在案件中']);
     expect(calls.list).toHaveBeenCalledTimes(1);
-    expect(store.state.get().materialLinks).toEqual({});
+    expect(folder.state.get().materialLinks).toEqual({});
   });
 
   test.each([
@@ -171,33 +179,33 @@ describe('uploading folder files', () => {
     ['a refused format', '/案件/甲', 'a.exe', '100', '该格式服务端暂不支持识别，或文件超过 20MB'],
     ['an unreadable size', '/案件/甲', 'a.pdf', 'x', '该格式服务端暂不支持识别，或文件超过 20MB'],
   ])('%s fails before the bridge or the cloud', async (_case, sourcePath, name, size, message) => {
-    const { store, bridge, uploader } = setup({ sourcePath });
-    await expect(store.uploadLocalFile(caseFile(name, size))).rejects.toThrow(message);
+    const { store, folder, bridge, uploader } = setup({ sourcePath });
+    await expect(folder.uploadLocalFile(caseFile(name, size))).rejects.toThrow(message);
     expect(bridge.readCaseFile).not.toHaveBeenCalled();
     expect(uploader.uploadFile).not.toHaveBeenCalled();
     expect(store.state.get().busyMaterial).toBeNull();
   });
 
   test('all pending: one after another with progress, each failure reported, the last summary a warning', async () => {
-    const { store, bridge, notices, errors } = setup();
+    const { store, folder, bridge, notices, errors } = setup();
     bridge.readCaseFile.mockImplementation(async (path: string) => {
       if (path.endsWith('b.pdf')) throw '文件不存在或已被移动：/案件/甲/b.pdf';
       return new Blob(['x']);
     });
     const progress: string[] = [];
-    store.state.subscribe((s) => s.bulkUpload && progress.push(`${s.bulkUpload.done}/${s.bulkUpload.total}`));
-    const result = await store.uploadAllLocal([caseFile('a.pdf'), caseFile('b.pdf'), caseFile('c.exe'), caseFile('d.pdf')]);
+    folder.state.subscribe((s) => s.bulkUpload && progress.push(`${s.bulkUpload.done}/${s.bulkUpload.total}`));
+    const result = await folder.uploadAllLocal([caseFile('a.pdf'), caseFile('b.pdf'), caseFile('c.exe'), caseFile('d.pdf')]);
     expect(result).toEqual({ ok: 2, failed: 2 });
     expect([...new Set(progress)]).toEqual(['0/4', '1/4', '2/4', '3/4', '4/4']);
     expect(errors).toEqual(['文件不存在或已被移动：/案件/甲/b.pdf', '该格式服务端暂不支持识别，或文件超过 20MB']);
     expect(notices).toEqual(['warn:已归入 2 份，2 份失败——失败原因见页面顶部']);
-    expect(store.state.get().bulkUpload).toBeNull();
+    expect(folder.state.get().bulkUpload).toBeNull();
     store.dispose();
   });
 
   test('all pending without failure', async () => {
-    const { store, notices } = setup();
-    await store.uploadAllLocal([caseFile('a.pdf'), caseFile('b.pdf')]);
+    const { store, folder, notices } = setup();
+    await folder.uploadAllLocal([caseFile('a.pdf'), caseFile('b.pdf')]);
     expect(notices).toEqual(['已归入 2 份材料，正在识别']);
     store.dispose();
   });
@@ -226,22 +234,22 @@ describe('picked files', () => {
     store.dispose();
   });
 
-  test('an already attached file counts as uploaded and changes nothing', async () => {
+  test('an already attached file says so, counts as uploaded and changes nothing', async () => {
     const { store, calls, notices } = setup();
     calls.attach.mockRejectedValue(new ApiError({ message: '材料已存在', status: 409, code: 'MATERIAL_ALREADY_ATTACHED' }));
     await store.uploadPickedFiles([picked('a.pdf')]);
-    expect(notices).toEqual(['已归入案件，正在识别']);
+    expect(notices).toEqual(['info:「a.pdf」已在案件中', '已归入案件，正在识别']);
     expect(store.state.get().materials).toEqual([]);
   });
 });
 
 describe('download and removal', () => {
   test('the signed address is fetched without a bearer header and saved into the folder, which is listed again', async () => {
-    const { store, bridge, notices, deps } = setup({ records: [record('1', 'completed')] });
+    const { store, folder, bridge, notices, deps } = setup({ records: [record('1', 'completed')] });
     await store.reloadMaterials();
     const fetch = vi.fn(async (_url: RequestInfo | URL, _init?: RequestInit) => new Response('%PDF-1.7', { status: 200 }));
     vi.stubGlobal('fetch', fetch);
-    await store.downloadMaterial(store.state.get().materials[0]);
+    await folder.downloadMaterial(store.state.get().materials[0]);
     expect(fetch.mock.calls[0][0]).toBe('http://127.0.0.1:18081/o/f-1?sig=x');
     expect(new Headers(fetch.mock.calls[0][1]?.headers).has('authorization')).toBe(false);
     expect(bridge.saveCaseFile.mock.calls[0].slice(0, 2)).toEqual(['/案件/甲', '材料1.pdf']);
@@ -251,23 +259,23 @@ describe('download and removal', () => {
   });
 
   test('without a folder it saves to Downloads; a refused address fails with its status', async () => {
-    const { store, bridge, deps } = setup({ records: [record('1', 'completed')], sourcePath: null });
+    const { store, folder, bridge, deps } = setup({ records: [record('1', 'completed')], sourcePath: null });
     await store.reloadMaterials();
     vi.stubGlobal('fetch', vi.fn(async () => new Response('ok')));
-    await store.downloadMaterial(store.state.get().materials[0]);
+    await folder.downloadMaterial(store.state.get().materials[0]);
     expect(bridge.saveCaseFile.mock.calls[0][0]).toBeNull();
     expect(deps.refreshFiles).not.toHaveBeenCalled();
     vi.stubGlobal('fetch', vi.fn(async () => new Response('<Error/>', { status: 403 })));
-    await expect(store.downloadMaterial(store.state.get().materials[0])).rejects.toThrow('下载失败（403）');
+    await expect(folder.downloadMaterial(store.state.get().materials[0])).rejects.toThrow('下载失败（403）');
     expect(store.state.get().busyMaterial).toBeNull();
   });
 
   test('removal drops the row and every link to its file', async () => {
-    const { store, notices } = setup({ records: [record('1', 'completed')], links: { 'a.pdf': 'f-1', 'b.pdf': 'f-1', 'c.pdf': 'f-2' } });
+    const { store, folder, notices } = setup({ records: [record('1', 'completed')], links: { 'a.pdf': 'f-1', 'b.pdf': 'f-1', 'c.pdf': 'f-2' } });
     await store.reloadMaterials();
-    await store.removeMaterial(store.state.get().materials[0]);
+    await folder.removeMaterial(store.state.get().materials[0]);
     expect(store.state.get().materials).toEqual([]);
-    expect(store.state.get().materialLinks).toEqual({ 'c.pdf': 'f-2' });
+    expect(folder.state.get().materialLinks).toEqual({ 'c.pdf': 'f-2' });
     expect(notices).toEqual(['已从案件移除「材料1」']);
   });
 });
@@ -319,5 +327,35 @@ describe('edits', () => {
     expect(calls.copy).toHaveBeenCalledWith('1', { to: { type: 'workspace', id: 'w-1' } });
     calls.move.mockRejectedValue(new Error('x'));
     await expect(store.transferMaterial('1', 'move', { type: 'matter', id: 'mat-2' })).rejects.toThrow('移动失败');
+  });
+});
+
+describe('the container', () => {
+  test.each<[ContainerRef, string, string[]]>([
+    [{ kind: 'matter', id: 'mat-1' }, '案件', ['info:「a.pdf」已在案件中', '已归入案件，正在识别', '已从案件移除「材料1」']],
+    [{ kind: 'workspace', id: 'w-1' }, '工作区', ['info:「a.pdf」已在工作区中', '已归入工作区，正在识别', '已从工作区移除「材料1」']],
+  ])('a %j lists, attaches and speaks of its own %s', async (container, _place, texts) => {
+    const { store, calls, notices } = setup({ records: [record('1', 'completed')], container });
+    const target = { containerType: container.kind, containerId: container.id };
+    await store.reloadMaterials();
+    expect(calls.list).toHaveBeenLastCalledWith({ ...target, current: 1, pageSize: 100 });
+    calls.attach.mockRejectedValueOnce(new ApiError({ message: '材料已存在', status: 409, code: 'MATERIAL_ALREADY_ATTACHED' }));
+    await store.uploadPickedFiles([new File(['x'], 'a.pdf')]);
+    expect(calls.attach).toHaveBeenLastCalledWith({ ...target, fileId: 'up-1' });
+    await store.removeMaterial(store.state.get().materials[0]);
+    expect(notices).toEqual(texts);
+    store.dispose();
+  });
+
+  test('a failed removal keeps the row and says 移除失败 unless the service says why', async () => {
+    const { store, calls } = setup({ records: [record('1', 'completed')], container: { kind: 'workspace', id: 'w-1' } });
+    await store.reloadMaterials();
+    calls.remove.mockRejectedValueOnce(new Error('boom'));
+    await expect(store.removeMaterial(store.state.get().materials[0])).rejects.toThrow('移除失败');
+    calls.remove.mockRejectedValueOnce(new ApiError({ message: '工作区已归入案件，内容只读', status: 409, code: 'WORKSPACE_READ_ONLY' }));
+    await expect(store.removeMaterial(store.state.get().materials[0])).rejects.toThrow('工作区已归入案件，内容只读');
+    expect(store.state.get().materials).toHaveLength(1);
+    expect(store.state.get().busyMaterial).toBeNull();
+    store.dispose();
   });
 });

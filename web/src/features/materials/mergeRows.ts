@@ -27,8 +27,8 @@ export const PLACES: Readonly<Record<Place, { label: string; tone: BadgeVariant 
 };
 
 /**
- * Folder files in their listing's order, those whose material is pinned first, then the materials no folder file
- * is linked to. `now` in Unix seconds.
+ * Folder files in their listing's order, then the materials no folder file is linked to in the service's order,
+ * each group with its pinned materials first. `now` in Unix seconds.
  */
 export function mergeRows(files: readonly CaseFile[], materials: readonly MaterialRow[], links: MaterialLinks, now: number): MergedRow[] {
   const byFileId = new Map<string, MaterialRow>();
@@ -66,6 +66,7 @@ export function mergeRows(files: readonly CaseFile[], materials: readonly Materi
         cloud: material,
       }),
     );
+  cloudRows.sort((a, b) => Number(b.cloud?.pinned === true) - Number(a.cloud?.pinned === true));
   return [...folderRows, ...cloudRows];
 }
 

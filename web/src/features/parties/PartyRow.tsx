@@ -31,9 +31,10 @@ export interface PartyRowProps {
   first: boolean;
   last: boolean;
   busy: boolean;
-  onMove: (direction: -1 | 1) => void;
-  onEdit: () => void;
-  onDelete: () => void;
+  /** Without it the row has no "上移" / "下移"; likewise "编辑" and "删除". */
+  onMove?: (direction: -1 | 1) => void;
+  onEdit?: () => void;
+  onDelete?: () => void;
 }
 
 type SideStyle = 'ours' | 'opposing' | 'third' | 'neutral';
@@ -59,18 +60,26 @@ export function PartyRow({ party, first, last, busy, onMove, onEdit, onDelete }:
         <StatusBadge variant="ghost">{roleLabel(party.role) ?? party.role}</StatusBadge>
       </div>
       <div className={styles.actions}>
-        <Button size="small" appearance="subtle" disabled={busy || first} onClick={() => onMove(-1)}>
-          上移
-        </Button>
-        <Button size="small" appearance="subtle" disabled={busy || last} onClick={() => onMove(1)}>
-          下移
-        </Button>
-        <Button size="small" disabled={busy} onClick={onEdit}>
-          编辑
-        </Button>
-        <Button size="small" disabled={busy} onClick={onDelete}>
-          删除
-        </Button>
+        {onMove && (
+          <>
+            <Button size="small" appearance="subtle" disabled={busy || first} onClick={() => onMove(-1)}>
+              上移
+            </Button>
+            <Button size="small" appearance="subtle" disabled={busy || last} onClick={() => onMove(1)}>
+              下移
+            </Button>
+          </>
+        )}
+        {onEdit && (
+          <Button size="small" disabled={busy} onClick={onEdit}>
+            编辑
+          </Button>
+        )}
+        {onDelete && (
+          <Button size="small" disabled={busy} onClick={onDelete}>
+            删除
+          </Button>
+        )}
       </div>
     </div>
   );

@@ -19,7 +19,7 @@ function fakeParties(initial: ApiRecord[]) {
     extract: vi.fn(async (_ids: string[]) => ({ candidates: [] }) as unknown),
     reorder: vi.fn(async (ids: string[]) => ids.map((id) => listed.find((p) => p.id === id) as ApiRecord)),
   };
-  return { calls, store: createPartiesStore(calls as unknown as PartyCalls) };
+  return { calls, store: createPartiesStore({ kind: 'matter', id: 'm-1' }, calls as unknown as PartyCalls) };
 }
 
 const names = (store: ReturnType<typeof createPartiesStore>) => store.state.get().parties?.map((p) => p.name);

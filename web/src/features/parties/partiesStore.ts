@@ -1,4 +1,4 @@
-import type { CloudApi, NewParty } from '@vemo/norvane-api';
+import type { CloudApi, ContainerRef, NewParty } from '@vemo/norvane-api';
 import { userMessage } from '../../cloud/userMessage';
 import { runRegisterWrite, type WriteStatus } from '../../shared/registerWrite';
 import { createStore } from '../../shared/store';
@@ -22,9 +22,10 @@ export type Extraction = { candidates: PartyCandidate[] } | { error: string };
 
 /**
  * A container's parties. Every write sets the register busy, clears the error, runs, reloads the list and
- * resolves to true; a failure keeps the operation's mapped message and resolves to false.
+ * resolves to true; a failure keeps the operation's mapped message and resolves to false. A case's register
+ * also edits, reorders and extracts; a workspace's only adds and deletes, and is merged into a case on attach.
  */
-export function createPartiesStore(calls: PartyCalls) {
+export function createPartiesStore(container: ContainerRef, calls: PartyCalls) {
   const state = createStore<PartiesState>({ parties: null, loadError: null, busy: false, error: null });
   const patch = (fields: Partial<PartiesState>) => state.set((s) => ({ ...s, ...fields }));
 
@@ -42,6 +43,8 @@ export function createPartiesStore(calls: PartyCalls) {
   return {
     state,
     load,
+    /** Edit, reorder and extraction. */
+    canArrange: container.kind === 'matter',
     clearError: () => patch({ error: null }),
     add: (body: NewParty) => run('新增失败', () => calls.create(body)),
     edit: (party: Party, body: NewParty) =>

@@ -22,10 +22,12 @@ export interface NoteRowProps {
   onTogglePin: () => void;
   onSave: (text: string) => Promise<boolean>;
   onDelete: () => void;
+  /** The note without its buttons. */
+  readOnly?: boolean;
 }
 
 /** One note, or its inline editor. */
-export function NoteRow({ note, busy, onTogglePin, onSave, onDelete }: NoteRowProps) {
+export function NoteRow({ note, busy, onTogglePin, onSave, onDelete, readOnly = false }: NoteRowProps) {
   const styles = useStyles();
   const [editing, setEditing] = useState<string | null>(null);
 
@@ -65,17 +67,19 @@ export function NoteRow({ note, busy, onTogglePin, onSave, onDelete }: NoteRowPr
           {note.sourceRef && ` · 来自${sourceLabel(note.sourceRef.kind)}`}
         </Text>
       </div>
-      <div className={styles.actions}>
-        <Button size="small" appearance="subtle" disabled={busy} onClick={onTogglePin}>
-          {note.pinned ? '取消置顶' : '置顶'}
-        </Button>
-        <Button size="small" appearance="subtle" disabled={busy} onClick={() => setEditing(note.text)}>
-          编辑
-        </Button>
-        <Button size="small" appearance="subtle" disabled={busy} onClick={onDelete}>
-          删除
-        </Button>
-      </div>
+      {!readOnly && (
+        <div className={styles.actions}>
+          <Button size="small" appearance="subtle" disabled={busy} onClick={onTogglePin}>
+            {note.pinned ? '取消置顶' : '置顶'}
+          </Button>
+          <Button size="small" appearance="subtle" disabled={busy} onClick={() => setEditing(note.text)}>
+            编辑
+          </Button>
+          <Button size="small" appearance="subtle" disabled={busy} onClick={onDelete}>
+            删除
+          </Button>
+        </div>
+      )}
     </div>
   );
 }

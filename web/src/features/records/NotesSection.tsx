@@ -18,8 +18,16 @@ const useStyles = makeStyles({
   failure: { color: tokens.colorPaletteRedForeground1, padding: `${tokens.spacingVerticalM} ${tokens.spacingHorizontalM}` },
 });
 
-/** The composer and the notes below it, pinned first. `dictate` offers "语音输入便签". */
-export function NotesSection({ store, dictate }: { store: NotesStore; dictate?: DictationHook }) {
+export interface NotesSectionProps {
+  store: NotesStore;
+  /** Offers "语音输入便签". */
+  dictate?: DictationHook;
+  /** The notes without the composer or their buttons. */
+  readOnly?: boolean;
+}
+
+/** The composer and the notes below it, pinned first. */
+export function NotesSection({ store, dictate, readOnly = false }: NotesSectionProps) {
   const styles = useStyles();
   const { notes, loadError, busy, error } = useStore(store.state, (s) => s);
   const [draft, setDraft] = useState('');
@@ -43,28 +51,30 @@ export function NotesSection({ store, dictate }: { store: NotesStore; dictate?: 
         onTogglePin={() => void store.togglePin(note)}
         onSave={(text) => store.edit(note, text)}
         onDelete={() => void store.remove(note)}
+        readOnly={readOnly}
       />
     ));
   }
 
   return (
     <>
-      <DialogForm className={styles.composer} disabled={!canAdd} onSubmit={() => void add()}>
-        <Textarea
-          aria-label="新便签"
-          rows={2}
-          resize="vertical"
-          value={draft}
-          placeholder="记一条本案的想法、待核实的点或电话沟通要点…"
-          onChange={(_e, data) => setDraft(data.value)}
-        />
-        {dictation.phase === 'idle' ? (
-          <div className={styles.composerLine}>
-            <Text className={styles.hint}>便签只在本所可见，不进入文书</Text>
-            {dictate && (
-              <Tooltip content="语音输入：说完点结束，文字接到草稿末尾" relationship="description">
-                <Button size="small" appearance="subtle" icon={<Mic size={14} />} aria-label="语音输入便签" onClick={dictation.start} />
-              </Tooltip>
+      {!readOnly && (
+        <DialogForm className={styles.composer} disabled={!canAdd} onSubmit={() => void add()}>
+          <Textarea
+            aria-label="新便签"
+            rows={2}
+            resize="vertical"
+            value={draft}
+            placeholder="记一条本案的想法、待核实的点或电话沟通要点…"
+            onChange={(_e, data) => setDraft(data.value)}
+          />
+          {dictation.phase === 'idle' ? (
+            <div className={styles.composerLine}>
+              <Text className={styles.hint}>便签只在本所可见，不进入文书</Text>
+              {dictate && (
+                <Tooltip content="语音输入：说完点结束，文字接到草稿末尾" relationship="description">
+                  <Button size="small" appearance="subtle" icon={<Mic size={14} />} aria-label="语音输入便签" onClick={dictation.start} />
+                </Tooltip>
             )}
             <Text className={styles.keys} aria-hidden>
               ⌘ ⏎
@@ -75,6 +85,7 @@ export function NotesSection({ store, dictate }: { store: NotesStore; dictate?: 
           <SpeechBar dictation={dictation} />
         )}
       </DialogForm>
+      )}
       <ErrorBar message={error} onDismiss={store.clearError} />
       {list}
     </>

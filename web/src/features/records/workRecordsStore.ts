@@ -14,14 +14,23 @@ export interface WorkRecordsState extends WriteStatus {
   loadError: string | null;
 }
 
-/** A container's work records and their summary, read together; every write reloads both. */
+/**
+ * A container's work records, with their summary for a case, read together; every write reloads both. A
+ * workspace's register has no summary and takes no edits: records there are only added and deleted.
+ */
 export function createWorkRecordsStore(container: ContainerRef, calls: WorkRecordCalls) {
+  const isCase = container.kind === 'matter';
   const state = createStore<WorkRecordsState>({ records: null, summary: null, loadError: null, busy: false, error: null });
 
   async function load(): Promise<void> {
     try {
-      const [records, summary] = await Promise.all([readRegister(container, calls.list), calls.summary()]);
-      state.set((s) => ({ ...s, records: byOccurredDescending(records.map(workRecordOf)), summary: summaryOf(summary), loadError: null }));
+      const [records, summary] = await Promise.all([readRegister(container, calls.list), isCase ? calls.summary() : null]);
+      state.set((s) => ({
+        ...s,
+        records: byOccurredDescending(records.map(workRecordOf)),
+        summary: summary === null ? null : summaryOf(summary),
+        loadError: null,
+      }));
     } catch (failure) {
       state.set((s) => ({ ...s, loadError: userMessage(failure, '工作记录加载失败') }));
     }
@@ -32,6 +41,7 @@ export function createWorkRecordsStore(container: ContainerRef, calls: WorkRecor
   return {
     state,
     load,
+    canEdit: isCase,
     clearError: () => state.set((s) => ({ ...s, error: null })),
     add: (body: ApiRecord) => run('新增失败', () => calls.create(body)),
     /** The body replaces the record: what it leaves out is gone. */

@@ -13,7 +13,7 @@ import { FormDialog } from '../../shared/controls/FormDialog';
 import { OptionSelect } from '../../shared/controls/OptionSelect';
 import { OTHER_MEASURE, PRESERVATION_MEASURES, type PreservationMeasure } from '../../shared/preservation';
 import type { Task } from '../../shared/tasks';
-import type { RenewalProgress } from './caseTaskOperations';
+import type { RenewalProgress } from './tasksStore';
 import { isPreservationFormValid, newPreservationForm, preservationBody, renewalForm, type PreservationForm } from './preservationForm';
 import type { TaskBody } from './taskForm';
 

@@ -21,19 +21,3 @@ export function attachedMessage(title: string, moved: AttachMoved | undefined): 
   const n = (value: number | undefined) => (typeof value === 'number' ? value : 0);
   return `已归入「${title}」：当事人 ${n(moved?.parties)}、材料 ${n(moved?.materials)}、文书 ${n(moved?.documents)}、任务 ${n(moved?.tasks)}`;
 }
-
-export type RecordKind = 'work_log' | 'fee' | 'expense';
-
-/** The body of a new work record: minutes for a work log, an amount otherwise; an empty or odd number is 0. */
-export function workRecordBody(kind: RecordKind, occurredAt: string, description: string, number: string) {
-  const value = number.trim() === '' ? Number.NaN : Number(number);
-  const known = Number.isFinite(value) ? value : 0;
-  const base = { kind, occurredAt, description: description.trim() };
-  return kind === 'work_log' ? { ...base, minutes: Math.round(known) } : { ...base, amount: known };
-}
-
-/** A task with a date is a deadline; without one it is a checklist item. */
-export function workspaceTaskBody(title: string, dueAt: string) {
-  const text = title.trim();
-  return dueAt ? { kind: 'deadline', title: text, dueAt } : { kind: 'checklist', title: text };
-}

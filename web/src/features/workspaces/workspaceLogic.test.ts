@@ -1,7 +1,7 @@
 import { describe, expect, test } from 'vitest';
 import { checklistOf, itemDetail, matchMessage } from './diligence';
 import { consultationStateOf, lawsLine } from './consultation';
-import { attachedMessage, renameStep, workRecordBody, workspaceTaskBody } from './workspaceForms';
+import { attachedMessage, renameStep } from './workspaceForms';
 import { byNewestUpdate, filtered, groupsByKind, isReadOnly, tabsOf, workspaceOf } from './workspaceModel';
 
 const ws = (id: string, kind: string, status: string, updatedAt: string) => workspaceOf({ id, title: id, kind, status, updatedAt, version: 1 });
@@ -55,27 +55,6 @@ describe('workspace forms', () => {
     ['张三 · 借款', '李四 · 借款', { kind: 'send', title: '李四 · 借款' }],
   ])('renaming %s to %j', (current, typed, step) => {
     expect(renameStep(current, typed)).toEqual(step);
-  });
-
-  test.each([
-    ['work_log', '45.6', { minutes: 46 }],
-    ['work_log', '', { minutes: 0 }],
-    ['work_log', 'abc', { minutes: 0 }],
-    ['fee', '', { amount: 0 }],
-    ['fee', '5000.5', { amount: 5000.5 }],
-    ['expense', 'x', { amount: 0 }],
-  ] as const)('a %s record with number %j', (kind, number, value) => {
-    expect(workRecordBody(kind, '2026-03-05', ' 调取证据 ', number)).toEqual({
-      kind,
-      occurredAt: '2026-03-05',
-      description: '调取证据',
-      ...value,
-    });
-  });
-
-  test('a task with a date is a deadline, without one a checklist item', () => {
-    expect(workspaceTaskBody(' 补交材料 ', '2026-03-09')).toEqual({ kind: 'deadline', title: '补交材料', dueAt: '2026-03-09' });
-    expect(workspaceTaskBody('补交材料', '')).toEqual({ kind: 'checklist', title: '补交材料' });
   });
 
   test('the attach message counts what moved, missing counts as 0', () => {

@@ -69,14 +69,6 @@ const TABS_BY_KIND: Readonly<Record<string, readonly WorkspaceTab[]>> = {
 };
 const GENERAL_TABS: readonly WorkspaceTab[] = ['docs', 'parties', 'materials', 'notes', 'records', 'tasks'];
 
-/** A workspace party's side; a workspace names the third side 第三人. */
-export const WORKSPACE_SIDES = [
-  { value: 'ours', label: '我方' },
-  { value: 'opposing', label: '对方' },
-  { value: 'third', label: '第三人' },
-  { value: 'neutral', label: '中立' },
-] as const;
-
 export function tabsOf(kind: string): readonly WorkspaceTab[] {
   return TABS_BY_KIND[kind] ?? GENERAL_TABS;
 }

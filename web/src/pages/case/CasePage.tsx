@@ -2,6 +2,7 @@ import { useCallback, useEffect, useMemo, useState } from 'react';
 import { Tab, TabList, makeStyles, tokens } from '@fluentui/react-components';
 import type { CloudApi } from '@vemo/norvane-api';
 import type { DossierCalls } from '../../features/export/dossierDeps';
+import { quickReviewAction } from '../../features/documents/contract/quickReviewAction';
 import { useSessionServices } from '../../features/session/sessionServices';
 import type { MaterialRow } from '../../features/materials/materialRows';
 import { ExplanationDialog } from '../../features/timeline/ExplanationDialog';
@@ -26,7 +27,6 @@ import { NARROW_WINDOW } from './caseLayout';
 import { initialTab, TAB_LABELS, tabId } from './caseTabs';
 import { ProgressPanel } from './ProgressPanel';
 import { ExecutionTab } from './tabs/ExecutionTab';
-import { quickReviewAction } from './quickReviewAction';
 import { DocsTab } from './tabs/DocsTab';
 import { IntakeTab } from './tabs/IntakeTab';
 import { OverviewTab } from './tabs/OverviewTab';
@@ -52,6 +52,8 @@ const useStyles = makeStyles({
   count: { marginLeft: tokens.spacingHorizontalXS, color: tokens.colorNeutralForeground3, fontWeight: tokens.fontWeightRegular },
   panel: { minWidth: 0 },
 });
+
+const CASE_PANEL_ID = 'case-tab-panel';
 
 const caseFolders = { listCaseFiles, linkCaseFolder, deleteLocalCase, openCasePath, readCaseFile, saveCaseFile };
 
@@ -113,6 +115,7 @@ function OpenCasePage({ frame, open }: { frame: FrameController; open: OpenCase 
         uploader: createUploader(api.main.files),
         targets: { listMatters: api.main.listMatters, listWorkspaces: api.main.workspaces.list },
         warn: toast.warn,
+        info: toast.info,
       },
     }),
   );
@@ -167,13 +170,13 @@ function OpenCasePage({ frame, open }: { frame: FrameController; open: OpenCase 
               aria-label="案件标签页"
             >
               {CASE_TABS.map((key) => (
-                <Tab key={key} id={tabId(key)} value={key}>
+                <Tab key={key} id={tabId(key)} value={key} aria-controls={key === tab ? CASE_PANEL_ID : undefined}>
                   {TAB_LABELS[key]}
                   {counts[key] !== undefined && <span className={styles.count}>{counts[key]}</span>}
                 </Tab>
               ))}
             </TabList>
-            <div role="tabpanel" aria-labelledby={tabId(tab)} className={styles.panel}>
+            <div id={CASE_PANEL_ID} role="tabpanel" aria-labelledby={tabId(tab)} className={styles.panel}>
               <TabPanel
                 tab={tab}
                 onOpenTab={setTab}

@@ -2,6 +2,7 @@ import type { CloudApi, MatterChanges } from '@vemo/norvane-api';
 import { userMessage } from '../../cloud/userMessage';
 import { ROLE_LABELS, type CaseItem } from '../../features/cases/caseListSnapshot';
 import type { MaterialRow } from '../../features/materials/materialRows';
+import { createFolderMaterials } from '../../features/materials/folderMaterials';
 import { createMaterialsStore, type MaterialCalls } from '../../features/materials/materialsStore';
 import { loadTransferTargets, type TargetCalls } from '../../features/materials/transferTargets';
 import type { CaseFile } from '../../platform/bridgeRecords';
@@ -58,12 +59,13 @@ export interface CaseFrameCallbacks {
   snapshotChanged(): void;
 }
 
-/** The case's cloud materials: their calls, the uploader, where a material may go, and the warning toast. */
+/** The case's cloud materials: their calls, the uploader, where a material may go, and the other toasts. */
 export interface CaseMaterialDeps {
-  calls: MaterialCalls;
+  calls: MaterialCalls & { downloadUrl: CloudApi['main']['files']['downloadUrl'] };
   uploader: Uploader;
   targets: TargetCalls;
   warn: (text: string) => void;
+  info: (text: string) => void;
 }
 
 export interface CaseControllerDeps {
@@ -133,14 +135,21 @@ export function createCaseController(deps: CaseControllerDeps) {
     }
   }
 
+  const notices = { success: notify, warn: deps.materials.warn, info: deps.materials.info };
   const materials = createMaterialsStore({
+    container: { kind: 'matter', id: matterId },
     calls: deps.materials.calls,
     uploader: deps.materials.uploader,
-    bridge,
+    notify: notices,
+  });
+  const folder = createFolderMaterials(materials, {
     matterId,
+    downloadUrl: deps.materials.calls.downloadUrl,
+    uploader: deps.materials.uploader,
+    bridge,
     sourcePath,
     refreshFiles,
-    notify: { success: notify, warn: deps.materials.warn },
+    notify: notices,
     // One failed file of a run over several: the run goes on, the error line keeps the last.
     reportError: (text) => merge({ actionError: text }),
   });
@@ -185,14 +194,15 @@ export function createCaseController(deps: CaseControllerDeps) {
     follow,
 
     materials,
+    folder,
     reloadMaterials: materials.reloadMaterials,
     checkUpload: deps.materials.uploader.checkUpload,
     loadTransferTargets: () => loadTransferTargets(deps.materials.targets, matterId),
-    uploadLocalFile: guarded((file: CaseFile) => materials.uploadLocalFile(file)),
-    uploadAllLocal: guarded((files: readonly CaseFile[]) => materials.uploadAllLocal(files)),
+    uploadLocalFile: guarded((file: CaseFile) => folder.uploadLocalFile(file)),
+    uploadAllLocal: guarded((files: readonly CaseFile[]) => folder.uploadAllLocal(files)),
     uploadPickedFiles: guarded((files: readonly File[]) => materials.uploadPickedFiles(files)),
-    downloadMaterial: guarded((material: MaterialRow) => materials.downloadMaterial(material)),
-    removeMaterial: guarded((material: MaterialRow) => materials.removeMaterial(material)),
+    downloadMaterial: guarded((material: MaterialRow) => folder.downloadMaterial(material)),
+    removeMaterial: guarded((material: MaterialRow) => folder.removeMaterial(material)),
     reanalyse: guarded((material: MaterialRow) => materials.reanalyse(material)),
     togglePin: guarded((material: MaterialRow) => materials.togglePin(material)),
 

@@ -56,7 +56,7 @@ describe('the materials of the open case', () => {
     expect(bridge.readCaseFile.mock.calls.map(([path]) => path)).toEqual(['/案件/甲/a.pdf', '/案件/甲/b.pdf']);
     expect(controller.state.get().actionError).toBe('该格式服务端暂不支持识别，或文件超过 20MB');
     expect(warn).toHaveBeenCalledWith('已归入 1 份，2 份失败——失败原因见页面顶部');
-    expect(controller.materials.state.get().materialLinks).toEqual({ 'a.pdf': 'file-a.pdf' });
+    expect(controller.folder.state.get().materialLinks).toEqual({ 'a.pdf': 'file-a.pdf' });
     controller.dispose();
   });
 });

@@ -13,7 +13,7 @@ export interface MaterialRows {
 export function useMaterialRows(controller: CaseController): MaterialRows {
   const diskFiles = useStore(controller.state, (s) => s.diskFiles);
   const materials = useStore(controller.materials.state, (s) => s.materials);
-  const links = useStore(controller.materials.state, (s) => s.materialLinks);
+  const links = useStore(controller.folder.state, (s) => s.materialLinks);
   return useMemo(
     () => ({
       rows: mergeRows(diskFiles, materials, links, Math.floor(Date.now() / 1000)),

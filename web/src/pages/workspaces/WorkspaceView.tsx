@@ -1,4 +1,4 @@
-import { useCallback, useEffect, useMemo, useState } from 'react';
+import { useCallback, useEffect, useState } from 'react';
 import { Button, Menu, MenuItem, MenuList, MenuPopover, MenuTrigger, Tab, TabList, Text, makeStyles, tokens } from '@fluentui/react-components';
 import { ArrowLeft, FolderInput, FolderOpen, MoreHorizontal } from 'lucide-react';
 import type { AttachResult, CloudApi } from '@vemo/norvane-api';
@@ -21,7 +21,6 @@ import { ConfirmDialog } from '../../shared/controls/ConfirmDialog';
 import { ErrorBar } from '../../shared/controls/ErrorBar';
 import { StatusBadge } from '../../shared/controls/StatusBadge';
 import { dateTimeLabel } from '../../shared/dates';
-import type { Task } from '../../shared/tasks';
 import { toast } from '../../shared/toast';
 import { AttachDialog, type AttachCase } from './AttachDialog';
 import { RenameWorkspaceDialog } from './RenameWorkspaceDialog';
@@ -32,6 +31,9 @@ import { NotesTab } from './tabs/NotesTab';
 import { PartiesTab } from './tabs/PartiesTab';
 import { RecordsTab } from './tabs/RecordsTab';
 import { TasksTab } from './tabs/TasksTab';
+
+const WORKSPACE_PANEL_ID = 'workspace-tab-panel';
+const workspaceTabId = (tab: WorkspaceTab) => `workspace-tab-${tab}`;
 
 const useStyles = makeStyles({
   page: { display: 'flex', flexDirection: 'column', gap: tokens.spacingVerticalM, padding: '16px 28px 28px', minWidth: 0 },
@@ -106,17 +108,6 @@ export function WorkspaceView(props: WorkspaceViewProps) {
       toast.error(userMessage(failure, '刷新工作区失败'));
     }
   }, [main, workspaceId, onListChanged]);
-
-  const containerCalls = useMemo(() => main.container({ kind: 'workspace', id: workspaceId }), [main, workspaceId]);
-  const taskCalls = useMemo(
-    () => ({
-      list: async () => (await main.listWorkspaceTasks(workspaceId)) as Task[],
-      create: containerCalls.tasks.create,
-      update: containerCalls.tasks.update,
-      remove: containerCalls.tasks.remove,
-    }),
-    [main, workspaceId, containerCalls],
-  );
 
   const archive = async (target: Workspace) => {
     try {
@@ -207,17 +198,22 @@ export function WorkspaceView(props: WorkspaceViewProps) {
           {notice}
         </Text>
       )}
-      <TabList className={styles.tabs} selectedValue={current} onTabSelect={(_e, data) => {
+      <TabList
+        className={styles.tabs}
+        selectedValue={current}
+        onTabSelect={(_e, data) => {
           setTab(data.value as WorkspaceTab);
           setDocumentToShow(null);
-        }}>
+        }}
+        aria-label="工作区标签页"
+      >
         {tabs.map((key) => (
-          <Tab key={key} value={key}>
+          <Tab key={key} id={workspaceTabId(key)} value={key} aria-controls={key === current ? WORKSPACE_PANEL_ID : undefined}>
             {TAB_LABELS[key]}
           </Tab>
         ))}
       </TabList>
-      <div key={current}>
+      <div key={current} id={WORKSPACE_PANEL_ID} role="tabpanel" aria-labelledby={workspaceTabId(current)}>
         {current === 'consultation' && (
           <ConsultationTab workspaceId={workspace.id} readOnly={readOnly} calls={main.workspaces.consultation} onFinished={() => void refresh()} />
         )}
@@ -237,11 +233,11 @@ export function WorkspaceView(props: WorkspaceViewProps) {
             onOpenWorkspace={(target) => onOpenWorkspace(target.id)}
           />
         )}
-        {current === 'parties' && <PartiesTab calls={containerCalls.parties} readOnly={readOnly} />}
+        {current === 'parties' && <PartiesTab main={main} workspaceId={workspace.id} readOnly={readOnly} />}
         {current === 'materials' && <MaterialsTab api={api} workspaceId={workspace.id} readOnly={readOnly} onOpenWorkspace={onOpenWorkspace} />}
-        {current === 'notes' && <NotesTab workspaceId={workspace.id} calls={containerCalls.notes} readOnly={readOnly} />}
-        {current === 'records' && <RecordsTab workspaceId={workspace.id} calls={containerCalls.records} readOnly={readOnly} />}
-        {current === 'tasks' && <TasksTab calls={taskCalls} readOnly={readOnly} />}
+        {current === 'notes' && <NotesTab main={main} workspaceId={workspace.id} readOnly={readOnly} />}
+        {current === 'records' && <RecordsTab main={main} workspaceId={workspace.id} readOnly={readOnly} />}
+        {current === 'tasks' && <TasksTab main={main} workspaceId={workspace.id} readOnly={readOnly} />}
       </div>
       <RenameWorkspaceDialog workspace={renaming} workspaces={main.workspaces} onClose={() => setRenaming(null)} onRenamed={() => void refresh()} />
       <AttachDialog

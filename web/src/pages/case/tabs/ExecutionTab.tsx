@@ -18,7 +18,7 @@ import { createExecutionStore, type ExecutionCalls } from '../../../features/exe
 import { StatusBadge } from '../../../shared/controls/StatusBadge';
 import { dayLabel } from '../../../shared/dates';
 import { useStore } from '../../../shared/store';
-import { TabSection } from './TabSection';
+import { TabSection } from '../../../shared/controls/TabSection';
 
 const useStyles = makeStyles({
   tab: { display: 'flex', flexDirection: 'column', gap: tokens.spacingVerticalXL, minWidth: 0 },

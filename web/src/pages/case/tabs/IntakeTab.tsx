@@ -19,7 +19,7 @@ import { noDictation, type DictationHook } from '../../../shared/voice/dictation
 import { SpeechBar } from '../../../shared/voice/SpeechBar';
 import { createUploader } from '../../../shared/upload/uploads';
 import type { CaseController } from '../caseController';
-import { TabSection } from './TabSection';
+import { TabSection } from '../../../shared/controls/TabSection';
 
 const useStyles = makeStyles({
   tab: { display: 'flex', flexDirection: 'column', gap: tokens.spacingVerticalL, minWidth: 0 },

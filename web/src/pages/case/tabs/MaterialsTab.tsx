@@ -9,19 +9,19 @@ import { caseTypeLabel } from '../../../features/export/dossierInput';
 import type { DossierCase } from '../../../features/export/dossierRun';
 import { MaterialEditDialog, type MaterialEdit } from '../../../features/materials/MaterialEditDialog';
 import type { MaterialRow } from '../../../features/materials/materialRows';
+import { MaterialRowItem, ROW_HEIGHT, type RowActions } from '../../../features/materials/MaterialRowItem';
 import { MaterialTransferDialog, type MaterialTransfer } from '../../../features/materials/MaterialTransferDialog';
 import { RemoveMaterialDialog } from '../../../features/materials/RemoveMaterialDialog';
 import { openCasePath } from '../../../platform/caseBridge';
 import { isDesktopShell } from '../../../platform/shell';
 import { ErrorBar } from '../../../shared/controls/ErrorBar';
 import { tabStyle } from '../../../shared/controls/tabStyles';
+import { WindowedRows } from '../../../shared/controls/WindowedRows';
 import { useStore } from '../../../shared/store';
 import type { CaseBundle } from '../caseBundle';
 import type { CaseController } from '../caseController';
 import type { MaterialRows } from '../useMaterialRows';
-import { LoadFailure } from './LoadFailure';
-import { MaterialRowItem, ROW_HEIGHT, type RowActions } from './MaterialRowItem';
-import { WindowedRows } from './WindowedRows';
+import { LoadFailure } from '../../../shared/controls/LoadFailure';
 
 export const PICKER_ACCEPT = '.pdf,.jpg,.jpeg,.png,application/pdf,image/jpeg,image/png';
 const UPLOAD_ALL_HINT = '把案卷文件夹里还没上云的文件全部归入案件';
@@ -74,7 +74,8 @@ export function MaterialsTab({ controller, materialRows, dossierCalls, onReview 
   const { rows, pendingLocalFiles } = materialRows;
   const filesError = useStore(controller.state, (s) => s.filesError);
   const hasFolder = useStore(controller.state, (s) => Boolean(s.item.sourcePath));
-  const { materials, materialsError, busyMaterial, bulkUpload, indexStatuses } = useStore(controller.materials.state, (s) => s);
+  const { materials, materialsError, busyMaterial, indexStatuses } = useStore(controller.materials.state, (s) => s);
+  const bulkUpload = useStore(controller.folder.state, (s) => s.bulkUpload);
   const matterId = useStore(controller.state, (s) => s.item.matterId);
   const bundle = useStore(controller.state, (s) => s.bundle);
   const item = useStore(controller.state, (s) => s.item);
@@ -112,6 +113,7 @@ export function MaterialsTab({ controller, materialRows, dossierCalls, onReview 
         <MaterialRowItem
           key={row.key}
           row={row}
+          container="matter"
           busy={busy}
           locked={locked}
           browserMode={browserMode}

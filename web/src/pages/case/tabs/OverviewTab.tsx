@@ -14,9 +14,9 @@ import type { CaseTab } from '../../../frame/navigation';
 import type { CaseController } from '../caseController';
 import type { CaseDerived } from '../caseDerived';
 import type { MaterialRows } from '../useMaterialRows';
-import { LoadFailure } from './LoadFailure';
+import { LoadFailure } from '../../../shared/controls/LoadFailure';
 import { OverviewCard } from './OverviewCard';
-import { TabSection } from './TabSection';
+import { TabSection } from '../../../shared/controls/TabSection';
 
 const useStyles = makeStyles({
   tab: { display: 'flex', flexDirection: 'column', gap: tokens.spacingVerticalL, minWidth: 0 },
@@ -102,7 +102,8 @@ export function OverviewTab({ controller, derived, materialRows, main, onExplain
   const caseTitle = useStore(controller.state, (s) => s.item.name);
   const bundle = useStore(controller.state, (s) => s.bundle);
   const materials = useStore(controller.materials.state, (s) => s.materials);
-  const busyMaterial = useStore(controller.materials.state, (s) => s.busyMaterial !== null || s.bulkUpload !== null);
+  const busyMaterial = useStore(controller.materials.state, (s) => s.busyMaterial !== null);
+  const bulkRunning = useStore(controller.folder.state, (s) => s.bulkUpload !== null);
   const pending = materialRows.pendingLocalFiles;
   const pendingRef = useRef(pending);
   pendingRef.current = pending;
@@ -114,9 +115,9 @@ export function OverviewTab({ controller, derived, materialRows, main, onExplain
       scan: {
         pendingCount: () => pendingRef.current.length,
         uploadAll: async (progress) => {
-          const unsubscribe = controller.materials.state.subscribe((s) => s.bulkUpload && progress(s.bulkUpload.done));
+          const unsubscribe = controller.folder.state.subscribe((s) => s.bulkUpload && progress(s.bulkUpload.done));
           try {
-            return (await controller.materials.uploadAllLocal(pendingRef.current)).ok;
+            return (await controller.folder.uploadAllLocal(pendingRef.current)).ok;
           } finally {
             unsubscribe();
           }
@@ -163,7 +164,7 @@ export function OverviewTab({ controller, derived, materialRows, main, onExplain
         pendingCount={pending.length}
         materialCount={materials.length}
         analysingCount={materials.length - analysed}
-        materialBusy={busyMaterial}
+        materialBusy={busyMaterial || bulkRunning}
         onOpenMaterials={() => onOpenTab('files')}
       />
       {(conclusions.length > 0 || conclusionsError) && (

@@ -2,7 +2,7 @@ import { useState } from 'react';
 import { Button, Spinner, Text, makeStyles, tokens } from '@fluentui/react-components';
 import { Plus, ShieldAlert } from 'lucide-react';
 import { useSessionServices } from '../../../features/session/sessionServices';
-import { createCaseTaskOperations } from '../../../features/tasks/caseTaskOperations';
+import { createTasksStore } from '../../../features/tasks/tasksStore';
 import { PreservationDialog } from '../../../features/tasks/PreservationDialog';
 import { TaskDialog } from '../../../features/tasks/TaskDialog';
 import { TaskRow, type TaskRowHandlers } from '../../../features/tasks/TaskRow';
@@ -13,8 +13,8 @@ import { useStore } from '../../../shared/store';
 import { nextReminderAt, type Task } from '../../../shared/tasks';
 import type { CaseController } from '../caseController';
 import type { CaseDerived } from '../caseDerived';
-import { LoadFailure } from './LoadFailure';
-import { TabSection } from './TabSection';
+import { LoadFailure } from '../../../shared/controls/LoadFailure';
+import { TabSection } from '../../../shared/controls/TabSection';
 
 const useStyles = makeStyles({
   tab: { display: 'flex', flexDirection: 'column', gap: tokens.spacingVerticalL, minWidth: 0 },
@@ -38,15 +38,19 @@ export function TasksTab({ controller, derived, onExplain }: TasksTabProps) {
   const cloudError = useStore(controller.state, (s) => s.cloudError);
   const busyTaskId = useStore(controller.state, (s) => s.busyTaskId);
   const bundle = useStore(controller.state, (s) => s.bundle);
-  const [operations] = useState(() =>
-    createCaseTaskOperations({
-      matterId: controller.matterId,
-      tasks: api.main.container({ kind: 'matter', id: controller.matterId }).tasks,
-      patchTask: api.main.patchTask,
-      reload: controller.reload,
-      notifySnapshotChanged: controller.notifySnapshotChanged,
-    }),
-  );
+  const [operations] = useState(() => {
+    const container = { kind: 'matter', id: controller.matterId } as const;
+    return createTasksStore({
+      container,
+      calls: api.main.container(container).tasks,
+      setStatus: (taskId, status) => api.main.patchTask(controller.matterId, taskId, status),
+      // The case's tasks come with the case.
+      afterWrite: async () => {
+        await controller.reload();
+        controller.notifySnapshotChanged();
+      },
+    });
+  });
   const error = useStore(operations.error, (s) => s);
   const [dialog, setDialog] = useState<OpenDialog>(null);
 

@@ -12,7 +12,7 @@ import type { MatterEvent } from '../../../shared/events/matterEvent';
 import { useStore } from '../../../shared/store';
 import { BUNDLE_FAILED, type CaseController } from '../caseController';
 import type { CaseDerived } from '../caseDerived';
-import { LoadFailure } from './LoadFailure';
+import { LoadFailure } from '../../../shared/controls/LoadFailure';
 
 const useStyles = makeStyles({
   tab: tabStyle,

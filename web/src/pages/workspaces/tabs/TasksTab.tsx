@@ -1,109 +1,95 @@
-import { useCallback, useState } from 'react';
-import { Button, Checkbox, Field, Input, Text, mergeClasses } from '@fluentui/react-components';
-import { Trash2 } from 'lucide-react';
+import { useEffect, useState } from 'react';
+import { Button, Spinner, Text, makeStyles, tokens } from '@fluentui/react-components';
+import { Plus } from 'lucide-react';
 import type { CloudApi } from '@vemo/norvane-api';
-import { workspaceTaskBody } from '../../../features/workspaces/workspaceForms';
-import { DatePicker } from '../../../shared/controls/DatePicker';
+import { TaskDialog } from '../../../features/tasks/TaskDialog';
+import { TaskRow } from '../../../features/tasks/TaskRow';
+import { createTasksStore } from '../../../features/tasks/tasksStore';
+import { VoiceFill } from '../../../features/voice/VoiceFill';
 import { ErrorBar } from '../../../shared/controls/ErrorBar';
-import { StatusBadge } from '../../../shared/controls/StatusBadge';
-import { dayLabel } from '../../../shared/dates';
-import { TASK_KIND_LABELS, type Task } from '../../../shared/tasks';
-import { useTabStyles } from './tabStyles';
-import { useTabList } from './useTabList';
+import { LoadFailure } from '../../../shared/controls/LoadFailure';
+import { TabSection } from '../../../shared/controls/TabSection';
+import { tabStyle } from '../../../shared/controls/tabStyles';
+import { useStore } from '../../../shared/store';
+import type { Task } from '../../../shared/tasks';
 
-export interface WorkspaceTaskCalls {
-  list: () => Promise<Task[]>;
-  create: ReturnType<CloudApi['main']['container']>['tasks']['create'];
-  update: ReturnType<CloudApi['main']['container']>['tasks']['update'];
-  remove: ReturnType<CloudApi['main']['container']>['tasks']['remove'];
+const useStyles = makeStyles({
+  tab: tabStyle,
+  empty: { color: tokens.colorNeutralForeground3, padding: `${tokens.spacingVerticalM} ${tokens.spacingHorizontalM}` },
+});
+
+export interface TasksTabProps {
+  main: CloudApi['main'];
+  workspaceId: string;
+  readOnly: boolean;
 }
 
-/** 任务: deadlines with a date and checklist items without one. */
-export function TasksTab({ calls, readOnly }: { calls: WorkspaceTaskCalls; readOnly: boolean }) {
-  const styles = useTabStyles();
-  const load = useCallback(() => calls.list(), [calls]);
-  const { items, error, adding, busyId, add, change, remove } = useTabList<Task>(load);
-  const [title, setTitle] = useState('');
-  const [dueAt, setDueAt] = useState('');
+/** 任务: the workspace's deadlines and checklist items, in the rows and dialog of a case's tasks. */
+export function TasksTab({ main, workspaceId, readOnly }: TasksTabProps) {
+  const styles = useStyles();
+  const [store] = useState(() => {
+    const container = { kind: 'workspace', id: workspaceId } as const;
+    const calls = main.container(container).tasks;
+    return createTasksStore({
+      container,
+      calls,
+      setStatus: (taskId, status) => calls.update(taskId, { status }),
+      list: async () => (await main.listWorkspaceTasks(workspaceId)) as Task[],
+    });
+  });
+  const { tasks, loadError, busyTaskId } = useStore(store.list, (s) => s);
+  const error = useStore(store.error, (s) => s);
+  const [adding, setAdding] = useState(false);
 
-  const submit = async () => {
-    if (await add(async () => (await calls.create(workspaceTaskBody(title, dueAt))) as Task, 'last')) {
-      setTitle('');
-      setDueAt('');
-    }
+  useEffect(() => {
+    void store.load();
+  }, [store]);
+
+  const closeDialog = () => {
+    setAdding(false);
+    store.clearError();
   };
 
-  const toggle = (task: Task) =>
-    change(task, '更新失败', async () => {
-      const status = task.status === 'done' ? 'pending' : 'done';
-      const changed = (await calls.update(task.id, { status })) as Task | undefined;
-      return { ...task, ...(changed ?? {}), status };
-    });
+  let rows;
+  if (tasks === null && loadError) rows = <LoadFailure title="任务加载失败" message={loadError} onRetry={() => void store.load()} />;
+  else if (tasks === null) rows = <Spinner size="small" label="正在加载任务…" labelPosition="after" />;
+  else if (tasks.length === 0) rows = <Text className={styles.empty}>还没有任务</Text>;
+  else {
+    rows = tasks.map((task) => (
+      <TaskRow
+        key={task.id}
+        task={task}
+        busy={busyTaskId === task.id}
+        onDelete={readOnly ? undefined : (t) => void store.remove(t)}
+        onStatus={readOnly ? undefined : (t, status) => void store.setTaskStatus(t, status)}
+      />
+    ));
+  }
 
-  const list = items ?? [];
-  const pending = list.filter((task) => task.status !== 'done').length;
+  const pending = (tasks ?? []).filter((task) => task.status === 'pending').length;
   return (
     <div className={styles.tab}>
-      <div className={styles.head}>
-        <Text weight="semibold">任务</Text>
-        <Text className={styles.count}>{pending}</Text>
-      </div>
-      {!readOnly && (
-        <form
-          className={styles.form}
-          aria-label="添加任务"
-          onSubmit={(event) => {
-            event.preventDefault();
-            if (title.trim() && !adding) void submit();
-          }}
-        >
-          <Field label="要做的事" className={styles.grow}>
-            <Input value={title} maxLength={120} onChange={(_e, data) => setTitle(data.value)} />
-          </Field>
-          <Field label="期限（可不填）" className={styles.narrow}>
-            <DatePicker ariaLabel="期限（可不填）" value={dueAt} onChange={setDueAt} />
-          </Field>
-          <Button type="submit" appearance="primary" disabled={!title.trim() || adding}>
-            添加
-          </Button>
-        </form>
-      )}
-      <ErrorBar message={error} />
-      {items !== null && list.length === 0 && <Text className={styles.empty}>还没有任务</Text>}
-      <div className={styles.list} role="list" aria-label="任务列表">
-        {list.map((task) => {
-          const done = task.status === 'done';
-          return (
-            <div key={task.id} role="listitem" className={styles.row}>
-              {!readOnly && (
-                <Checkbox
-                  checked={done}
-                  disabled={busyId === task.id}
-                  aria-label={done ? '标记未完成' : '标记完成'}
-                  title={done ? '标记未完成' : '标记完成'}
-                  onChange={() => void toggle(task)}
-                />
-              )}
-              <div className={styles.rowText}>
-                <Text className={mergeClasses(styles.rowTitle, done && styles.done)}>{task.title}</Text>
-                <Text className={styles.meta}>{task.dueAt ? `${dayLabel(task.dueAt)} 截止` : '无期限'}</Text>
-              </div>
-              <StatusBadge variant="ghost">{TASK_KIND_LABELS[task.kind ?? ''] ?? task.kind}</StatusBadge>
-              {!readOnly && (
-                <Button
-                  appearance="subtle"
-                  size="small"
-                  icon={<Trash2 size={14} />}
-                  aria-label="删除任务"
-                  title="删除任务"
-                  disabled={busyId === task.id}
-                  onClick={() => void remove(task, () => calls.remove(task.id))}
-                />
-              )}
-            </div>
-          );
-        })}
-      </div>
+      {!adding && <ErrorBar message={error} onDismiss={store.clearError} />}
+      <TabSection
+        title={`任务 · ${pending}`}
+        actions={
+          !readOnly && (
+            <Button size="small" appearance="primary" icon={<Plus size={14} />} onClick={() => setAdding(true)}>
+              新建任务
+            </Button>
+          )
+        }
+      >
+        {rows}
+      </TabSection>
+      <TaskDialog
+        open={adding}
+        task={null}
+        error={adding ? error : null}
+        onSave={store.create}
+        onClose={closeDialog}
+        voice={(host) => <VoiceFill {...host} />}
+      />
     </div>
   );
 }

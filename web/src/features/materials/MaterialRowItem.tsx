@@ -1,18 +1,23 @@
 import { memo } from 'react';
 import { Button, Menu, MenuItem, MenuList, MenuPopover, MenuTrigger, Tooltip, makeStyles, mergeClasses, tokens } from '@fluentui/react-components';
 import { Download, FolderSearch, MoreHorizontal, RefreshCw, Trash2, Upload } from 'lucide-react';
-import { failureReason } from '../../../features/materials/failureReason';
-import { PLACES, type MergedRow } from '../../../features/materials/mergeRows';
-import { analysisLook, INDEX_STATUSES, isFinalAnalysis, type MaterialRow } from '../../../features/materials/materialRows';
-import type { EditField, TransferMode } from '../../../features/materials/materialsStore';
-import type { CaseFile } from '../../../platform/bridgeRecords';
-import { StatusBadge } from '../../../shared/controls/StatusBadge';
+import { failureReason } from './failureReason';
+import { PLACES, type MergedRow } from './mergeRows';
+import { analysisLook, INDEX_STATUSES, isFinalAnalysis, type MaterialRow } from './materialRows';
+import type { EditField, TransferMode } from './materialsStore';
+import type { ContainerKind } from '@vemo/norvane-api';
+import type { CaseFile } from '../../platform/bridgeRecords';
+import { StatusBadge } from '../../shared/controls/StatusBadge';
 
 export const ROW_HEIGHT = 58;
 export const UPLOAD_HINT = '上传并归入案件，其他端也能看到';
 export const DOWNLOAD_HINT = '下载到本机（有案卷文件夹就存进去，否则存到下载目录）';
 export const DOWNLOAD_REFUSED = '浏览器模式不能写本机文件';
-const REMOVE_HINT = '从案件移除，其他端也看不到';
+// A case's own wording, and the workspace's short "移除材料".
+const REMOVE_LABELS: Readonly<Record<ContainerKind, { name: string; hint: string }>> = {
+  matter: { name: '从案件移除', hint: '从案件移除，其他端也看不到' },
+  workspace: { name: '移除材料', hint: '从工作区移除，其他端也看不到' },
+};
 
 const useStyles = makeStyles({
   row: {
@@ -52,11 +57,12 @@ const useStyles = makeStyles({
   actions: { display: 'flex', alignItems: 'center', justifyContent: 'flex-end', gap: '2px', whiteSpace: 'nowrap' },
 });
 
+/** What a row can do; a container without a local folder offers no open, reveal, upload or download. */
 export interface RowActions {
-  open(relativePath: string): void;
-  reveal(relativePath: string): void;
-  upload(file: CaseFile): void;
-  download(material: MaterialRow): void;
+  open?(relativePath: string): void;
+  reveal?(relativePath: string): void;
+  upload?(file: CaseFile): void;
+  download?(material: MaterialRow): void;
   remove(material: MaterialRow): void;
   reanalyse(material: MaterialRow): void;
   togglePin(material: MaterialRow): void;
@@ -67,6 +73,7 @@ export interface RowActions {
 
 export interface MaterialRowItemProps {
   row: MergedRow;
+  container: ContainerKind;
   /** An operation works on this row. */
   busy: boolean;
   /** An upload or download runs somewhere: no other may start. */
@@ -76,7 +83,8 @@ export interface MaterialRowItemProps {
   /** Why the folder file may not be uploaded, or null. */
   refusal: string | null;
   indexStatus: string | undefined;
-  actions: RowActions;
+  /** None for a read-only container: the row shows what it is and offers nothing. */
+  actions: RowActions | null;
 }
 
 /** The second line: where the file lies, or what the material says once analysed, else its file name. */
@@ -112,7 +120,7 @@ function MaterialMenu({ material, actions }: { material: MaterialRow; actions: R
 }
 
 /** One file or material with its chips and the actions its place allows. */
-export const MaterialRowItem = memo(function MaterialRowItem({ row, busy, locked, browserMode, refusal, indexStatus, actions }: MaterialRowItemProps) {
+export const MaterialRowItem = memo(function MaterialRowItem({ row, container, busy, locked, browserMode, refusal, indexStatus, actions }: MaterialRowItemProps) {
   const styles = useStyles();
   const { local, cloud, place } = row;
   const status = cloud ? analysisLook(cloud.analysisStatus) : null;
@@ -122,8 +130,8 @@ export const MaterialRowItem = memo(function MaterialRowItem({ row, busy, locked
     <div role="listitem" className={styles.row} aria-label={row.name}>
       <div className={styles.main}>
         <div className={styles.line}>
-          {local ? (
-            <button type="button" className={mergeClasses(styles.name, styles.openable)} title="用默认应用打开" onClick={() => actions.open(local.relativePath)}>
+          {local && actions?.open ? (
+            <button type="button" className={mergeClasses(styles.name, styles.openable)} title="用默认应用打开" onClick={() => actions.open?.(local.relativePath)}>
               {row.name}
             </button>
           ) : (
@@ -150,49 +158,62 @@ export const MaterialRowItem = memo(function MaterialRowItem({ row, busy, locked
       </div>
       <span className={styles.meta}>{row.size}</span>
       <span className={styles.meta}>{row.time}</span>
-      <div className={styles.actions}>
-        {place === 'local' && local && (
-          <Tooltip content={refusal ?? UPLOAD_HINT} relationship="description">
-            <Button size="small" icon={<Upload size={14} />} disabledFocusable={busy || locked || refusal !== null} onClick={() => actions.upload(local)}>
-              {busy ? '上传中…' : '上传'}
-            </Button>
-          </Tooltip>
-        )}
-        {place === 'cloud' && cloud && (
-          <Tooltip content={browserMode ? DOWNLOAD_REFUSED : DOWNLOAD_HINT} relationship="description">
-            <Button size="small" icon={<Download size={14} />} disabledFocusable={browserMode || busy || locked} onClick={() => actions.download(cloud)}>
-              {busy ? '下载中…' : '下载'}
-            </Button>
-          </Tooltip>
-        )}
-        {failed && (
-          <Button size="small" appearance="subtle" icon={<RefreshCw size={14} />} disabled={busy} onClick={() => actions.reanalyse(cloud)}>
-            重新解析
-          </Button>
-        )}
-        {local && (
-          <Button
-            size="small"
-            appearance="subtle"
-            icon={<FolderSearch size={16} />}
-            aria-label="在访达中显示"
-            title="在访达中显示"
-            onClick={() => actions.reveal(local.relativePath)}
-          />
-        )}
-        {cloud && <MaterialMenu material={cloud} actions={actions} />}
-        {cloud && (
-          <Button
-            size="small"
-            appearance="subtle"
-            icon={<Trash2 size={16} />}
-            aria-label="从案件移除"
-            title={REMOVE_HINT}
-            disabled={busy}
-            onClick={() => actions.remove(cloud)}
-          />
-        )}
-      </div>
+      {actions && <RowButtons row={row} container={container} busy={busy} locked={locked} browserMode={browserMode} refusal={refusal} actions={actions} />}
     </div>
   );
 });
+
+type RowButtonsProps = Omit<MaterialRowItemProps, 'indexStatus' | 'actions'> & { actions: RowActions };
+
+/** The buttons a row's place allows, then the material menu and removal. */
+function RowButtons({ row, container, busy, locked, browserMode, refusal, actions }: RowButtonsProps) {
+  const styles = useStyles();
+  const { local, cloud, place } = row;
+  const failed = cloud?.analysisStatus === 'failed';
+  const removal = REMOVE_LABELS[container];
+  return (
+    <div className={styles.actions}>
+      {place === 'local' && local && actions.upload && (
+        <Tooltip content={refusal ?? UPLOAD_HINT} relationship="description">
+          <Button size="small" icon={<Upload size={14} />} disabledFocusable={busy || locked || refusal !== null} onClick={() => actions.upload?.(local)}>
+            {busy ? '上传中…' : '上传'}
+          </Button>
+        </Tooltip>
+      )}
+      {place === 'cloud' && cloud && actions.download && (
+        <Tooltip content={browserMode ? DOWNLOAD_REFUSED : DOWNLOAD_HINT} relationship="description">
+          <Button size="small" icon={<Download size={14} />} disabledFocusable={browserMode || busy || locked} onClick={() => actions.download?.(cloud)}>
+            {busy ? '下载中…' : '下载'}
+          </Button>
+        </Tooltip>
+      )}
+      {failed && (
+        <Button size="small" appearance="subtle" icon={<RefreshCw size={14} />} disabled={busy} onClick={() => actions.reanalyse(cloud)}>
+          重新解析
+        </Button>
+      )}
+      {local && actions.reveal && (
+        <Button
+          size="small"
+          appearance="subtle"
+          icon={<FolderSearch size={16} />}
+          aria-label="在访达中显示"
+          title="在访达中显示"
+          onClick={() => actions.reveal?.(local.relativePath)}
+        />
+      )}
+      {cloud && <MaterialMenu material={cloud} actions={actions} />}
+      {cloud && (
+        <Button
+          size="small"
+          appearance="subtle"
+          icon={<Trash2 size={16} />}
+          aria-label={removal.name}
+          title={removal.hint}
+          disabled={busy}
+          onClick={() => actions.remove(cloud)}
+        />
+      )}
+    </div>
+  );
+}

@@ -22,7 +22,7 @@ export interface TabSectionProps {
   children: ReactNode;
 }
 
-/** A titled part of a case tab, with its actions at the right of the title line. */
+/** A titled part of a tab, with its actions at the right of the title line. */
 export function TabSection({ title, hint, actions, children }: TabSectionProps) {
   const styles = useStyles();
   return (
