@@ -28,7 +28,7 @@ export function fakeMicrophoneLaunch(wav: string): LaunchOptions {
 }
 
 const artifacts = join(dirname(fileURLToPath(import.meta.url)), 'artifacts');
-const WINDOW_SIZES = [
+export const WINDOW_SIZES = [
   { width: 1440, height: 920 },
   { width: 960, height: 680 },
 ];

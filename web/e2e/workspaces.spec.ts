@@ -8,12 +8,13 @@ import {
   signInThroughPage,
   signedIn,
   test,
+  WINDOW_SIZES,
   type Page,
 } from './support';
 
 // Workspaces against the stand-in: a consultation from the dialog and into a new case, a
-// diligence checklist seeded once and matched against an uploaded picture, and the generic tabs with rename,
-// records, tasks and delete into the recycle bin.
+// diligence checklist seeded once and matched against an uploaded picture, and the generic tabs (the case's
+// record and task dialogs) with rename, records, tasks and delete into the recycle bin.
 
 const PASSWORD = 'workspaces-1';
 // Recognition of an uploaded picture runs on the stand-in's machine, shared with builds.
@@ -41,6 +42,9 @@ async function createWorkspace(page: Page, kind: '接谈' | '尽调' | '通用',
   await expect(toast(page, `已创建${kind}工作区`)).toBeVisible();
   await expect(page.getByRole('heading', { level: 1, name: title })).toBeVisible();
 }
+
+type Box = { x: number; y: number; width: number; height: number };
+const boxesApart = (a: Box, b: Box) => a.x + a.width <= b.x || b.x + b.width <= a.x || a.y + a.height <= b.y || b.y + b.height <= a.y;
 
 async function workspaceRecords(request: APIRequestContext, account: Account, workspaceId: string) {
   const answer = await request.get(`${account.tenant}/workspaces/${workspaceId}/records`, {
@@ -133,7 +137,7 @@ test('a consultation from the dialog with a Ctrl+Enter turn and its hints, then 
   for (const tab of ['文书', '当事人', '材料', '便签', '记录', '任务']) {
     await page.getByRole('tab', { name: tab }).click();
     await expect(main(page).getByRole('form')).toHaveCount(0);
-    await expect(main(page).getByRole('button', { name: /^(添加|记一条|上传材料|起草文书)$/ })).toHaveCount(0);
+    await expect(main(page).getByRole('button', { name: /^(添加|上传材料|起草文书|新增当事人|新增记录|新建任务|删除|更多操作)$/ })).toHaveCount(0);
   }
   await page.getByRole('button', { name: '打开案件' }).click();
   await expect(page.locator('#case-tab-overview')).toBeVisible();
@@ -174,7 +178,7 @@ test('a diligence workspace seeds its checklist once and matches an uploaded lic
   await screenshotsInBothSchemes(page, 'workspaces-overview');
 });
 
-test('a general workspace: rename, a fee without amount, a task without date, delete into the recycle bin', async ({ page, request }) => {
+test('a general workspace: rename, a fee, a task without date, delete into the recycle bin', async ({ page, request }) => {
   const account = await freshAccount(request, 'ws-general', PASSWORD);
   const patches: Request[] = [];
   page.on('request', (sent) => {
@@ -194,22 +198,38 @@ test('a general workspace: rename, a fee without amount, a task without date, de
   expect(patches).toHaveLength(0);
 
   await page.getByRole('tab', { name: '记录' }).click();
-  await main(page).getByRole('combobox', { name: '记录类型' }).click();
+  await expect(main(page).getByRole('tabpanel', { name: '记录' })).toBeVisible();
+  await main(page).getByRole('button', { name: '新增记录' }).click();
+  const recordDialog = page.getByRole('dialog', { name: '新增记录' });
+  await recordDialog.getByRole('combobox', { name: '记录类型' }).click();
   await page.getByRole('option', { name: '收费' }).click();
-  await main(page).getByRole('textbox', { name: '做了什么' }).fill('咨询费');
-  await main(page).getByRole('button', { name: '添加' }).click();
+  await recordDialog.getByRole('spinbutton', { name: '金额（元）' }).fill('500');
+  await recordDialog.getByRole('textbox', { name: '说明' }).fill('咨询费');
+  // The date picker and the amount do not overlap at either window size.
+  for (const size of WINDOW_SIZES) {
+    await page.setViewportSize(size);
+    const date = await recordDialog.getByRole('combobox', { name: '发生日期' }).boundingBox();
+    const amount = await recordDialog.getByRole('spinbutton', { name: '金额（元）' }).boundingBox();
+    expect(date && amount && boxesApart(date, amount), `at ${size.width}×${size.height}`).toBe(true);
+  }
+  await page.setViewportSize(WINDOW_SIZES[0]);
+  await recordDialog.getByRole('button', { name: '保存' }).click();
+  await expect(recordDialog).toHaveCount(0);
   const records = page.getByRole('list', { name: '工作记录列表' });
   await expect(records.getByRole('listitem')).toHaveCount(1);
-  await expect(records.getByText(/· ¥0$/)).toBeVisible();
-  expect(await workspaceRecords(request, account, workspaceId)).toEqual([expect.objectContaining({ kind: 'fee', amount: 0, description: '咨询费' })]);
+  await expect(records.getByText(/· ¥ 500\.00$/)).toBeVisible();
+  expect(await workspaceRecords(request, account, workspaceId)).toEqual([expect.objectContaining({ kind: 'fee', amount: 500, description: '咨询费' })]);
 
   await page.getByRole('tab', { name: '任务' }).click();
-  await main(page).getByRole('textbox', { name: '要做的事' }).fill('调取租赁合同原件');
-  await main(page).getByRole('button', { name: '添加' }).click();
-  const tasks = page.getByRole('list', { name: '任务列表' });
-  await expect(tasks.getByRole('listitem')).toHaveCount(1);
-  await expect(tasks.getByText('无期限', { exact: true })).toBeVisible();
-  await expect(tasks.getByText('清单', { exact: true })).toBeVisible();
+  await main(page).getByRole('button', { name: '新建任务' }).click();
+  const taskDialog = page.getByRole('dialog', { name: '新建任务' });
+  await taskDialog.getByRole('textbox', { name: '标题' }).fill('调取租赁合同原件');
+  await taskDialog.getByRole('button', { name: '保存' }).click();
+  await expect(taskDialog).toHaveCount(0);
+  const tasks = main(page).getByRole('region', { name: '任务 · 1' });
+  await expect(tasks.getByText('调取租赁合同原件', { exact: true })).toBeVisible();
+  await expect(tasks.getByText(/^日期待定/)).toBeVisible();
+  await expect(tasks.getByText('手动 · 清单', { exact: true })).toBeVisible();
 
   await page.getByRole('button', { name: '更多操作' }).click();
   await page.getByRole('menuitem', { name: '删除…' }).click();
