@@ -1,10 +1,10 @@
-import { useEffect, useState } from 'react';
 import { Button, Spinner, Text, makeStyles, tokens } from '@fluentui/react-components';
 import { FileSearch, Plus } from 'lucide-react';
 import { ErrorBar } from '../../shared/controls/ErrorBar';
 import { LoadFailure } from '../../shared/controls/LoadFailure';
 import { TabSection } from '../../shared/controls/TabSection';
 import { tabStyle } from '../../shared/controls/tabStyles';
+import { useRegisterDialog } from '../../shared/hooks/useRegisterDialog';
 import type { VoiceFillSlot } from '../../shared/hooks/useVoiceFilled';
 import { useStore } from '../../shared/store';
 import { DeletePartyDialog } from './DeletePartyDialog';
@@ -32,23 +32,14 @@ export interface PartiesPanelProps {
   voice?: VoiceFillSlot;
 }
 
-type OpenDialog = { name: 'party'; party: Party | null } | { name: 'extract' } | { name: 'delete'; party: Party } | null;
+type OpenDialog = { name: 'party'; party: Party | null } | { name: 'extract' } | { name: 'delete'; party: Party };
 
 /** "当事人 · {n}": the container's parties, loaded when the panel shows, with their dialogs. */
 export function PartiesPanel({ store, analysed = NO_MATERIALS, readOnly = false, voice }: PartiesPanelProps) {
   const styles = useStyles();
   const { parties, loadError, busy, error } = useStore(store.state, (s) => s);
-  const [dialog, setDialog] = useState<OpenDialog>(null);
+  const { dialog, setDialog, closeDialog } = useRegisterDialog<OpenDialog>(store);
   const arrange = store.canArrange && !readOnly;
-
-  useEffect(() => {
-    void store.load();
-  }, [store]);
-
-  const closeDialog = () => {
-    setDialog(null);
-    store.clearError();
-  };
 
   let list;
   if (parties === null && loadError) {

@@ -1,8 +1,8 @@
-import { useEffect, useState } from 'react';
 import { Button } from '@fluentui/react-components';
 import { Plus } from 'lucide-react';
 import { ErrorBar } from '../../shared/controls/ErrorBar';
 import { TabSection } from '../../shared/controls/TabSection';
+import { useRegisterDialog } from '../../shared/hooks/useRegisterDialog';
 import type { VoiceFillSlot } from '../../shared/hooks/useVoiceFilled';
 import { useStore } from '../../shared/store';
 import type { WorkRecord } from './workRecords';
@@ -17,22 +17,13 @@ export interface WorkRecordsPanelProps {
   voice?: VoiceFillSlot;
 }
 
-type RecordDialog = { record: WorkRecord | null } | null;
+type RecordDialog = { record: WorkRecord | null };
 
 /** "工作记录 · {n}": the container's records, loaded when the panel shows, with the record dialog. */
 export function WorkRecordsPanel({ store, readOnly = false, voice }: WorkRecordsPanelProps) {
   const count = useStore(store.state, (s) => s.records?.length ?? 0);
   const error = useStore(store.state, (s) => s.error);
-  const [dialog, setDialog] = useState<RecordDialog>(null);
-
-  useEffect(() => {
-    void store.load();
-  }, [store]);
-
-  const closeDialog = () => {
-    setDialog(null);
-    store.clearError();
-  };
+  const { dialog, setDialog, closeDialog } = useRegisterDialog<RecordDialog>(store);
 
   return (
     <>

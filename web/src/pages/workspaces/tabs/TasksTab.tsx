@@ -1,4 +1,4 @@
-import { useEffect, useState } from 'react';
+import { useState } from 'react';
 import { Button, Spinner, Text, makeStyles, tokens } from '@fluentui/react-components';
 import { Plus } from 'lucide-react';
 import type { CloudApi } from '@vemo/norvane-api';
@@ -10,6 +10,7 @@ import { ErrorBar } from '../../../shared/controls/ErrorBar';
 import { LoadFailure } from '../../../shared/controls/LoadFailure';
 import { TabSection } from '../../../shared/controls/TabSection';
 import { tabStyle } from '../../../shared/controls/tabStyles';
+import { useRegisterDialog } from '../../../shared/hooks/useRegisterDialog';
 import { useStore } from '../../../shared/store';
 import type { Task } from '../../../shared/tasks';
 
@@ -39,16 +40,7 @@ export function TasksTab({ main, workspaceId, readOnly }: TasksTabProps) {
   });
   const { tasks, loadError, busyTaskId } = useStore(store.list, (s) => s);
   const error = useStore(store.error, (s) => s);
-  const [adding, setAdding] = useState(false);
-
-  useEffect(() => {
-    void store.load();
-  }, [store]);
-
-  const closeDialog = () => {
-    setAdding(false);
-    store.clearError();
-  };
+  const { dialog: adding, setDialog: setAdding, closeDialog } = useRegisterDialog<true>(store);
 
   let rows;
   if (tasks === null && loadError) rows = <LoadFailure title="任务加载失败" message={loadError} onRetry={() => void store.load()} />;
@@ -69,7 +61,7 @@ export function TasksTab({ main, workspaceId, readOnly }: TasksTabProps) {
   const pending = (tasks ?? []).filter((task) => task.status === 'pending').length;
   return (
     <div className={styles.tab}>
-      {!adding && <ErrorBar message={error} onDismiss={store.clearError} />}
+      {adding === null && <ErrorBar message={error} onDismiss={store.clearError} />}
       <TabSection
         title={`任务 · ${pending}`}
         actions={
@@ -83,9 +75,9 @@ export function TasksTab({ main, workspaceId, readOnly }: TasksTabProps) {
         {rows}
       </TabSection>
       <TaskDialog
-        open={adding}
+        open={adding !== null}
         task={null}
-        error={adding ? error : null}
+        error={adding !== null ? error : null}
         onSave={store.create}
         onClose={closeDialog}
         voice={(host) => <VoiceFill {...host} />}
