@@ -136,8 +136,10 @@ test('a consultation from the dialog with a Ctrl+Enter turn and its hints, then 
   await expect(page.getByRole('button', { name: '归入案件…' })).toHaveCount(0);
   for (const tab of ['文书', '当事人', '材料', '便签', '记录', '任务']) {
     await page.getByRole('tab', { name: tab }).click();
-    await expect(main(page).getByRole('form')).toHaveCount(0);
-    await expect(main(page).getByRole('button', { name: /^(添加|上传材料|起草文书|新增当事人|新增记录|新建任务|删除|更多操作)$/ })).toHaveCount(0);
+    const panel = main(page).getByRole('tabpanel', { name: tab });
+    await expect(panel).toBeVisible();
+    await expect(panel.getByRole('form')).toHaveCount(0);
+    await expect(panel.getByRole('button', { name: /^(添加|上传材料|起草文书|新增当事人|新增记录|新建任务|删除|更多操作)$/ })).toHaveCount(0);
   }
   await page.getByRole('button', { name: '打开案件' }).click();
   await expect(page.locator('#case-tab-overview')).toBeVisible();
