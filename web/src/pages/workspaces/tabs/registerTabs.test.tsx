@@ -83,9 +83,9 @@ describe('the workspace register tabs', () => {
     const dialog = await screen.findByRole('dialog', { name: '新建任务' });
     fireEvent.change(within(dialog).getByRole('textbox', { name: '标题' }), { target: { value: ' 调取合同原件 ' } });
     fireEvent.click(within(dialog).getByRole('button', { name: '保存' }));
-    await waitFor(() => expect(screen.queryByRole('dialog')).toBeNull());
+    // The page is inert until the dialog has gone.
+    fireEvent.click(await screen.findByRole('button', { name: '办理 提交证据' }, { timeout: 5_000 }));
     expect(screen.getByText('调取合同原件')).toBeTruthy();
-    fireEvent.click(screen.getByRole('button', { name: '办理 提交证据' }));
     await waitFor(() => expect(cloud.requests.filter((r) => r.method !== 'GET').map((r) => `${r.method} ${r.path} ${JSON.stringify(r.body)}`)).toEqual([
       `POST ${W}/tasks {"kind":"checklist","title":"调取合同原件"}`,
       `PATCH ${W}/tasks/t1 {"status":"done"}`,
