@@ -1,7 +1,9 @@
 #pragma once
 // The answer to a chat question. The engine sits behind one interface so that a real model could take
-// its place; the one shipped answers only from what it retrieves: it quotes the passages that match
-// the question best, with a marker after each quote, and never writes a claim of its own.
+// its place; the one shipped answers only from what it retrieves: the articles of the legal topic the
+// question raises (the controlling rule first), else the articles and passages that match it best, each
+// quoted in whole sentences with a marker after the quote. It never writes a claim of its own, and says
+// "法规库未收录…" rather than quote an article that is merely near.
 
 #include <memory>
 #include <string>
@@ -38,7 +40,8 @@ class AnswerEngine {
   virtual Answer answer(const Question& q) const = 0;
 };
 
-// Keyword retrieval (BM25 over character bigrams) across the statute library and the question's passages.
+// The curated legal topics first, then keyword retrieval (BM25 over character bigrams) across the statute
+// library and the question's passages.
 class GroundedEngine : public AnswerEngine {
  public:
   explicit GroundedEngine(std::shared_ptr<const knowledge::StatuteLibrary> library) : library_(std::move(library)) {}
@@ -48,13 +51,10 @@ class GroundedEngine : public AnswerEngine {
   std::shared_ptr<const knowledge::StatuteLibrary> library_;
 };
 
-// "verified" when the text cites at least one source, every marker names one of `sources` and the quote
-// before each marker is a verbatim piece of that source's text; "failed" otherwise; "provisional" when
-// there are no sources at all.
+// "failed" when the text cites no source, a marker names none of `sources`, or the quote before a marker is
+// not whole sentences of that source's text, verbatim, its omissions marked; "provisional" when there are
+// no sources at all or a cited source is still to be checked (`applicability` "uncertain": a statute whose
+// text was not checked against the official one); "verified" otherwise.
 std::string validation_of(const std::string& text, const json& sources);
-
-// The contiguous run of sentences of `text` (at most `max_chars` characters) that holds the most of the
-// query's terms; always a verbatim piece of `text`.
-std::string best_excerpt(const std::string& text, const std::string& query, size_t max_chars);
 
 }  // namespace vemo::cloud::ai

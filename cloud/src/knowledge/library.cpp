@@ -1,5 +1,6 @@
 #include "knowledge/library.h"
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 #include <stdexcept>
@@ -11,7 +12,8 @@ namespace vemo::cloud::knowledge {
 namespace {
 constexpr std::string_view kLawsFolder = "laws/";
 
-// One law file: {code, title, publicationDate, effectiveDate, articles: [{n, text}]}, articles in order.
+// One law file: {code, title, publicationDate, effectiveDate, verified: [n], articles: [{n, text}]}, articles in
+// order; `verified` lists the articles whose text was checked against the official one.
 void read_law(const ShippedFile& file, size_t law, std::vector<Article>& out) {
   json doc = json::parse(file.bytes);
   std::string code = doc.at("code").get<std::string>();
@@ -33,6 +35,12 @@ void read_law(const ShippedFile& file, size_t law, std::vector<Article>& out) {
                           effective, law, position++});
   }
   if (position == 0) throw std::runtime_error("no articles");
+  for (const json& n : doc.value("verified", json::array())) {
+    auto it = std::find_if(out.end() - static_cast<std::ptrdiff_t>(position), out.end(),
+                           [&](const Article& a) { return a.number == n.get<int>(); });
+    if (it == out.end()) throw std::runtime_error("verified article " + n.dump() + " is not in the file");
+    it->verified = true;
+  }
 }
 }  // namespace
 
@@ -78,6 +86,13 @@ const Article* StatuteLibrary::find(std::string_view chunk_id) const {
   return nullptr;
 }
 
+const Article* StatuteLibrary::find(std::string_view title, std::string_view article_no) const {
+  for (const Article& a : articles_) {
+    if (a.title == title && a.article_no == article_no) return &a;
+  }
+  return nullptr;
+}
+
 std::vector<const Article*> StatuteLibrary::neighbours(const Article& a, size_t reach) const {
   // Articles of one law are stored together and in order, so its neighbours sit beside it.
   size_t at = static_cast<size_t>(&a - articles_.data());
@@ -96,7 +111,7 @@ json hit_json(const Article& a, double score) {
           {"articleNo", a.article_no},
           {"text", a.text},
           {"status", "effective"},
-          {"provenance", "legacy_unverified"},
+          {"provenance", a.verified ? "verified" : "legacy_unverified"},
           {"publicationDate", a.publication_date},
           {"effectiveDate", a.effective_date},
           {"url", nullptr},

@@ -26,6 +26,7 @@ struct Article {
   std::string effective_date;
   size_t law = 0;       // which law, in library order
   size_t position = 0;  // place among its law's articles
+  bool verified = false;  // checked word for word against the official text
 };
 
 struct ArticleHit {
@@ -40,6 +41,8 @@ class StatuteLibrary {
   const std::vector<Article>& articles() const { return articles_; }
   std::vector<ArticleHit> search(std::string_view query, size_t limit) const;
   const Article* find(std::string_view chunk_id) const;
+  // By the law's title and the article's label ("第一百八十八条"); nullptr when the library does not hold it.
+  const Article* find(std::string_view title, std::string_view article_no) const;
   // Up to `reach` articles before and after `a` in its own law, in order, without `a` itself.
   std::vector<const Article*> neighbours(const Article& a, size_t reach) const;
 

@@ -1,5 +1,5 @@
-// The pieces of a grounded answer without a server: bigram terms and ranking, excerpts, and the check
-// of markers and quotes that decides an answer's validation.
+// The pieces of a grounded answer without a server: bigram terms and ranking, and the check of markers and
+// quotes that decides an answer's validation.
 
 #include <gtest/gtest.h>
 
@@ -49,22 +49,10 @@ TEST(TextIndex, RanksByMatchesAndIgnoresUnknownTermsInCoverage) {
   EXPECT_EQ(index.known_terms("违约责任怎么办"), 3u);
 }
 
-TEST(Excerpt, IsAVerbatimPieceAroundTheQuestionsTerms) {
-  const std::string text = "第一句讲租赁。第二句讲违约金过高可以请求减少；第三句讲定金。第四句讲管辖。";
-  EXPECT_EQ(ai::best_excerpt(text, "违约金", 20), "第二句讲违约金过高可以请求减少；");
-  std::string whole = ai::best_excerpt(text, "违约金", 200);
-  EXPECT_EQ(whole, text);
-  std::string cut = ai::best_excerpt("没有句号的一段很长的文字讲违约金", "违约金", 5);
-  EXPECT_EQ(cut, "没有句号的");
-  EXPECT_NE(text.find(ai::best_excerpt(text, "天气", 12)), std::string::npos);
-  EXPECT_EQ(ai::best_excerpt("", "违约", 10), "");
-  // A quote never spans a line end.
-  EXPECT_EQ(ai::best_excerpt("借款合同\n第一句讲违约金。第二句。\n第三句。", "违约金", 100), "第一句讲违约金。第二句。");
-}
-
-TEST(Validation, VerifiedOnlyWhenEveryMarkerResolvesToAVerbatimQuote) {
+TEST(Validation, VerifiedOnlyWhenEveryQuoteIsFaithfulAndEverySourceChecked) {
   const json sources = json::parse(R"([
-    {"sourceId": "L1", "kind": "law", "title": "法", "text": "当事人一方不履行合同义务的，应当承担违约责任。"},
+    {"sourceId": "L1", "kind": "law", "title": "法", "text": "当事人一方不履行合同义务的，应当承担违约责任。违约金过高的，可以请求减少。"},
+    {"sourceId": "L2", "kind": "law", "title": "未核对的法", "text": "借款人应当按期还款。", "applicability": "uncertain"},
     {"sourceId": "M1", "kind": "material", "title": "借条", "text": "张三向李四借款五万元。"}])");
   struct Row {
     const char* name;
@@ -73,14 +61,19 @@ TEST(Validation, VerifiedOnlyWhenEveryMarkerResolvesToAVerbatimQuote) {
     const char* validation;
   };
   const Row rows[] = {
-      {"all resolve", "开头：\n\n《法》：“应当承担违约责任。”[L1]\n\n材料《借条》：“张三向李四借款五万元。”[M1]", sources, "verified"},
-      {"a marker without a quote", "《法》：“应当承担违约责任。”[L1] 另见[M1]", sources, "verified"},
-      {"unknown marker", "《法》：“应当承担违约责任。”[L2]", sources, "failed"},
-      {"quote changed", "《法》：“应当承担违约赔偿责任。”[L1]", sources, "failed"},
-      {"quote from another source", "材料：“应当承担违约责任。”[M1]", sources, "failed"},
+      {"all resolve", "开头：\n\n《法》：“当事人一方不履行合同义务的，应当承担违约责任。……”[L1]\n\n材料《借条》：“张三向李四借款五万元。”[M1]",
+       sources, "verified"},
+      {"a marker without a quote", "《法》：“……违约金过高的，可以请求减少。”[L1] 另见[M1]", sources, "verified"},
+      {"a source still to be checked", "《法》：“……违约金过高的，可以请求减少。”[L1]\n\n《未核对的法》：“借款人应当按期还款。”[L2]",
+       sources, "provisional"},
+      {"unknown marker", "《法》：“当事人一方不履行合同义务的，应当承担违约责任。……”[L3]", sources, "failed"},
+      {"quote changed", "《法》：“当事人一方不履行合同义务的，应当承担违约赔偿责任。……”[L1]", sources, "failed"},
+      {"part of a sentence", "《法》：“……应当承担违约责任。……”[L1]", sources, "failed"},
+      {"an omission not marked", "《法》：“当事人一方不履行合同义务的，应当承担违约责任。”[L1]", sources, "failed"},
+      {"quote from another source", "材料：“张三向李四借款五万元。”[L1]", sources, "failed"},
       {"no marker at all", "应当承担违约责任。", sources, "failed"},
-      {"no sources", "没有找到。", json::array(), "provisional"},
-      {"four digits are no marker", "《法》：“应当承担违约责任。”[L1000]", sources, "failed"},
+      {"no sources", "法规库未收录。", json::array(), "provisional"},
+      {"four digits are no marker", "《法》：“当事人一方不履行合同义务的，应当承担违约责任。……”[L1000]", sources, "failed"},
   };
   for (const Row& r : rows) EXPECT_EQ(ai::validation_of(r.text, r.sources), r.validation) << r.name;
 }

@@ -9,6 +9,7 @@
 #include "ai/answer.h"
 #include "ai/material_index.h"
 #include "chat_calls.h"
+#include "knowledge/quotes.h"
 #include "harness.h"
 #include "main/files/files.h"
 #include "main/main_calls.h"
@@ -38,7 +39,8 @@ std::string indexed_material(Stand& s, const Account& a, const std::string& matt
   return m.id;
 }
 
-// Every marker of the text names a source, and the quote before it is a verbatim piece of that source.
+// Every marker of the text names a source, and the quote before it is whole sentences of that source, verbatim,
+// its omissions marked; the answer is checked unless a source it cites is still to be checked.
 void expect_grounded(const json& answer) {
   const std::string text = answer["text"];
   std::vector<Citation> cited = citations_of(text);
@@ -46,6 +48,7 @@ void expect_grounded(const json& answer) {
   static const std::regex kMarker(R"(\[([LCM])(\d{1,3})\])");
   auto markers = std::distance(std::sregex_iterator(text.begin(), text.end(), kMarker), std::sregex_iterator());
   EXPECT_EQ(static_cast<size_t>(markers), cited.size()) << "a marker without a quote: " << text;
+  bool unsure = false;
   for (const Citation& c : cited) {
     const json* source = nullptr;
     for (const json& s : answer["sources"]) {
@@ -53,10 +56,10 @@ void expect_grounded(const json& answer) {
     }
     ASSERT_NE(source, nullptr) << c.anchor;
     EXPECT_EQ((*source)["anchors"], json::array({c.anchor}));
-    EXPECT_NE((*source)["text"].get<std::string>().find(c.quote), std::string::npos) << c.anchor << ": " << c.quote;
+    EXPECT_TRUE(knowledge::is_faithful_quote(c.quote, (*source)["text"].get<std::string>())) << c.anchor << ": " << c.quote;
+    unsure |= (*source)["applicability"] == "uncertain";
   }
-  EXPECT_EQ(answer["validation"], "verified");
-  EXPECT_NE(text.find("以上是按关键词匹配摘出的原文片段"), std::string::npos);
+  EXPECT_EQ(answer["validation"], unsure ? "provisional" : "verified");
 }
 
 struct LawRow {
@@ -109,6 +112,85 @@ INSTANTIATE_TEST_SUITE_P(
                       LawRow{"民间借贷的利率上限是多少", "loans-25",
                              "最高人民法院关于审理民间借贷案件适用法律若干问题的规定", "第二十五条"}));
 
+struct TopicRow {
+  const char* question;
+  const char* first;     // the chunk of the first citation
+  const char* sentence;  // a whole sentence the first quote must hold
+  std::vector<std::string> never;  // chunks that must not be cited
+};
+void PrintTo(const TopicRow& row, std::ostream* os) { *os << row.question; }
+
+class TopicAnswers : public ::testing::TestWithParam<TopicRow> {};
+
+TEST_P(TopicAnswers, OpenWithTheControllingRuleInItsOwnWords) {
+  const TopicRow& row = GetParam();
+  Stand s;
+  Account a = s.account("topic@example.cn");
+  std::string c = new_conversation(s, a);
+  json answer = settled(s, a, c, asked(s, a, c, row.question))["message"]["answer"];
+  expect_grounded(answer);
+  EXPECT_EQ(answer["validation"], "verified");  // every article of a topic is checked against the official text
+  const std::string text = answer["text"];
+  ASSERT_FALSE(answer["sources"].empty()) << text;
+  const json& first = answer["sources"][0];
+  EXPECT_EQ(first["chunkId"], row.first) << text;
+  EXPECT_TRUE(first["applicability"].is_null());
+  // The answer opens with the article named and quoted.
+  std::string opening = "《" + first["title"].get<std::string>() + "》" + first["articleNo"].get<std::string>() + "规定：“";
+  EXPECT_EQ(text.rfind(opening, 0), 0u) << text;
+  std::vector<Citation> cited = citations_of(text);
+  ASSERT_FALSE(cited.empty());
+  EXPECT_EQ(cited[0].anchor, "L1");
+  EXPECT_NE(cited[0].quote.find(row.sentence), std::string::npos) << cited[0].quote;
+  for (const json& src : answer["sources"]) {
+    for (const std::string& never : row.never) EXPECT_NE(src["chunkId"], never) << text;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Chat, TopicAnswers,
+    ::testing::Values(
+        TopicRow{"民间借贷的诉讼时效是多久？", "cc-188", "向人民法院请求保护民事权利的诉讼时效期间为三年。",
+                 {"loans-1", "loans-24", "loans-25"}},
+        TopicRow{"利息上限怎么算？", "loans-25",
+                 "出借人请求借款人按照合同约定利率支付利息的，人民法院应予支持，但是双方约定的利率超过合同成立时一年期"
+                 "贷款市场报价利率四倍的除外。",
+                 {"loans-24"}},
+        TopicRow{"借款时没有约定利息，出借人能主张利息吗？", "loans-24",
+                 "借贷双方没有约定利息，出借人主张支付利息的，人民法院不予支持。", {"loans-25"}},
+        TopicRow{"借钱不还应该去哪个法院起诉？", "cpl-22",
+                 "对公民提起的民事诉讼，由被告住所地人民法院管辖；", {"loans-25", "loans-24"}},
+        TopicRow{"管辖权异议什么时候提出？", "cpl-130",
+                 "人民法院受理案件后，当事人对管辖权有异议的，应当在提交答辩状期间提出。", {}},
+        TopicRow{"劳动争议仲裁时效多久？", "ldml-27", "劳动争议申请仲裁的时效期间为一年。", {"cc-188"}},
+        TopicRow{"公司解除劳动合同，经济补偿怎么算？", "lcl-46",
+                 "有下列情形之一的，用人单位应当向劳动者支付经济补偿：", {"cc-563"}},
+        TopicRow{"入职半年公司一直没签劳动合同，能要二倍工资吗？", "lcl-82",
+                 "用人单位自用工之日起超过一个月不满一年未与劳动者订立书面劳动合同的，应当向劳动者每月支付二倍的工资。", {}},
+        TopicRow{"合同约定的违约金过高，能请求减少吗？", "cc-585",
+                 "约定的违约金过分高于造成的损失的，人民法院或者仲裁机构可以根据当事人的请求予以适当减少。", {}},
+        TopicRow{"对方迟迟不交货，经催告还不履行，我能解除合同吗？", "cc-563",
+                 "有下列情形之一的，当事人可以解除合同：", {}},
+        TopicRow{"借款到期不还怎么办？", "cc-675", "借款人应当按照约定的期限返还借款。", {"loans-24"}}));
+
+TEST(CaseAnswers, ALongArticleKeepsItsRuleAndMarksWhatItLeavesOut) {
+  Stand s;
+  Account a = s.account("long@example.cn");
+  std::string c = new_conversation(s, a);
+  json answer = settled(s, a, c, asked(s, a, c, "拖欠劳动报酬的仲裁时效怎么算"))["message"]["answer"];
+  expect_grounded(answer);
+  std::vector<Citation> cited = citations_of(answer["text"]);
+  ASSERT_FALSE(cited.empty());
+  // The article's first sentence leads, then the sentence on unpaid pay; the rest is marked as left out and
+  // stays whole in the source.
+  EXPECT_EQ(cited[0].quote.rfind("劳动争议申请仲裁的时效期间为一年。", 0), 0u) << cited[0].quote;
+  EXPECT_NE(cited[0].quote.find("……"), std::string::npos) << cited[0].quote;
+  EXPECT_NE(cited[0].quote.find("劳动关系存续期间因拖欠劳动报酬发生争议的，劳动者申请仲裁不受本条第一款规定的仲裁时效期间的限制；"),
+            std::string::npos)
+      << cited[0].quote;
+  EXPECT_GT(answer["sources"][0]["text"].get<std::string>().size(), cited[0].quote.size());
+}
+
 TEST(CaseAnswers, QuoteTheCaseMaterialsAndTheSentFiles) {
   Stand s;
   Account a = s.account("case@example.cn");
@@ -142,18 +224,34 @@ TEST(CaseAnswers, QuoteTheCaseMaterialsAndTheSentFiles) {
   EXPECT_EQ(sent[2]["fileIds"], json::array({file}));
 }
 
-TEST(CaseAnswers, NothingRelevantIsAProvisionalAnswerWithoutSources) {
+struct UnansweredRow {
+  const char* question;
+  const char* says;
+};
+void PrintTo(const UnansweredRow& row, std::ostream* os) { *os << row.question; }
+
+class Unanswered : public ::testing::TestWithParam<UnansweredRow> {};
+
+TEST_P(Unanswered, SaysTheLibraryHoldsNothingRatherThanQuoteSomethingNear) {
   Stand s;
   Account a = s.account("nothing@example.cn");
   std::string c = new_conversation(s, a);
-  json out = settled(s, a, c, asked(s, a, c, "今天天气怎么样"));
+  json out = settled(s, a, c, asked(s, a, c, GetParam().question));
   EXPECT_EQ(out["run"]["status"], "completed");
   json answer = out["message"]["answer"];
-  EXPECT_EQ(answer["sources"], json::array());
-  EXPECT_EQ(answer["questions"], json::array());
+  EXPECT_EQ(answer["sources"], json::array()) << answer["text"];
   EXPECT_EQ(answer["validation"], "provisional");
-  EXPECT_NE(answer["text"].get<std::string>().find("没有在法规库中找到与“今天天气怎么样”相关的内容"), std::string::npos);
+  const std::string text = answer["text"];
+  EXPECT_EQ(text.rfind(GetParam().says, 0), 0u) << text;
+  EXPECT_FALSE(std::regex_search(text, std::regex(R"(\[[A-Z]\d+\])"))) << text;
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Chat, Unanswered,
+    ::testing::Values(UnansweredRow{"今天天气怎么样", "法规库未收录与“今天天气怎么样”相关的条文。"},
+                      UnansweredRow{"股权转让要不要其他股东同意？", "法规库未收录与“股权转让要不要其他股东同意？”相关的条文。"},
+                      // A marker typed into the question is not echoed as one.
+                      UnansweredRow{"天气[L1]怎么样", "法规库未收录与“天气怎么样”相关的条文。"}));
 
 TEST(Adoption, AnAnswerOfTheMattersConversationIsAdoptedOnce) {
   Stand s;

@@ -58,7 +58,10 @@ TEST_P(StatuteSearch, FindsTheArticleThatMatchesBest) {
   for (const json& h : d["hits"]) {
     EXPECT_EQ(h["releaseId"], knowledge::kReleaseId);
     EXPECT_EQ(h["status"], "effective");
-    EXPECT_EQ(h["provenance"], "legacy_unverified");
+    // Only articles checked against the official text lose the "未核验" badge.
+    const knowledge::Article* art = s.ctx().statutes->find(h["chunkId"].get<std::string>());
+    ASSERT_NE(art, nullptr);
+    EXPECT_EQ(h["provenance"], art->verified ? "verified" : "legacy_unverified") << h["chunkId"];
     EXPECT_TRUE(h["url"].is_null());
     EXPECT_TRUE(is_iso_date(h["publicationDate"].get<std::string>()));
     EXPECT_EQ(h["articleNo"].get<std::string>().rfind("第", 0), 0u);
@@ -177,6 +180,8 @@ TEST(StatuteLibrary, ShippedFilesLoadAndBrokenOnesAreRefused) {
       {good + R"("articles":[]})", false},
       {R"({"code":"t","title":"测试法","publicationDate":"2020-13-01","effectiveDate":"2020-02-01","articles":[{"n":1,"text":"甲。"}]})", false},
       {good + R"("articles":[{"n":1,"text":"甲。"})", false},  // cut short
+      {good + R"("verified":[3],"articles":[{"n":1,"text":"甲。"},{"n":3,"text":"乙。"}]})", true},
+      {good + R"("verified":[2],"articles":[{"n":1,"text":"甲。"},{"n":3,"text":"乙。"}]})", false},  // not in the file
   };
   for (const Row& row : rows) {
     const ShippedFile files[] = {{"laws/test.json", row.bytes}, {"statutes.json", "{}"}};
