@@ -34,6 +34,7 @@ for (const size of [
     await openCase(page, account.email, TITLE);
 
     await expect(page.getByText('案号待分配')).toBeVisible();
+    await expect(signedIn(page).locator('[aria-current="page"]')).toHaveText(/^案件/);
     await expect(page.getByText('云端不可用')).toHaveCount(0);
     await expect(page.getByText('原告代理', { exact: true })).toBeVisible();
     await expect(page.locator('#case-tab-overview')).toHaveAttribute('aria-selected', 'true');

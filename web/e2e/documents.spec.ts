@@ -168,7 +168,7 @@ test('statuses up to 已出具 take the edit buttons away; the version diff rest
   await draftComplaint(page, account);
   await waitUntilDrafted(page);
 
-  await moreMenu(page, '版本历史 · 第 2 版');
+  await moreMenu(page, '版本历史 · 2');
   const history = page.getByRole('dialog', { name: '版本历史 · 当前第 2 版' });
   await expect(history.getByText('选一版，和当前版对比差异')).toBeVisible();
   await history.getByRole('option', { name: /第 2 版（当前）/ }).click();

@@ -95,4 +95,8 @@ test('一键归档: the dialog lists the materials, shows its progress and, in a
   await expect(dialog).toBeVisible();
   await expect(generate).toBeEnabled();
   await expect(dialog.getByRole('status')).toHaveCount(0);
+  // Focus stayed in the dialog through the run, so Escape still closes it.
+  expect(await dialog.evaluate((node) => node.contains(document.activeElement))).toBe(true);
+  await page.keyboard.press('Escape');
+  await expect(dialog).toBeHidden();
 });

@@ -31,6 +31,13 @@ for (const size of [
     await expect(dialog).toBeVisible();
     const picker = dialog.getByRole('combobox', { name: '事件类型' });
     await picker.click();
+    // The list opens against its field (below it, or above when there is no room), not off to one side.
+    const list = page.getByRole('listbox');
+    await expect(list).toBeVisible();
+    const field = (await picker.boundingBox())!;
+    const listed = (await list.boundingBox())!;
+    expect(Math.abs(listed.x - field.x)).toBeLessThan(20);
+    expect(Math.min(Math.abs(listed.y - (field.y + field.height)), Math.abs(listed.y + listed.height - field.y))).toBeLessThan(20);
     await picker.fill('催款');
     await page.getByRole('option', { name: '发出催款函' }).click();
     await expect(picker).toHaveValue('发出催款函');

@@ -143,6 +143,23 @@ test('Escape cancels the dictation, sends cancel and keeps the dialog open', asy
   await expect(dialog.getByRole('button', { name: '说一段' })).toBeVisible();
 });
 
+test('Escape while a note is dictated in a case cancels the dictation and leaves the case open', async ({ page, request }) => {
+  const account = await freshAccount(request, 'voice-note-cancel', PASSWORD);
+  await account.createMatter(TITLE, 'civil', 'plaintiff');
+  const frames = watchSpeech(page);
+  await openCaseTab(page, account.email, PASSWORD, TITLE, 'records');
+  await page.getByRole('button', { name: '语音输入便签' }).click();
+  const bar = page.locator('[data-speech-bar]');
+  await expect(bar.getByRole('button', { name: '结束录音' })).toBeEnabled();
+
+  await page.keyboard.press('Escape');
+  await expect(page.locator('.fui-ToastTitle').getByText('没有听清，再说一次')).toBeVisible();
+  await expect.poll(() => frames.texts.map((t) => JSON.parse(t).type)).toEqual(['start', 'cancel']);
+  await expect(bar).toHaveCount(0);
+  await expect(page.getByRole('heading', { level: 1, name: TITLE })).toBeVisible();
+  await expect(page.locator('#case-tab-records')).toHaveAttribute('aria-selected', 'true');
+});
+
 test('without a speech engine "说一段" says speech is unavailable and opens no socket', async ({ browser }) => {
   const standIn = await startStandIn();
   const request = await apiRequest.newContext({ baseURL: standIn.api });
