@@ -128,6 +128,34 @@ test('a question streams stages and text into an answer with its sources, and th
   await expect(drawer).toBeVisible();
 });
 
+test('a limitation question opens with the controlling article marked checked, and one the library cannot answer says so', async ({ page, request }) => {
+  const account = await freshAccount(request, 'chat-topic', PASSWORD);
+  await openChat(page, account.email);
+  await ask(page, '民间借贷的诉讼时效是多久？');
+  const answer = finishedAnswer(page);
+  await expect(answer).toHaveCount(1);
+  await expect(answer).toContainText('《中华人民共和国民法典》第一百八十八条规定：“向人民法院请求保护民事权利的诉讼时效期间为三年。');
+  await expect(answer).not.toContainText('第二十五条');
+  await expect(answer).not.toContainText('[L');
+  await expect(answer.getByText('已核对来源')).toBeVisible();
+  await answer.getByRole('button', { name: '引用法规 1：中华人民共和国民法典 第一百八十八条' }).click();
+  const drawer = page.getByRole('complementary', { name: '参考资料' });
+  await expect(drawer).toBeVisible();
+  // The drawer holds the article whole, its last sentence included.
+  await expect(drawer).toContainText('但是，自权利受到损害之日起超过二十年的，人民法院不予保护');
+  await screenshotsAtBothSizes(page, 'chat-topic-answer');
+  await page.keyboard.press('Control+Shift+R');
+  await expect(drawer).toBeHidden();
+
+  await ask(page, '股权转让要不要其他股东同意？');
+  await expect(finishedAnswer(page)).toHaveCount(2);
+  const unanswered = finishedAnswer(page).nth(1);
+  await expect(unanswered).toContainText('法规库未收录与“股权转让要不要其他股东同意？”相关的条文。');
+  await expect(unanswered.getByRole('button', { name: /^引用/ })).toHaveCount(0);
+  await expect(unanswered.getByText('已核对来源')).toHaveCount(0);
+  await expect(unanswered.getByText('未核验')).toHaveCount(0);
+});
+
 test('a stream cut after 9 events resumes with afterSeq=9 and the answer shows once, as stored', async ({ page, request }) => {
   const account = await freshAccount(request, 'chat-resume', PASSWORD);
   const eventUrls: string[] = [];

@@ -4,7 +4,7 @@ import { expect, freshAccount, screenshotsAtBothSizes, signInThroughPage, signed
 
 const PASSWORD = 'statutes-page-1';
 
-test('违约责任 finds unverified articles by keyword, opens one with its neighbours, and is kept in the history', async ({ page, request }) => {
+test('违约责任 finds checked and unverified articles by keyword, opens one with its neighbours, and is kept in the history', async ({ page, request }) => {
   const account = await freshAccount(request, 'statutes', PASSWORD);
   await page.goto('/');
   await signInThroughPage(page, account.email, PASSWORD);
@@ -18,8 +18,10 @@ test('违约责任 finds unverified articles by keyword, opens one with its neig
   await expect(page.getByText(/^共 \d+ 条 · 关键词检索$/)).toBeVisible();
   const cards = page.getByRole('article');
   await expect(cards.first()).toBeVisible();
-  await expect(cards.first().getByText('未核验')).toBeVisible();
   await expect(cards.first().getByText('现行有效')).toBeVisible();
+  // Articles checked against the official text carry no 未核验 badge; the others do.
+  await expect(cards.filter({ hasText: '第五百七十七条' }).first().getByText('未核验')).toHaveCount(0);
+  await expect(cards.filter({ hasText: '未核验' }).first()).toBeVisible();
   await expect(cards.first().locator('mark').first()).toBeVisible();
   await screenshotsAtBothSizes(page, 'statutes-results');
 
