@@ -77,11 +77,19 @@ std::string folder_name_of(const std::string& path) {
 
 std::string suggested_name(std::string_view folder_name) {
   const auto name = trim_white_space(folder_name);
-  if (contains_any(name, kCourtCaseMarkers)) return std::string(name);
+  if (has_court_case_marker(name)) return std::string(name);
   const auto chars = characters(name);
   std::size_t begin = 0, end = chars.size();
-  while (begin < end && (is_ascii_digit(chars[begin]) || one_of(chars[begin], {" ", "(", "-", ".", "_", "（", "、"}))) {
+  const auto skip_numbering = [&] {
+    while (begin < end && (is_ascii_digit(chars[begin]) || one_of(chars[begin], {" ", "(", "-", ".", "_", "（", "、"}))) {
+      ++begin;
+    }
+  };
+  skip_numbering();
+  // "2024年 吴某合同纠纷": the year's 年 belongs to the numbering too.
+  if (begin > 0 && begin < end && is_ascii_digit(chars[begin - 1]) && chars[begin] == "年") {
     ++begin;
+    skip_numbering();
   }
   while (end > begin && one_of(chars[end - 1], {" ", "）", ")"})) --end;
   std::string out;
@@ -102,7 +110,7 @@ std::optional<std::string> case_number(std::string_view folder_name) {
     if (close == chars.size()) continue;
     std::string candidate;
     for (std::size_t k = i; k <= close; ++k) candidate.append(chars[k]);
-    if (contains_any(candidate, kCourtCaseMarkers)) return candidate;
+    if (has_court_case_marker(candidate)) return candidate;
   }
   return std::nullopt;
 }
@@ -163,7 +171,7 @@ std::optional<CaseCandidate> analyze_case_folder(const std::string& path, const 
 
   unsigned score = 28;
   std::vector<std::string> analysis;
-  if (contains_any(c.folderName, kCourtCaseMarkers)) {
+  if (has_court_case_marker(c.folderName)) {
     score = 46;
     analysis.push_back("目录名包含法院案号");
   }

@@ -73,7 +73,14 @@ void collect_case_folders(const FolderNode& node, unsigned depth, const std::opt
     for (const auto& child : node.children) collect_case_folders(child, 1, node.name, out);
     return;
   }
-  if (depth == 1 && (is_year_folder(node.name) || is_group_name(node.name) || case_like_children >= 1)) {
+  // A year or group folder without subfolders holds its files itself: it is scored as a case folder
+  // rather than dropped without a word.
+  const bool container = is_year_folder(node.name) || is_group_name(node.name);
+  if (depth == 1 && container && node.children.empty()) {
+    out.push_back(CaseFolder{node.path, {"「" + node.name + "」像年份或分组文件夹，但直接存放文件，按一个案件目录识别"}});
+    return;
+  }
+  if (depth == 1 && (container || case_like_children >= 1)) {
     for (const auto& child : node.children) collect_case_folders(child, 2, node.name, out);
     return;
   }

@@ -33,16 +33,63 @@ std::string join_path(std::string_view parent, std::string_view name) {
   return out;
 }
 
-bool is_year_folder(std::string_view name) {
-  if (name.size() < 4) return false;
-  for (std::size_t i = 0; i < 4; ++i) {
-    if (name[i] < '0' || name[i] > '9') return false;
+namespace {
+bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
+
+// Drops the separators that sit between a year and what follows it.
+std::string_view skip_separators(std::string_view s) {
+  static constexpr std::array<std::string_view, 10> kSeparators{" ", "-", "_", ".", "　", "、", "·", "—", "－", "．"};
+  for (bool again = true; again;) {
+    again = false;
+    for (auto sep : kSeparators) {
+      if (s.starts_with(sep)) {
+        s.remove_prefix(sep.size());
+        again = true;
+      }
+    }
   }
-  return name[0] == '2' && name[1] == '0';
+  return s;
+}
+
+std::string_view skip_prefix(std::string_view s, std::string_view prefix) {
+  return s.starts_with(prefix) ? s.substr(prefix.size()) : s;
+}
+}  // namespace
+
+bool has_court_case_marker(std::string_view name) {
+  if (contains_any(name, kCourtCaseMarkers) || contains_any(name, kExecutionMarkers)) return true;
+  static constexpr std::string_view kExecution = "执";
+  for (auto at = name.find(kExecution); at != std::string_view::npos; at = name.find(kExecution, at + 1)) {
+    const auto next = at + kExecution.size();
+    if (next < name.size() && is_ascii_digit(name[next])) return true;
+  }
+  return false;
+}
+
+bool is_year_folder(std::string_view name) {
+  if (name.size() < 4 || name[0] != '2' || name[1] != '0' || !is_ascii_digit(name[2]) || !is_ascii_digit(name[3])) {
+    return false;
+  }
+  const auto after_year = name.substr(4);
+  auto rest = skip_separators(after_year);
+  rest = rest.starts_with("年度") ? rest.substr(std::string_view("年度").size()) : skip_prefix(rest, "年");
+  rest = skip_separators(rest);
+  // A month after a separator or 年: "2024.03", "2024年3月" (but "20241" is no year).
+  std::size_t digits = 0;
+  while (digits < rest.size() && digits < 2 && is_ascii_digit(rest[digits])) ++digits;
+  const bool separated = rest.size() < after_year.size();
+  if (separated && digits > 0 && (digits == rest.size() || !is_ascii_digit(rest[digits]))) {
+    rest = skip_separators(skip_prefix(rest.substr(digits), "月"));
+  }
+  if (rest.empty()) return true;
+  for (auto word : kYearFolderWords) {
+    if (rest == word) return true;
+  }
+  return false;
 }
 
 bool looks_like_case_name(std::string_view name) {
-  if (contains_any(name, kCourtCaseMarkers)) return true;
+  if (has_court_case_marker(name)) return true;
   if (is_year_folder(name)) return false;
   if (contains(name, "纠纷")) return true;
   if (contains(name, "涉嫌")) return true;

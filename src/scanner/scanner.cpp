@@ -88,9 +88,12 @@ Result<ScanResult> scan_case_root(const std::string& root_path) {
 
   std::vector<CaseFolder> folders;
   collect_case_folders(*tree, 0, std::nullopt, folders);
-  if (folders.empty()) folders.push_back(CaseFolder{root_path, {"未识别出案件目录结构，请人工确认"}});
-
   result.candidates = analyze_case_folders(folders);
+  // Files the structure gave no candidate for are not dropped without a word: the root is offered.
+  const bool root_chosen = folders.size() == 1 && folders.front().path == root_path;
+  if (result.candidates.empty() && !root_chosen) {
+    result.candidates = analyze_case_folders({CaseFolder{root_path, {"未识别出案件目录结构，请人工确认"}}});
+  }
   apply_similar_name_rule(result.candidates);
   sort_candidates(result.candidates);
   for (const auto& c : result.candidates) result.scannedFiles += c.fileCount;

@@ -18,13 +18,21 @@ void PrintTo(const NameCase& c, std::ostream* os) { *os << c.input; }
 class CaseName : public testing::TestWithParam<NameCase> {};
 TEST_P(CaseName, LooksLikeCaseName) { EXPECT_EQ(looks_like_case_name(GetParam().input), GetParam().expected); }
 INSTANTIATE_TEST_SUITE_P(Table, CaseName,
-                         testing::Values(NameCase{"2023民初123号", true}, NameCase{"2023年纠纷", false},
+                         testing::Values(NameCase{"2023民初123号", true}, NameCase{"2023年纠纷", true},
                                          NameCase{"起诉模板汇总", false}, NameCase{"甲某诉乙某", true},
                                          NameCase{"诉讼", false}, NameCase{"劳动仲裁", true},
                                          NameCase{"仲裁案件", false}, NameCase{"丙某盗窃案", true},
                                          NameCase{"结案", false}, NameCase{"", false},
                                          NameCase{"张某涉嫌诈骗", true}, NameCase{"买卖合同纠纷", true},
-                                         NameCase{"盗窃案", false}, NameCase{"甲诉乙案", true}));
+                                         NameCase{"盗窃案", false}, NameCase{"甲诉乙案", true},
+                                         // A year followed by a case, not by a year word, names the case.
+                                         NameCase{"2024-王某诉李某离婚纠纷", true},
+                                         NameCase{"2024.03 周某离婚纠纷", true},
+                                         NameCase{"2024年 吴某合同纠纷", true}, NameCase{"2024年度", false},
+                                         // Execution numbers of every kind.
+                                         NameCase{"（2024）粤0304执5678号 赵六申请执行", true},
+                                         NameCase{"（2023）沪0115执1号", true}, NameCase{"(2022)京01执保12号", true},
+                                         NameCase{"（2021）沪01执异3号", true}, NameCase{"执行", false}));
 
 class YearFolder : public testing::TestWithParam<NameCase> {};
 TEST_P(YearFolder, IsYearFolder) { EXPECT_EQ(is_year_folder(GetParam().input), GetParam().expected); }
@@ -32,7 +40,14 @@ INSTANTIATE_TEST_SUITE_P(Table, YearFolder,
                          testing::Values(NameCase{"2023", true}, NameCase{"2023年", true},
                                          NameCase{"2024-结案", true}, NameCase{"1999", false},
                                          NameCase{"202", false}, NameCase{"20a3", false},
-                                         NameCase{"２０２３", false}, NameCase{"", false}));
+                                         NameCase{"２０２３", false}, NameCase{"", false},
+                                         NameCase{"2024年度", true}, NameCase{"2023-结案", true},
+                                         NameCase{"2024 已结", true}, NameCase{"2024.03", true},
+                                         NameCase{"2024年3月", true}, NameCase{"2024年案件", true},
+                                         NameCase{"2024-王某诉李某离婚纠纷", false},
+                                         NameCase{"2024.03 周某离婚纠纷", false},
+                                         NameCase{"2024年 吴某合同纠纷", false}, NameCase{"2024年纠纷", false},
+                                         NameCase{"2024-张三", false}, NameCase{"20241", false}));
 
 class GroupName : public testing::TestWithParam<NameCase> {};
 TEST_P(GroupName, IsGroupName) { EXPECT_EQ(is_group_name(GetParam().input), GetParam().expected); }
@@ -66,7 +81,12 @@ INSTANTIATE_TEST_SUITE_P(Table, SuggestedName,
                                          TextCase{"（一审）甲某诉乙某", "一审）甲某诉乙某"},
                                          TextCase{"甲某诉乙某（一审）", "甲某诉乙某（一审"},
                                          TextCase{"2023", ""}, TextCase{"2023民初12号", "2023民初12号"},
-                                         TextCase{"3、_(甲某) ", "甲某"}, TextCase{"甲 乙", "甲 乙"}));
+                                         TextCase{"3、_(甲某) ", "甲某"}, TextCase{"甲 乙", "甲 乙"},
+                                         TextCase{"2024年 吴某合同纠纷", "吴某合同纠纷"},
+                                         TextCase{"2024-王某诉李某离婚纠纷", "王某诉李某离婚纠纷"},
+                                         // A case number keeps the name whole, brackets and all.
+                                         TextCase{"（2024）粤0304执5678号 赵六申请执行（深圳）",
+                                                  "（2024）粤0304执5678号 赵六申请执行（深圳）"}));
 
 struct NumberCase {
   std::string input;
@@ -83,7 +103,12 @@ INSTANTIATE_TEST_SUITE_P(
                     NumberCase{"（2023）合同号", std::nullopt}, NumberCase{"（23）民初5号", std::nullopt},
                     NumberCase{"(2022)备注号（2023）京01民初8号", "（2023）京01民初8号"},
                     NumberCase{"（2023）京01民初8", std::nullopt}, NumberCase{"（2023", std::nullopt},
-                    NumberCase{"甲某诉乙某", std::nullopt}));
+                    NumberCase{"甲某诉乙某", std::nullopt},
+                    NumberCase{"（2024）粤0304执5678号 赵六申请执行", "（2024）粤0304执5678号"},
+                    NumberCase{"（2023）沪0115执1号", "（2023）沪0115执1号"},
+                    NumberCase{"(2022)京01执保12号", "(2022)京01执保12号"},
+                    NumberCase{"（2021）沪01执异3号之二", "（2021）沪01执异3号"},
+                    NumberCase{"（2024）执行号", std::nullopt}));
 
 class SimilarKey : public testing::TestWithParam<TextCase> {};
 TEST_P(SimilarKey, RemovesOnlyTheSevenCharacters) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "fixture.h"
 #include "scanner/scanner.h"
 
@@ -62,6 +64,38 @@ TEST(Scan, RootFallbackWhenNoStructureIsRecognised) {
   EXPECT_EQ(r->candidates[0].sourcePath, root);
   EXPECT_EQ(r->candidates[0].reasons,
             (std::vector<std::string>{"未识别出案件目录结构，请人工确认", "仅根据目录结构识别，建议人工确认"}));
+}
+
+// Lawyers' own layouts: case folders named after their year, execution numbers, and year folders that
+// hold files themselves. None of them may be dropped without a word.
+TEST(Scan, YearPrefixedAndExecutionFoldersBecomeCandidates) {
+  TempTree t;
+  for (const char* name : {"2024-王某诉李某离婚纠纷", "2024.03 周某离婚纠纷", "2024年 吴某合同纠纷"}) {
+    t.file(std::string("律所/") + name + "/起诉状.docx");
+  }
+  t.file("律所/（2024）粤0304执5678号 赵六申请执行（深圳）/执行申请书.docx");
+  t.file("律所/（2023）沪0115执1号/执行申请书.docx");
+  t.file("律所/2024年度/甲某纠纷/起诉状.docx");
+  t.file("律所/2023-结案/说明.txt");
+  auto r = scan_case_root(t.path("律所"));
+  ASSERT_TRUE(r.ok()) << r.error();
+  std::map<std::string, const CaseCandidate*> by_folder;
+  for (const auto& c : r->candidates) by_folder[c.folderName] = &c;
+  ASSERT_EQ(by_folder.size(), 7u);
+  EXPECT_EQ(by_folder["2024-王某诉李某离婚纠纷"]->suggestedName, "王某诉李某离婚纠纷");
+  EXPECT_EQ(by_folder["2024.03 周某离婚纠纷"]->suggestedName, "周某离婚纠纷");
+  EXPECT_EQ(by_folder["2024年 吴某合同纠纷"]->suggestedName, "吴某合同纠纷");
+  const auto* execution = by_folder["（2024）粤0304执5678号 赵六申请执行（深圳）"];
+  EXPECT_EQ(execution->suggestedName, "（2024）粤0304执5678号 赵六申请执行（深圳）");
+  EXPECT_EQ(execution->caseNumber, "（2024）粤0304执5678号");
+  const auto* number_only = by_folder["（2023）沪0115执1号"];
+  EXPECT_EQ(number_only->caseNumber, "（2023）沪0115执1号");
+  EXPECT_NE(number_only->status, CandidateStatus::excluded);
+  EXPECT_EQ(by_folder["甲某纠纷"]->reasons.front(), "位于「2024年度」分组内，自动下钻识别");
+  // The year folder that holds a stray file is offered, with why, and proposed for exclusion.
+  const auto* stray = by_folder["2023-结案"];
+  EXPECT_EQ(stray->status, CandidateStatus::excluded);
+  EXPECT_EQ(stray->reasons.front(), "「2023-结案」像年份或分组文件夹，但直接存放文件，按一个案件目录识别");
 }
 
 TEST(Scan, FoldersWithoutAcceptedFilesGiveNoCandidates) {

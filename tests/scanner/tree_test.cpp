@@ -76,7 +76,15 @@ INSTANTIATE_TEST_SUITE_P(
                  {{"甲某", {}}}, 1},
         TreeCase{"nothing_below_depth_two", "律所资料", {"2023/甲/乙/丙"}, {{"2023/甲", {}}}, 2},
         TreeCase{"empty_root", "律所资料", {}, {}, 0},
-        TreeCase{"year_folder_without_children", "律所资料", {"2024年"}, {}, 1}),
+        TreeCase{"year_folder_without_children", "律所资料", {"2024年"},
+                 {{"2024年", {"「2024年」像年份或分组文件夹，但直接存放文件，按一个案件目录识别"}}}, 1},
+        TreeCase{"year_prefixed_case_folders", "律所资料",
+                 {"2024-王某诉李某离婚纠纷", "2024.03 周某离婚纠纷", "2024年 吴某合同纠纷", "2024-张三"},
+                 {{"2024-张三", {}}, {"2024-王某诉李某离婚纠纷", {}}, {"2024.03 周某离婚纠纷", {}},
+                  {"2024年 吴某合同纠纷", {}}},
+                 4},
+        TreeCase{"true_year_folders", "律所资料", {"2024年度/甲某纠纷", "2023-结案/乙某", "2024/丙某"},
+                 {{"2023-结案/乙某", {}}, {"2024/丙某", {}}, {"2024年度/甲某纠纷", {group("2024年度")}}}, 6}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FolderTree, LinkTargetsAreListedThroughTheLink) {

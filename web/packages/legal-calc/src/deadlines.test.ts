@@ -106,6 +106,14 @@ describe('deadline rules', () => {
     expect(findDeadlineRule(label)?.basis).toBe(basis);
   });
 
+  // The note restates the article's own rule for instalments (the pre-2012 wording counted from each one).
+  test('申请执行 counts instalments from the last one, as the article says', () => {
+    const note = findDeadlineRule('申请执行 2年')?.note ?? '';
+    expect(note).toContain('分期履行的从最后一期履行期限届满之日起计算');
+    expect(note).toContain('未规定履行期间的从法律文书生效之日起计算');
+    expect(note).not.toContain('每次履行期间');
+  });
+
   test('an unknown label finds nothing', () => {
     expect(findDeadlineRule('上诉期 15日')).toBeNull();
     expect(findLimitationPeriod('普通时效')).toBeNull();

@@ -35,7 +35,7 @@ export const deadlineRules: readonly DeadlineRule[] = [
   { label: '上诉期 · 裁定 10日', group: 'civil', days: 10, roll: true, basis: '民事诉讼法第一百七十一条', note: '自裁定书送达之日起算，开始之日不算入' },
   { label: '举证期限 30日', group: 'civil', days: 30, roll: true, basis: '民诉法解释第九十九条', note: '一审普通程序不少于十五日，此处按法院常给的三十日；以举证通知书确定的期限为准' },
   { label: '申请再审 6个月', group: 'civil', months: 6, roll: true, basis: '民事诉讼法第二百一十六条', note: '自判决、裁定发生法律效力之日起算' },
-  { label: '申请执行 2年', group: 'execution', months: 24, roll: true, basis: '民事诉讼法第二百五十条', note: '自法律文书规定履行期间的最后一日起算；分期履行的从每次履行期间最后一日起算；适用诉讼时效中止、中断' },
+  { label: '申请执行 2年', group: 'execution', months: 24, roll: true, basis: '民事诉讼法第二百五十条', note: '自法律文书规定履行期间的最后一日起计算；分期履行的从最后一期履行期限届满之日起计算；未规定履行期间的从法律文书生效之日起计算；适用诉讼时效中止、中断' },
   { label: '执行异议复议 10日', group: 'execution', days: 10, roll: true, basis: '民事诉讼法第二百三十六条', note: '对驳回执行异议的裁定不服，自裁定送达之日起十日内向上一级法院申请复议' },
   { label: '案外人异议之诉 15日', group: 'execution', days: 15, roll: true, basis: '民事诉讼法第二百三十八条', note: '案外人、当事人对异议裁定不服且与原判决无关的，自裁定送达之日起十五日内起诉' },
   { label: '查封不动产 3年', group: 'execution', months: 36, roll: false, basis: '民诉法解释第四百八十七条', note: '自查封之日起算；续封须在届满前办理，否则效力消灭' },
