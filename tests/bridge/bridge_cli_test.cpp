@@ -1,9 +1,9 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -34,13 +34,39 @@ class BridgeCli : public testing::Test {
   // The fixture path becomes "<tmp>", candidate ids "<id>" (each checked to be a version-4 UUID first)
   // and the duration 0; everything else must match the golden file byte for byte.
   std::string masked(std::string text) const {
-    const std::regex id("\"id\":\"([0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12})\"");
-    text = std::regex_replace(text, id, "\"id\":\"<id>\"");
-    text = std::regex_replace(text, std::regex("\"elapsedMs\":[0-9]+,"), "\"elapsedMs\":0,");
+    replace_values(text, "\"id\":\"", 36, is_uuid_v4, "<id>\"");
+    replace_values(text, "\"elapsedMs\":", 0, nullptr, "0");
     for (std::size_t at = text.find(tmp_); at != std::string::npos; at = text.find(tmp_, at)) {
       text.replace(at, tmp_.size(), "<tmp>");
     }
     return text;
+  }
+
+  static bool is_uuid_v4(std::string_view v) {
+    for (std::size_t i = 0; i < v.size(); ++i) {
+      const bool dash = i == 8 || i == 13 || i == 18 || i == 23;
+      if (dash ? v[i] != '-' : !std::isxdigit(static_cast<unsigned char>(v[i])) || std::isupper(v[i])) return false;
+    }
+    return v[14] == '4' && std::string_view("89ab").find(v[19]) != std::string_view::npos;
+  }
+
+  // After each `key`, replaces a value with `mask`: a value of `width` characters ending in '"' that
+  // `accept` takes, or (width 0) a run of digits.
+  static void replace_values(std::string& text, std::string_view key, std::size_t width,
+                             bool (*accept)(std::string_view), std::string_view mask) {
+    for (std::size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + 1)) {
+      const std::size_t start = at + key.size();
+      std::size_t end = start;
+      if (width == 0) {
+        while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end]))) ++end;
+        if (end == start) continue;
+      } else {
+        if (start + width >= text.size() || text[start + width] != '"') continue;
+        if (!accept(std::string_view(text).substr(start, width))) continue;
+        end = start + width + 1;
+      }
+      text.replace(start, end - start, mask);
+    }
   }
 
   vemo::testing::TempDir dir_;
