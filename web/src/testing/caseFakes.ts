@@ -45,7 +45,7 @@ export function caseFile(relativePath: string, modifiedAt: number | null = null)
 }
 
 export function matterDetail(matter: Partial<MatterDetail['matter']> = {}, proceedings: MatterDetail['proceedings'] = []): MatterDetail {
-  return { matter: { id: 'm-1', title: '甲公司诉乙公司买卖合同纠纷', caseType: 'civil', role: 'plaintiff', ...matter }, proceedings };
+  return { matter: { id: 'm-1', title: '甲公司诉乙公司买卖合同纠纷', caseType: 'civil', role: 'plaintiff', version: 3, ...matter }, proceedings };
 }
 
 /** The detail as the cloud call answers it. */

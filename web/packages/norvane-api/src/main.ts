@@ -27,8 +27,9 @@ export interface NewMatter extends ApiRecord {
   foreignRelated?: boolean;
 }
 
-// Only the changed keys; a cleared text is sent as null.
+// Only the changed keys; a cleared text is sent as null. With `version` a stale edit is refused (409).
 export interface MatterChanges {
+  version?: number;
   title?: string | null;
   role?: string | null;
   causeCode?: string | null;

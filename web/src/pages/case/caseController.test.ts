@@ -223,12 +223,24 @@ describe('operations', () => {
     main.updateMatter.mockResolvedValue({ matter: { id: 'm-1', title: '改后的标题', role: 'defendant' } });
     const loadsBefore = main.getMatter.mock.calls.length;
     expect(await controller.update({ title: '改后的标题', role: 'defendant' })).toBe(true);
-    expect(main.updateMatter).toHaveBeenCalledWith('m-1', { title: '改后的标题', role: 'defendant' });
+    expect(main.updateMatter).toHaveBeenCalledWith('m-1', { title: '改后的标题', role: 'defendant', version: 3 });
     expect(notify).toHaveBeenCalledWith('案件信息已保存');
     expect(controller.state.get().item).toMatchObject({ name: '改后的标题', role: 'defendant', roleLabel: '被告代理' });
     expect(frame.caseUpdated).toHaveBeenCalledWith(expect.objectContaining({ name: '改后的标题' }));
     expect(main.getMatter.mock.calls.length).toBe(loadsBefore + 1);
     expect(frame.snapshotChanged).toHaveBeenCalledTimes(1);
+  });
+
+  test('update: a stale version shows the conflict, changes nothing and loads the case again', async () => {
+    const { controller, main, frame, notify } = opened();
+    await vi.waitFor(() => expect(controller.state.get().cloudState).toBe('ready'));
+    main.updateMatter.mockRejectedValueOnce(new ApiError({ status: 409, code: 'VERSION_CONFLICT', message: '内容已被修改，请刷新后重试' }));
+    const loadsBefore = main.getMatter.mock.calls.length;
+    expect(await controller.update({ court: '北京市朝阳区人民法院' })).toBe(false);
+    expect(controller.state.get().actionError).toBe('内容已被修改，请刷新后重试');
+    expect(notify).not.toHaveBeenCalled();
+    expect(frame.caseUpdated).not.toHaveBeenCalled();
+    await vi.waitFor(() => expect(main.getMatter.mock.calls.length).toBe(loadsBefore + 1));
   });
 
   test('record sends a fresh request id and counts the created deadlines', async () => {

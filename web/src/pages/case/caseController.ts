@@ -1,4 +1,4 @@
-import type { CloudApi, MatterChanges } from '@vemo/norvane-api';
+import { ApiError, type CloudApi, type MatterChanges } from '@vemo/norvane-api';
 import { userMessage } from '../../cloud/userMessage';
 import { ROLE_LABELS, type CaseItem } from '../../features/cases/caseListSnapshot';
 import type { MaterialRow } from '../../features/materials/materialRows';
@@ -267,9 +267,15 @@ export function createCaseController(deps: CaseControllerDeps) {
       });
     },
 
+    /** Sends the version the page shows; a conflict keeps its message and loads the case afresh for a retry. */
     update(changes: MatterChanges): Promise<boolean> {
       return guard(async () => {
-        const { matter } = await main.updateMatter(matterId, changes);
+        const version = state.get().bundle?.detail.matter.version;
+        const body = typeof version === 'number' ? { ...changes, version } : changes;
+        const { matter } = await main.updateMatter(matterId, body).catch((error: unknown) => {
+          if (error instanceof ApiError && error.code === 'VERSION_CONFLICT') void reload();
+          throw error;
+        });
         notify(SAVED);
         const role = text(matter.role);
         const next = { ...item(), name: text(matter.title), role, roleLabel: ROLE_LABELS[role] ?? '' };
