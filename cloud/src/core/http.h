@@ -5,15 +5,15 @@
 
 #include <functional>
 #include <map>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "core/json.h"
+
 namespace vemo::cloud {
 
-using json = nlohmann::json;
 struct Context;
 
 // A key of a stored record, or null when the record is no object or lacks the key: nlohmann's const

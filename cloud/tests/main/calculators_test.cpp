@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/shipped.h"
 #include "harness.h"
 #include "main_calls.h"
 
@@ -49,6 +50,36 @@ TEST(Calculators, CatalogueDescribesEachCalculatorsInputs) {
   for (const char* key : {"disability", "death", "dependents"}) EXPECT_FALSE(injury[key].contains("description")) << key;
   EXPECT_EQ(injury["dependents"]["type"], "array");
   EXPECT_EQ(entries[2]["inputSchema"]["required"], json({"endDate", "loans"}));
+}
+
+// Every object key in the order it stands, with its path: "entries/0/inputSchema/properties/startDate".
+void keys_in_order(const nlohmann::ordered_json& value, const std::string& path, std::vector<std::string>& out) {
+  if (value.is_object()) {
+    for (const auto& [key, item] : value.items()) {
+      out.push_back(path + key);
+      keys_in_order(item, path + key + "/", out);
+    }
+  } else if (value.is_array()) {
+    for (size_t i = 0; i < value.size(); ++i) keys_in_order(value[i], path + std::to_string(i) + "/", out);
+  }
+}
+
+TEST(Calculators, CatalogueKeepsTheShippedFieldOrder) {
+  Stand s;
+  Account a = s.account("order@example.cn");
+  Reply r = main_call(s, a, "GET", "/calculators");
+  ASSERT_EQ(r.status, 200) << r.body;
+  auto wire = nlohmann::ordered_json::parse(r.body);
+  std::vector<std::string> sent, shipped;
+  keys_in_order(wire.at("entries"), "", sent);
+  keys_in_order(nlohmann::ordered_json::parse(find_shipped("calculators.json")->bytes).at("entries"), "", shipped);
+  EXPECT_EQ(sent, shipped);
+  // The form lists the dates as a lawyer reads them: 起息日 before 止息日.
+  std::vector<std::string> labels;
+  for (const auto& [key, field] : wire["entries"][0]["inputSchema"]["properties"].items()) {
+    labels.push_back(field.value("description", key));
+  }
+  EXPECT_EQ(labels, (std::vector<std::string>{"本金（元）", "起息日", "止息日", "rate", "超过 4 倍 LPR 的部分不计"}));
 }
 
 struct Case {

@@ -4,13 +4,12 @@
 // courts, labelled parties), the dated sentences as a timeline and the clauses worth a second look.
 
 #include <array>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 
-namespace vemo::cloud::main {
+#include "core/json.h"
 
-using json = nlohmann::json;
+namespace vemo::cloud::main {
 
 // The material categories, in the order the client lists them; "其他" last.
 extern const std::array<const char*, 28> kMaterialCategories;
