@@ -9,6 +9,11 @@ json error_body(const ApiError& e) {
   if (!e.field.empty()) body["field"] = e.field;
   if (!e.type.empty()) body["type"] = e.type;
   if (!e.details.is_null()) body["details"] = e.details;
+  if (e.extra.is_object()) {
+    for (const auto& [key, value] : e.extra.items()) {
+      if (!body.contains(key)) body[key] = value;
+    }
+  }
   return body;
 }
 
@@ -31,7 +36,7 @@ std::string type_of(int status) {
 }  // namespace
 
 ApiError of(int status, std::string code, std::string message, std::string field) {
-  return ApiError{status, std::move(code), std::move(message), std::move(field), type_of(status), nullptr};
+  return ApiError{status, std::move(code), std::move(message), std::move(field), type_of(status), nullptr, nullptr};
 }
 
 ApiError invalid_json() { return of(400, "INVALID_JSON", "请求内容不是有效的 JSON"); }

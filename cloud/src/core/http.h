@@ -33,6 +33,7 @@ struct ApiError {
   std::string field;    // the request key at fault, when one key is
   std::string type;
   json details;  // null: absent
+  json extra;    // more keys of the error body itself, beside message and code (null: none)
 };
 
 struct Response;

@@ -131,6 +131,7 @@ TEST_P(FinishTest, ChecksTheSegmentCountAgainstWhatWasRegistered) {
     EXPECT_EQ(r.data()["code"], c.code);
     if (c.status == 409) {
       EXPECT_EQ(r.data()["details"]["received"], c.registered);
+      EXPECT_EQ(r.data()["received"], c.registered);
     }
     EXPECT_EQ(main_call(stand_, owner_, "GET", recording_path(id)).data()["status"], "recording");
     return;

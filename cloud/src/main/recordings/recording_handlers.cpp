@@ -114,7 +114,9 @@ Response finish_recording(Request& r) {
   if (*count != received) {
     ApiError e = errors::of(409, "SEGMENT_COUNT_MISMATCH",
                             "服务端收到 " + std::to_string(received) + " 段，与本机的段数不一致");
+    // Older clients read the count in details, the others at the top of the body.
     e.details = {{"received", received}};
+    e.extra = {{"received", received}};
     throw e;
   }
   // Finishing again answers the recording as it is.
