@@ -1,4 +1,7 @@
 import { describe, expect, test } from 'vitest';
+import civilDefendant from '../../../../cloud/data/tracks/civil-defendant.json';
+import civilPlaintiff from '../../../../cloud/data/tracks/civil-plaintiff.json';
+import criminalDefendant from '../../../../cloud/data/tracks/criminal-defendant.json';
 import type { TrackEventType } from '../tracks';
 import { humanizeDescription, payloadFields, payloadRows } from './trackEvents';
 
@@ -65,6 +68,24 @@ describe('humanizeDescription', () => {
     ['2note 不是标识符', '2note 不是标识符'],
   ])('%s → %s', (text, expected) => {
     expect(humanizeDescription(text)).toBe(expected);
+  });
+});
+
+describe("the stand-in's track descriptions as the lawyer reads them", () => {
+  const described = [civilPlaintiff, civilDefendant, criminalDefendant].flatMap((track) =>
+    (track.events as { code: string; description?: string }[])
+      .filter((event) => event.description)
+      .map((event) => [`${track.caseType}:${track.role}:${event.code}`, event.description as string] as const),
+  );
+
+  // The client glosses the keys, so the data must not gloss them once more: no "普通程序（普通程序）".
+  test.each(described)('%s has no doubled gloss', (_event, description) => {
+    expect(humanizeDescription(description)).not.toMatch(/([\u4e00-\u9fff]+)（\1）/u);
+  });
+
+  test('the filing hint names each procedure once', () => {
+    const filed = described.find(([event]) => event === 'civil:plaintiff:case_filed');
+    expect(filed && humanizeDescription(filed[1])).toBe('适用程序＝普通程序、简易程序或小额诉讼程序。');
   });
 });
 
