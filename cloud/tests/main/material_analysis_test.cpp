@@ -41,7 +41,17 @@ INSTANTIATE_TEST_SUITE_P(
                       CategoryRow{"scan001.pdf", kJudgment, "判决书"},
                       CategoryRow{"IMG_2044.jpg", "中国工商银行 电子回单 转账金额 5000.00", "转账凭证"},
                       CategoryRow{"IMG_2045.jpg", "今天天气很好", "其他"},
-                      CategoryRow{"a.txt", "", "其他"}));
+                      CategoryRow{"a.txt", "", "其他"},
+                      // The name and the document's own title come before what its body mentions.
+                      CategoryRow{"证据清单.docx", "1. 借条一份，证明借款事实\n2. 转账记录", "其他"},
+                      CategoryRow{"scan002.pdf",
+                                  "证 据 清 单\n序号 证据名称 证明目的\n1 借条 证明借款事实\n2 转账记录 证明款项交付",
+                                  "其他"},
+                      CategoryRow{"scan003.pdf", "借款合同纠纷证据目录\n1 借条", "其他"},  // the cause is no kind
+                      CategoryRow{"scan004.pdf", "借款合同纠纷\n民事起诉状\n原告：张三", "起诉状"},
+                      CategoryRow{"IMG_2046.jpg",
+                                  "今天收到\n张三因资金周转向李四借款人民币伍万元整，约定于2024年12月31日前归还，特立此借条为据。",
+                                  "借条"}));  // no title: the body decides
 
 TEST(MaterialAnalysis, SummaryIsTheLeadingSentencesWithinEightyCharacters) {
   EXPECT_EQ(summary_of("  借款人李四向出借人张三借款。\n约定一年后归还！其余条款见附件。"),

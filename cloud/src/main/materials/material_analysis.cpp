@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/util.h"
+#include "lib/text/lines.h"
 #include "lib/text/utf8.h"
 
 namespace vemo::cloud::main {
@@ -25,6 +26,8 @@ bool is_material_category(std::string_view text) {
 namespace {
 constexpr size_t kSummaryChars = 80;
 constexpr size_t kCategoryWindowBytes = 900;  // about the first 300 characters: where a document's title stands
+constexpr size_t kTitleLines = 3;
+constexpr size_t kTitleChars = 40;
 constexpr size_t kMaxPerKind = 20;
 constexpr size_t kMaxTimeline = 20;
 constexpr size_t kMaxClauses = 10;
@@ -47,19 +50,37 @@ const std::pair<const char*, const char*> kCategoryKeywords[] = {
     {"鉴定", "鉴定报告"},     {"合同", "合同"},         {"协议", "合同"},
 };
 
-std::optional<std::string> category_in(std::string_view text) {
+// Kinds of document outside the categories. A name or title that states one of them files the material
+// under 其他, whatever its body mentions: an evidence list that names 借条 is still an evidence list.
+const char* const kOtherKinds[] = {"证据清单", "证据目录", "材料清单", "清单", "目录", "申请书",
+                                   "委托书",   "代理词",   "情况说明", "说明", "笔录", "通知书"};
+
+// Where the keyword first stands other than in a cause's name ("借款合同纠纷" names the dispute).
+size_t kind_at(std::string_view text, std::string_view keyword) {
+  static constexpr std::string_view kDispute = "纠纷";
+  for (size_t at = text.find(keyword); at != std::string_view::npos; at = text.find(keyword, at + 1)) {
+    if (text.substr(at + keyword.size(), kDispute.size()) != kDispute) return at;
+  }
+  return std::string_view::npos;
+}
+
+// The category of the earliest keyword; with `other_kinds`, a kind outside the categories competes as 其他.
+std::optional<std::string> category_in(std::string_view text, bool other_kinds) {
   size_t best_at = std::string_view::npos;
   size_t best_len = 0;
   const char* best = nullptr;
-  for (const auto& [keyword, category] : kCategoryKeywords) {
-    size_t at = text.find(keyword);
-    size_t len = std::string_view(keyword).size();
-    if (at == std::string_view::npos) continue;
-    if (at < best_at || (at == best_at && len > best_len)) {
+  auto consider = [&](std::string_view keyword, const char* category) {
+    size_t at = kind_at(text, keyword);
+    if (at == std::string_view::npos) return;
+    if (at < best_at || (at == best_at && keyword.size() > best_len)) {
       best_at = at;
-      best_len = len;
+      best_len = keyword.size();
       best = category;
     }
+  };
+  for (const auto& [keyword, category] : kCategoryKeywords) consider(keyword, category);
+  if (other_kinds) {
+    for (const char* kind : kOtherKinds) consider(kind, "其他");
   }
   if (!best) return std::nullopt;
   return best;
@@ -254,12 +275,28 @@ const ClauseKind kClauseKinds[] = {
     {"解除与终止", {"解除", "终止", nullptr, nullptr}},
     {"期限", {"还款期限", "借款期限", "到期", "期限"}},
 };
+
+
+// The document's own title: its leading short lines (a court's name, "民 事 判 决 书", the case number), up to
+// the first line of running text. Recognised text may carry blanks inside a title, so each is flattened.
+std::string title_of(std::string_view text) {
+  std::string title;
+  size_t taken = 0;
+  for (std::string_view line : lines_of(utf8_prefix(text, kCategoryWindowBytes))) {
+    std::string flat = trim(flattened(line));
+    if (flat.empty()) continue;
+    if (utf8_char_count(flat) > kTitleChars || ++taken > kTitleLines) break;
+    title += flat + " ";
+  }
+  return title;
+}
 }  // namespace
 
 std::string category_of(std::string_view filename, std::string_view text) {
-  if (auto c = category_in(filename)) return *c;
-  // Recognised text may carry blanks inside a title ("民 事 判 决 书").
-  if (auto c = category_in(flattened(utf8_prefix(text, kCategoryWindowBytes)))) return *c;
+  // What the file is called and what the document calls itself outweigh what its body mentions.
+  if (auto c = category_in(filename, true)) return *c;
+  if (auto c = category_in(title_of(text), true)) return *c;
+  if (auto c = category_in(flattened(utf8_prefix(text, kCategoryWindowBytes)), false)) return *c;
   return "其他";
 }
 
