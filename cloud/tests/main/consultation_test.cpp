@@ -14,6 +14,7 @@
 #include "knowledge/library.h"
 #include "main/consultation/analysis.h"
 #include "main/document_calls.h"
+#include "main/recordings/hints.h"
 #include "main_calls.h"
 
 namespace vemo::cloud::testing {
@@ -95,7 +96,40 @@ INSTANTIATE_TEST_SUITE_P(
                     "结婚时间与婚姻状况", "子女情况", "", "子女抚养"},
         AnalysisRow{"traffic accident", {{"client", "我骑电动车被一辆车撞了，交警认定对方全责，我住院两周。"}},
                     "机动车交通事故", "肇事车辆的保险情况", "交警的事故责任认定", "", "赔偿责任主体与保险顺序"},
-        AnalysisRow{"nothing recognised", {{"client", "您好，我想咨询一下。"}}, "", "对方当事人是谁", "", "", ""}));
+        AnalysisRow{"nothing recognised", {{"client", "您好，我想咨询一下。"}}, "", "对方当事人是谁", "", "", ""},
+        // Limitation does not run against a divorce, and labour disputes have their own one-year cue.
+        AnalysisRow{"a divorce years back has no limitation cue",
+                    {{"client", "我们2015年结婚，想和老公离婚，孩子八岁。"}}, "离婚", "夫妻共同财产", "结婚时间与婚姻状况", "",
+                    "子女抚养"},
+        AnalysisRow{"labour years back gets only its own cue",
+                    {{"client", "2019年公司把我辞退了，工资还欠着。"}}, "劳动争议", "社会保险缴纳情况", "离职或被解除的经过", "",
+                    "仲裁时效"},
+        AnalysisRow{"a lease years back", {{"client", "2020年房东扣了押金一直不退。"}}, "房屋租赁", "", "", "2020年",
+                    "违约责任与押金处理"}));
+
+// A recorded interview's prompts follow the same cause: limitation is raised for a loan, never for a divorce.
+TEST(RecordingHints, RaiseLimitationOnlyWhereTheCauseHasIt) {
+  auto risks_of = [](const std::string& said) {
+    json transcript = json::array({{{"segmentIndex", 1},
+                                    {"speakerRoles", {{"1", "client"}}},
+                                    {"sentences", json::array({{{"index", 0}, {"speaker", 1}, {"text", said}}})}}});
+    return main::recordings::hints_of(transcript, 1, 2026)["risks"].dump();
+  };
+  EXPECT_NE(risks_of("2019年我借给他十万，借条在我这儿。").find("诉讼时效"), std::string::npos);
+  EXPECT_EQ(risks_of("我们2015年结婚，现在想离婚，孩子八岁。").find("诉讼时效"), std::string::npos);
+}
+
+// The ways a client says there is no IOU to show.
+class NoIouCue : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(NoIouCue, RaisesTheCue) {
+  auto result = main::analyse_consultation({{"client", GetParam()}}, 2026, nullptr);
+  EXPECT_TRUE(has(result.fast_line["riskCues"], "没有借条：")) << result.fast_line.dump();
+}
+
+INSTANTIATE_TEST_SUITE_P(Phrasings, NoIouCue,
+                         ::testing::Values("我借给他三万块钱，当时没有写借条。", "借给朋友两万，没打借条。",
+                                           "我借给他五万元，借条丢了。", "借给同事一万，也没有打借条。"));
 
 TEST(ConsultationAnalysis, IssuesCiteTheLibraryByLawAndArticle) {
   Stand s;

@@ -125,7 +125,9 @@ ConsultationAnalysis analyse_consultation(const std::vector<TurnText>& turns, in
       if (mentions(said, risk.at("keywords"))) cues.push_back(risk.at("cue"));
     }
   }
-  if (auto when = old_time(said, year)) {
+  // Only where the three-year limitation governs the cause: a divorce has none, labour its own.
+  bool three_years = cause && cause->value("threeYearLimitation", false);
+  if (auto when = three_years ? old_time(said, year) : std::nullopt) {
     cues.push_back("提到的「" + *when + "」距今已三年以上：注意诉讼时效是否届满，问清这期间有没有催要过、对方有没有承认过。");
   }
 

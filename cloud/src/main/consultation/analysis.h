@@ -28,7 +28,7 @@ struct ConsultationAnalysis {
 
 // Facts and risks are read from what the client said (a lawyer's question mentions a fact without
 // establishing it); the cause from every turn. `year` is the current year in China, for the three-year
-// limitation cue. Laws the library lacks are left out.
+// limitation cue of the causes it governs. Laws the library lacks are left out.
 ConsultationAnalysis analyse_consultation(const std::vector<TurnText>& turns, int year,
                                           const knowledge::StatuteLibrary* library);
 

@@ -1,7 +1,7 @@
 #pragma once
 // The interview prompts after each processed segment, from the intake checklist of the consultation:
 // {asOfSegment, missing [{title, why}] (facts the client has not told yet), risks [{title, why}]
-// (limitation periods and the checklist's risk cues)}.
+// (the checklist's risk cues, the limitation cue where the cause has one)}.
 
 #include <cstdint>
 
