@@ -68,7 +68,14 @@ TEST(ContractReviews, APastedContractReachesItsRedline) {
   for (const json& section : doc["version"]["sections"]) titles.push_back(section["title"]);
   EXPECT_EQ(titles, (std::vector<std::string>{"审查概要", "第一条 租赁物", "第二条 租金", "第三条 甲方的权利", "缺少条款"}));
   const json& third = doc["version"]["sections"][3]["content"]["text"];
-  EXPECT_NE(third.get<std::string>().find("【审查意见】本条赋予甲方单方决定的权利，对我方不利"), std::string::npos) << third;
+  EXPECT_NE(third.get<std::string>().find("【审查意见】价格单方调整（对我方不利）：价格由甲方单方决定"), std::string::npos) << third;
+  const json& first = doc["version"]["sections"][1]["content"]["text"];
+  EXPECT_NE(first.get<std::string>().find("【审查意见】未命中审查规则"), std::string::npos) << first;
+  const json& overview = doc["version"]["sections"][0]["content"]["text"];
+  EXPECT_NE(overview.get<std::string>().find(
+                "共识别 3 条条款，1 条需要关注（其中 1 条对我方不利），1 条未命中审查规则，缺少 3 类常见条款。"),
+            std::string::npos)
+      << overview;
   json missing = doc["version"]["sections"][4]["content"]["items"];
   std::string listed = missing.dump();
   for (const char* topic : {"违约责任", "解除", "争议解决"}) EXPECT_NE(listed.find(topic), std::string::npos) << topic;
@@ -118,12 +125,12 @@ TEST_P(ReviewFlags, FollowTheStanceAndThePreset) {
 INSTANTIATE_TEST_SUITE_P(
     ContractReviews, ReviewFlags,
     ::testing::Values(
-        FlagRow{"TenantStandard", "respondent", "standard", {"单方决定的权利，对我方不利", "口径：常规"},
-                {"把合同的解释权交给一方", "保密：", "不可抗力："}},
-        FlagRow{"LandlordStandard", "claimant", "standard", {"单方决定的权利，对我方有利"}, {"对我方不利"}},
-        FlagRow{"Neutral", "neutral", "standard", {"权利义务不对等"}, {"对我方"}},
+        FlagRow{"TenantStandard", "respondent", "standard", {"价格单方调整（对我方不利）", "口径：常规"},
+                {"解释权归一方", "保密：", "不可抗力："}},
+        FlagRow{"LandlordStandard", "claimant", "standard", {"价格单方调整（对我方有利）"}, {"（对我方不利）"}},
+        FlagRow{"Neutral", "neutral", "standard", {"价格单方调整（对乙方不利）", "权利义务不对等"}, {"对我方"}},
         FlagRow{"TenantStrict", "respondent", "strict",
-                {"把合同的解释权交给一方，对我方不利", "保密：", "不可抗力：", "通知送达：", "口径：严格"}, {}}));
+                {"解释权归一方（对我方不利）", "保密：", "不可抗力：", "通知送达：", "口径：严格"}, {}}));
 
 TEST(ContractReviews, AnUploadedContractIsItsWorkspacesMaterial) {
   Stand s({}, 3600, fast_drafting);

@@ -1,20 +1,17 @@
 #pragma once
 // The redline draft of a contract review, written deterministically from the contract's text: an
-// overview, one section per clause (split at 第X条, 一、 or 1. at the start of a line) with its 【审查意见】,
-// and the "缺少条款" list of the usual clauses the contract lacks. The stance (claimant: we are 甲方,
-// respondent: we are 乙方, neutral) and the preset (standard, strict) decide which terms are flagged.
+// overview with the counts of what the playbook found, one section per clause (split at 第X条, 一、 or 1.
+// at the start of a line) with its 【审查意见】, and the "缺少条款" list of the usual clauses the contract
+// lacks. The stance (claimant: we are 甲方, respondent: we are 乙方, neutral) says whose side the comments
+// take; the preset (standard, strict) which rules run.
 
 #include <string>
 #include <vector>
 
 #include "core/http.h"
+#include "main/documents/playbook.h"
 
 namespace vemo::cloud::main::documents {
-
-struct Clause {
-  std::string heading;  // "第三条 付款方式", or the clause's first words
-  std::string text;     // the clause as written, heading included
-};
 
 std::vector<Clause> split_clauses(const std::string& contract);
 
