@@ -50,7 +50,7 @@ int main(int argc, char** argv) {
     for (const char* q : kQueries) {
       auto start = Steady::now();
       Reply r = s.call("POST", path, {{"query", q}, {"limit", 20}, {"mode", "hybrid"}}, a.token);
-      json answer = r.data();
+      vemo::cloud::testing::json answer = r.data();
       double ms = std::chrono::duration<double, std::milli>(Steady::now() - start).count();
       if (r.status != 200 || answer["status"] != "ok") {
         std::fprintf(stderr, "search for %s failed: %d %s\n", q, r.status, r.body.c_str());

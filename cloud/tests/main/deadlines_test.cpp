@@ -22,7 +22,6 @@
 namespace vemo::cloud::main {
 namespace {
 
-using json = nlohmann::json;
 using testing::has_latin_word;
 
 const json kTrack = json::parse(R"({
