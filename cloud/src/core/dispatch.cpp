@@ -96,6 +96,11 @@ void check_access(Request& r, Access access) {
 void on_early(SoupServer*, SoupServerMessage* msg, const char*, GHashTable*, gpointer data) {
   auto* listener = static_cast<Listener*>(data);
   SoupMessageHeaders* h = soup_server_message_get_request_headers(msg);
+  // The server closes every connection after its response (see Acceptor): say so, so that no client
+  // sends a second request on it. An upgrade keeps its connection.
+  if (!soup_message_headers_get_one(h, "Upgrade")) {
+    soup_message_headers_replace(soup_server_message_get_response_headers(msg), "Connection", "close");
+  }
   SoupEncoding enc = soup_message_headers_get_encoding(h);
   std::optional<ApiError> refusal;
   if (enc == SOUP_ENCODING_CHUNKED || enc == SOUP_ENCODING_EOF) {

@@ -150,8 +150,10 @@ void Server::serve(std::promise<std::string>& ready) {
 
   std::unique_ptr<ServiceSockets> sockets = attach_service_sockets(api, *ctx_);
 
-  std::string failure = listen_on(api, ctx_->options.api_listen, ctx_->api_origin);
-  if (failure.empty()) failure = listen_on(store, ctx_->options.store_listen, ctx_->store_origin);
+  std::unique_ptr<Acceptor> api_acceptor;
+  std::unique_ptr<Acceptor> store_acceptor;
+  std::string failure = listen_on(api, ctx_->options.api_listen, ctx_->api_origin, api_acceptor);
+  if (failure.empty()) failure = listen_on(store, ctx_->options.store_listen, ctx_->store_origin, store_acceptor);
   bool ok = failure.empty();
   ready.set_value(failure);
   GSource* tick = g_timeout_source_new_seconds(kServiceTickSeconds);
@@ -163,6 +165,8 @@ void Server::serve(std::promise<std::string>& ready) {
   close_sockets(main_, *sockets);
   sockets.reset();
 
+  api_acceptor.reset();
+  store_acceptor.reset();
   soup_server_disconnect(api);
   soup_server_disconnect(store);
   g_object_unref(api);
