@@ -4,7 +4,8 @@ import { expect, freshAccount, openCaseTab, overflowing, screenshotsAtBothSizes,
 // A new case from a typed title and a pasted narrative, against the stand-in: the form fills itself, the save
 // creates the case with its facts and a draft, the case opens on 案情建档 with one extraction, and the draft's
 // events are previewed and recorded. Then a draft whose quote was changed behind the page's back is refused on
-// preview and its card is marked.
+// preview and its card is marked. Last, a loan told in one sentence: its parties, sum, rate and dates on the
+// cards, and the limitation deadline three years after its due date.
 
 const PASSWORD = 'newcase-intake-1';
 const TITLE = '张三诉李四借款纠纷（手填）';
@@ -106,4 +107,55 @@ test('a quote altered through the API marks its card on preview; removing the ca
   await expect(cards.filter({ hasText: EVIDENCE_INVALID })).toHaveCount(0);
   await page.getByRole('button', { name: '预览期限' }).click();
   await expect(page.getByRole('region', { name: '期限预览' })).toBeVisible();
+});
+
+const LOAN = '张三于2023年3月1日借给李四20万元，约定年利率12%，2024年3月1日到期，李四至今未还';
+
+test('a pasted loan narrative: parties, sum, rate and dates on the cards, and the limitation deadline in the preview', async ({ page, request }) => {
+  const account = await freshAccount(request, 'newcase-loan', PASSWORD);
+  await page.goto('/');
+  await signInThroughPage(page, account.email, PASSWORD);
+  await expect(signedIn(page)).toBeVisible();
+  await page.keyboard.press('Control+3');
+  await page.getByRole('button', { name: '新建案件' }).click();
+  const dialog = page.getByRole('dialog', { name: '新建案件' });
+  await dialog.getByRole('textbox', { name: '案情原文' }).fill(LOAN);
+  // The lender would sue the borrower.
+  await expect(dialog.getByPlaceholder('例如：张三诉李四民间借贷纠纷')).toHaveValue('张三诉李四', { timeout: AUTO_FILL_MS });
+  await dialog.getByRole('button', { name: '创建案件并解析案情' }).click();
+  await expect(page.getByRole('heading', { level: 1, name: '张三诉李四' })).toBeVisible();
+  await expect(page.getByText('抽取到 2 条候选事件')).toBeVisible();
+
+  const cards = page.locator('.candidate-card');
+  const loan = cards.filter({ hasText: '出借款项' });
+  const fact = (label: string) => loan.locator('dl > div').filter({ hasText: label });
+  for (const [label, value] of [['出借人', '张三'], ['借款人', '李四'], ['金额', '200000'], ['约定年利率（%）', '12']]) {
+    await expect(fact(label), label).toHaveText(`${label}${value}`);
+  }
+  await expect(loan).toContainText('3月1日');
+  await expect(loan.locator('blockquote')).toHaveText('张三于2023年3月1日借给李四20万元，约定年利率12%');
+  const due = cards.filter({ hasText: '还款期限届满' });
+  await expect(due).toContainText('3月1日');
+  await expect(due.locator('blockquote')).toHaveText('2024年3月1日到期，李四至今未还');
+
+  await page.getByRole('button', { name: '预览期限' }).click();
+  const preview = page.getByRole('region', { name: '期限预览' });
+  await expect(preview.getByText('确认后将产生的变化 · 1 项新增期限')).toBeVisible();
+  await expect(preview).toContainText('新增');
+  await expect(preview).toContainText('诉讼时效届满（自还款期限届满起三年）');
+  await expect(preview).toContainText('3月1日');
+  expect(await overflowing(page)).toEqual([]);
+  await screenshotsAtBothSizes(page, 'intake-loan-preview');
+
+  await page.getByRole('button', { name: '确认建档' }).click();
+  await expect(toast(page, '已建档 · 新增 1 项期限')).toBeVisible();
+  await screenshotsAtBothSizes(page, 'intake-loan-confirmed');
+  // The card labels leave the year out: three years after 2024-03-01, a Monday, so no rest-day roll.
+  const [matter] = await account.matters();
+  const answer = await request.get(`${account.tenant}/matters/${matter.id}/tasks?pageSize=100`, { headers: account.headers });
+  expect(answer.ok()).toBe(true);
+  const { records } = (await answer.json()) as { records: Array<{ title: string; dueAt: string; status: string }> };
+  expect(records.map(({ title, dueAt, status }) => ({ title, dueAt, status }))).toEqual([
+    { title: '诉讼时效届满（自还款期限届满起三年）', dueAt: '2027-03-01', status: 'pending' },
+  ]);
 });

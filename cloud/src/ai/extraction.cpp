@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "ai/event_facts.h"
 #include "core/util.h"
 
 namespace vemo::cloud::ai {
@@ -57,15 +58,17 @@ std::vector<std::string> sentences_of(std::string_view text) {
   return out;
 }
 
-std::vector<std::string> dates_in(std::string_view s, std::string_view today) {
+// The dates of a passage in their order. A date written without a year takes the year the text last named
+// (`year`, carried from passage to passage), and the year of `today` only where the text names none.
+std::vector<std::string> dates_in(std::string_view s, std::string_view today, std::optional<int>& year) {
   std::vector<std::string> out;
-  const int year = std::stoi(std::string(today.substr(0, 4)));
   const int64_t today_day = *day_number(today);
   for (size_t i = 0; i < s.size();) {
     auto [y, yn] = number_at(s, i, 4);
     if (yn == 4 && (i == 0 || !is_digit(s[i - 1]))) {
       size_t at = i + 4;
       bool chinese = starts(s, at, "年");
+      if (chinese) year = y;
       if (chinese || starts(s, at, "-")) {
         at += chinese ? std::string_view("年").size() : 1;
         auto [m, mn] = number_at(s, at, 2);
@@ -75,7 +78,10 @@ std::vector<std::string> dates_in(std::string_view s, std::string_view today) {
           auto [d, dn] = number_at(s, at, 2);
           at += dn;
           if (dn > 0 && (!chinese || starts(s, at, "日") || starts(s, at, "号"))) {
-            if (auto date = iso(y, m, d)) out.push_back(*date);
+            if (auto date = iso(y, m, d)) {
+              out.push_back(*date);
+              year = y;
+            }
             i = at + (chinese ? std::string_view("日").size() : 0);
             continue;
           }
@@ -88,7 +94,8 @@ std::vector<std::string> dates_in(std::string_view s, std::string_view today) {
       auto [d, dn] = number_at(s, at, 2);
       at += dn;
       if (dn > 0 && (starts(s, at, "日") || starts(s, at, "号"))) {
-        if (auto date = iso(year, m, d)) out.push_back(*date);
+        int y_of = year.value_or(std::stoi(std::string(today.substr(0, 4))));
+        if (auto date = iso(y_of, m, d)) out.push_back(*date);
         i = at + std::string_view("日").size();
         continue;
       }
@@ -144,77 +151,164 @@ std::optional<std::string> case_number_in(std::string_view s) {
   return std::nullopt;
 }
 
-// The catalogue entry the sentence names with its longest term; null when none, or when two name it alike.
-const json* event_named(std::string_view s, const json& catalog, std::vector<std::string>& tied) {
-  const json* best = nullptr;
-  size_t best_len = 0;
-  for (const auto& e : catalog) {
-    if (!e.is_object() || !e.contains("code") || !e["code"].is_string()) continue;
-    std::vector<std::string> terms;
-    if (e.contains("name") && e["name"].is_string()) terms.push_back(e["name"].get<std::string>());
-    if (e.contains("synonyms") && e["synonyms"].is_array()) {
-      for (const auto& t : e["synonyms"]) {
-        if (t.is_string()) terms.push_back(t.get<std::string>());
-      }
-    }
-    size_t len = 0;
-    for (const auto& t : terms) {
-      if (!t.empty() && s.find(t) != std::string_view::npos) len = std::max(len, t.size());
-    }
-    if (len == 0) continue;
-    std::string name = e.contains("name") && e["name"].is_string() ? e["name"].get<std::string>() : e["code"].get<std::string>();
-    if (len > best_len) {
-      best = &e;
-      best_len = len;
-      tied = {name};
-    } else if (len == best_len && best && (*best)["code"] != e["code"]) {
-      tied.push_back(name);
+// 未还款, 没有开庭: a word after a negation names nothing that happened; 偿还借款 names the debt, not its
+// lending.
+bool negated(std::string_view s, size_t at) {
+  for (const char* word : {"未", "没有", "没", "不", "无", "偿还", "归还", "返还"}) {
+    std::string_view w(word);
+    if (at >= w.size() && s.substr(at - w.size(), w.size()) == w) return true;
+  }
+  return false;
+}
+
+bool names_term(std::string_view s, const std::string& term) {
+  for (size_t at = s.find(term); at != std::string_view::npos; at = s.find(term, at + 1)) {
+    if (!negated(s, at)) return true;
+  }
+  return false;
+}
+
+std::vector<std::string> terms_of(const json& e) {
+  std::vector<std::string> terms;
+  if (e.contains("name") && e["name"].is_string()) terms.push_back(e["name"].get<std::string>());
+  if (e.contains("synonyms") && e["synonyms"].is_array()) {
+    for (const auto& t : e["synonyms"]) {
+      if (t.is_string() && !t.get<std::string>().empty()) terms.push_back(t.get<std::string>());
     }
   }
-  return tied.size() > 1 ? nullptr : best;
+  return terms;
+}
+
+// What a clause names: the catalogue entry of its longest term (null when two name it alike, with their
+// names in `tied`), and that term.
+struct Mention {
+  const json* event = nullptr;
+  std::string term;
+  std::vector<std::string> tied;
+  bool any() const { return event || tied.size() > 1; }
+};
+
+Mention mention_in(std::string_view s, const json& catalog) {
+  Mention out;
+  for (const auto& e : catalog) {
+    if (!e.is_object() || !e.contains("code") || !e["code"].is_string()) continue;
+    std::string found;
+    for (const auto& t : terms_of(e)) {
+      if (t.size() > found.size() && names_term(s, t)) found = t;
+    }
+    if (found.empty()) continue;
+    std::string name = e.contains("name") && e["name"].is_string() ? e["name"].get<std::string>() : e["code"].get<std::string>();
+    if (found.size() > out.term.size()) {
+      out.event = &e;
+      out.term = found;
+      out.tied = {name};
+    } else if (found.size() == out.term.size() && out.event && (*out.event)["code"] != e["code"]) {
+      out.tied.push_back(name);
+    }
+  }
+  if (out.tied.size() > 1) out.event = nullptr;
+  return out;
+}
+
+// A later clause goes on telling the same event when it names it again, or names a word of one of its
+// terms: 收到开庭传票，定于3月20日开庭 is one summons.
+bool continues(const Mention& current, const Mention& next) {
+  if (!current.event || !next.event) return false;
+  if ((*current.event)["code"] == (*next.event)["code"]) return true;
+  for (const auto& t : terms_of(*current.event)) {
+    if (t.find(next.term) != std::string::npos) return true;
+  }
+  return false;
+}
+
+struct Passage {
+  size_t begin, end;  // bytes of the sentence
+  Mention mention;
+};
+
+// The sentence cut into the passages of the events it tells, at its commas: a clause naming another event
+// starts a passage; a clause naming none belongs to the passage before it (the first one, when it leads).
+std::vector<Passage> passages_of(std::string_view sentence, const json& catalog) {
+  std::vector<Passage> out;
+  std::optional<size_t> lead;
+  size_t begin = 0;
+  for (size_t i = 0; i <= sentence.size(); ++i) {
+    size_t comma = i == sentence.size() ? 0 : starts(sentence, i, "，") ? std::string_view("，").size()
+                                                 : starts(sentence, i, ",") ? 1 : 0;
+    if (i < sentence.size() && comma == 0) continue;
+    Mention m = mention_in(sentence.substr(begin, i - begin), catalog);
+    if (m.any() && (out.empty() || !continues(out.back().mention, m))) {
+      out.push_back({out.empty() && lead ? *lead : begin, i, std::move(m)});
+    } else if (!out.empty()) {
+      out.back().end = i;
+    } else if (!lead) {
+      lead = begin;
+    }
+    begin = i + comma;
+    if (comma) i += comma - 1;
+  }
+  return out;
+}
+
+const json& properties_of(const json& event) {
+  static const json kNone = json::object();
+  // The catalogue comes from the client: anything but an object schema gives no payload fields.
+  const json& schema = member(event, "payloadSchema");
+  const json& props = member(schema, "properties");
+  return props.is_object() ? props : kNone;
+}
+
+json candidate_of(const Passage& p, const std::string& quote, const std::vector<std::string>& dates,
+                  std::string_view today) {
+  const json* event = p.mention.event;
+  json candidate = {{"eventCode", event ? (*event)["code"] : json(nullptr)},
+                    {"occurredAt", dates.empty() ? json(nullptr) : json(dates[0])},
+                    {"payload", json::object()},
+                    {"evidence", json::array({{{"quote", quote}}})},
+                    {"issues", json::array()}};
+  if (event) {
+    const json& props = properties_of(*event);
+    size_t next_date = 1;
+    for (const auto& [key, prop] : props.items()) {
+      if (prop.is_object() && prop.contains("format") && prop["format"] == "date" && next_date < dates.size()) {
+        candidate["payload"][key] = dates[next_date++];
+      }
+    }
+    if (props.contains("court")) {
+      if (auto court = court_in(quote)) candidate["payload"]["court"] = *court;
+    }
+    if (props.contains("docketNo")) {
+      if (auto number = case_number_in(quote)) candidate["payload"]["docketNo"] = *number;
+    }
+    fill_facts(candidate["payload"], props, quote);
+  }
+  if (p.mention.tied.size() > 1) {
+    std::string names;
+    for (const auto& n : p.mention.tied) names += (names.empty() ? "" : "、") + n;
+    candidate["issues"].push_back("这句话同时像是几种事件（" + names + "），请选定一种");
+  }
+  if (dates.empty()) candidate["issues"].push_back("原文没有写明日期，请补上发生日期");
+  if (event) {
+    for (std::string& issue : fact_issues(candidate, member(*event, "payloadSchema"), quote, today)) {
+      candidate["issues"].push_back(std::move(issue));
+    }
+  }
+  return candidate;
 }
 }  // namespace
 
 json extract_events(std::string_view text, const json& catalog, std::string_view today) {
   json candidates = json::array();
   json review = json::array();
+  std::optional<int> year;
   for (const std::string& sentence : sentences_of(text)) {
-    std::vector<std::string> tied;
-    const json* event = event_named(sentence, catalog, tied);
-    if (!event && tied.empty()) continue;
-    std::vector<std::string> dates = dates_in(sentence, today);
-    json candidate = {{"eventCode", event ? (*event)["code"] : json(nullptr)},
-                      {"occurredAt", dates.empty() ? json(nullptr) : json(dates[0])},
-                      {"payload", json::object()},
-                      {"evidence", json::array({{{"quote", sentence}}})},
-                      {"issues", json::array()}};
-    if (event) {
-      // The catalogue comes from the client: anything but an object schema gives no payload fields.
-      const json* schema = event->contains("payloadSchema") ? &(*event)["payloadSchema"] : nullptr;
-      const json props = schema && schema->is_object() && schema->contains("properties") &&
-                                 (*schema)["properties"].is_object()
-                             ? (*schema)["properties"]
-                             : json::object();
-      size_t next_date = 1;
-      for (const auto& [key, prop] : props.items()) {
-        if (prop.is_object() && prop.contains("format") && prop["format"] == "date" && next_date < dates.size()) {
-          candidate["payload"][key] = dates[next_date++];
-        }
-      }
-      if (props.contains("court")) {
-        if (auto court = court_in(sentence)) candidate["payload"]["court"] = *court;
-      }
-      if (props.contains("docketNo")) {
-        if (auto number = case_number_in(sentence)) candidate["payload"]["docketNo"] = *number;
-      }
+    std::vector<Passage> passages = passages_of(sentence, catalog);
+    if (passages.empty()) dates_in(sentence, today, year);  // its years still date what follows
+    for (const Passage& p : passages) {
+      std::string quote = trim(std::string_view(sentence).substr(p.begin, p.end - p.begin));
+      json candidate = candidate_of(p, quote, dates_in(quote, today, year), today);
+      (candidate["issues"].empty() ? candidates : review).push_back(std::move(candidate));
     }
-    if (tied.size() > 1) {
-      std::string names;
-      for (const auto& n : tied) names += (names.empty() ? "" : "、") + n;
-      candidate["issues"].push_back("这句话同时像是几种事件（" + names + "），请选定一种");
-    }
-    if (dates.empty()) candidate["issues"].push_back("原文没有写明日期，请补上发生日期");
-    (candidate["issues"].empty() ? candidates : review).push_back(std::move(candidate));
   }
   return {{"candidates", candidates}, {"reviewCandidates", review}};
 }

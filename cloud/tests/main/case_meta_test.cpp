@@ -85,6 +85,42 @@ TEST(CaseText, CauseIsTheLongestDictionaryNameWithItsCaseType) {
   }
 }
 
+struct SidesRow {
+  const char* text;
+  const char* plaintiff;  // null: none found
+  const char* defendant;
+  const char* role;
+};
+void PrintTo(const SidesRow& row, std::ostream* os) { *os << row.text; }
+
+class NarrativeSides : public ::testing::TestWithParam<SidesRow> {};
+
+// Who lent, is owed or was employed is the one who would sue.
+TEST_P(NarrativeSides, FollowTheCommonPhrasings) {
+  const SidesRow& row = GetParam();
+  main::CaseTextFacts f = main::parse_case_text(row.text, "2026-07-15");
+  auto opt = [](const char* v) { return v ? json(v) : json(nullptr); };
+  EXPECT_EQ(value_of(f.plaintiff), opt(row.plaintiff));
+  EXPECT_EQ(value_of(f.defendant), opt(row.defendant));
+  EXPECT_EQ(value_of(f.role), opt(row.role));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, NarrativeSides,
+    ::testing::Values(
+        SidesRow{"张三于2023年3月1日借给李四20万元，约定年利率12%，2024年3月1日到期，李四至今未还", "张三", "李四", nullptr},
+        SidesRow{"李四于2023年3月1日向张三借款20万元", "张三", "李四", nullptr},
+        SidesRow{"王五出借给甲科技有限公司人民币50万元", "王五", "甲科技有限公司", nullptr},
+        SidesRow{"李四欠张三货款5万元", "张三", "李四", nullptr},
+        SidesRow{"甲科技有限公司拖欠王五工资三个月", "王五", "甲科技有限公司", nullptr},
+        SidesRow{"乙物流有限公司于2021年雇佣赵六担任司机", "赵六", "乙物流有限公司", nullptr},
+        SidesRow{"孙七于2022年5月入职丙餐饮有限公司，任厨师", "孙七", "丙餐饮有限公司", nullptr},
+        // A suit named outright comes first.
+        SidesRow{"刘某诉王某民间借贷纠纷，王某欠刘某10万元", "刘某", "王某", nullptr},
+        // The lawyer's own side lent: a plaintiff's case.
+        SidesRow{"我借给李四5万元，一直没还", nullptr, "李四", "plaintiff"},
+        SidesRow{"公司拖欠工资", nullptr, nullptr, nullptr}));
+
 TEST(CaseNumber, WholeTextMustBeOneNumber) {
   for (const char* good : {"(2024)京0105民初12345号", "（2024）京0105民初12345号", " ( 2023 ) 最高法 民申 8 号 ",
                            "(2024)民初1号"}) {

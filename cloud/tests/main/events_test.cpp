@@ -251,6 +251,44 @@ TEST(EventRevoking, CancelsWhatTheEventDerivedAndRestoresWhatItCancelled) {
   EXPECT_EQ(main_call(s, a, "POST", "/matters/" + m + "/events/" + new_uuid() + "/revoke").status, 404);
 }
 
+// An event that ends an instance closes the open tasks of that instance's events, as the rules' own
+// cancellations do, and the explanation says why.
+TEST(EventRecording, AnEffectiveJudgmentClosesTheInstancesAppealEvidenceAndHearing) {
+  Stand s;
+  Account a = s.account("ends@example.cn");
+  std::string m = make_matter(s, a, "张三诉李四");
+  set_now(s, "2026-06-01T00:00:00Z");
+  for (const json& body : {event("evidence_notice_served", "2025-01-10", {{"evidenceDays", 15}}),
+                           event("summons_served", "2025-02-01", {{"hearingDate", "2025-03-05"}}),
+                           event("first_judgment_served", "2025-04-01")}) {
+    ASSERT_EQ(record(s, a, m, body).status, 201);
+  }
+  // The judgment ends the trial: evidence and hearing close, the appeal period runs.
+  std::vector<std::string> pending;
+  for (const json& t : records_of(s, a, "/matters/" + m + "/tasks")) {
+    if (t["status"] == "pending") pending.push_back(t["title"]);
+  }
+  EXPECT_EQ(pending, std::vector<std::string>{"一审判决上诉期届满"});
+
+  Reply effective = record(s, a, m, event("judgment_effective", "2025-04-17"));
+  ASSERT_EQ(effective.status, 201) << effective.body;
+  EXPECT_EQ(entries_of(effective, true), json::parse(R"([
+      {"action": "cancel", "title": "一审判决上诉期届满", "dueAt": "2025-04-16",
+       "note": "因「裁判文书生效」本审级结束，随之取消", "ruleCode": "appeal_against_judgment"},
+      {"action": "create", "title": "申请执行期间届满（二年）", "dueAt": "2027-04-19", "ruleCode": "enforcement_limit_from_effect"}])"));
+  for (const json& t : records_of(s, a, "/matters/" + m + "/tasks")) {
+    bool enforcement = t["ruleCode"] == "enforcement_limit_from_effect";
+    EXPECT_EQ(t["status"], enforcement ? "pending" : "cancelled") << t["title"];
+    if (t["ruleCode"] != "appeal_against_judgment") continue;
+    EXPECT_EQ(t["trace"]["cancellation"]["cancelledBy"]["eventCode"], "judgment_effective");
+    Reply explained = main_call(s, a, "POST", "/matters/" + m + "/tasks/" + t["id"].get<std::string>() + "/explanation");
+    ASSERT_EQ(explained.status, 200) << explained.body;
+    EXPECT_NE(explained.data()["explanation"].get<std::string>().find("因「裁判文书生效」（2025年4月17日）本审级已经结束"),
+              std::string::npos)
+        << explained.data()["explanation"];
+  }
+}
+
 TEST(EventRecording, AnOlderEventRecordedLateIsCreatedCancelled) {
   Stand s;
   Account a = s.account("late@example.cn");

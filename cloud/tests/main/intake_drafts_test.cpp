@@ -92,6 +92,43 @@ TEST(IntakeDraft, ConfirmRecordsTheEventsAsRecordingThemWould) {
   }
 }
 
+// A loan told in one sentence: the loan with its parties, sum and rate, the due date, and a preview whose
+// limitation deadline is three years after the due date (民法典第一百八十八条): the day of the event does not
+// count, so the period ends on 2027-03-01, a Monday, which is no rest day (2027's holidays are not yet in the
+// calendar, which the trace says).
+TEST(IntakeDraft, ALoanNarrativePreviewsItsLimitationDeadline) {
+  Stand s;
+  Account a = s.account("loan@example.cn");
+  set_now(s, "2026-03-03T02:00:00Z");
+  std::string m = make_matter(s, a, "张三诉李四");
+  json draft = call_ok(s, a, "POST", drafts_path(m),
+                       {{"sourceText", "张三于2023年3月1日借给李四20万元，约定年利率12%，2024年3月1日到期，李四至今未还"}}, 201);
+  json x = call_ok(s, a, "POST", drafts_path(m, "/" + draft["id"].get<std::string>() + "/extract"),
+                   {{"version", draft["version"]}});
+  ASSERT_EQ(x["candidates"].size(), 2u) << x.dump(2);
+  EXPECT_EQ(x["candidates"][0]["eventCode"], "loan_disbursed");
+  EXPECT_EQ(x["candidates"][0]["occurredAt"], "2023-03-01");
+  EXPECT_EQ(x["candidates"][0]["payload"],
+            json({{"amount", 200000}, {"annualRatePercent", 12}, {"payer", "张三"}, {"payee", "李四"}}));
+  EXPECT_EQ(x["candidates"][1]["eventCode"], "repayment_due");
+  EXPECT_EQ(x["candidates"][1]["occurredAt"], "2024-03-01");
+
+  json preview = call_ok(s, a, "POST", drafts_path(m, "/" + draft["id"].get<std::string>() + "/preview"));
+  EXPECT_EQ(preview["summary"]["entries"], json::parse(R"([{"action": "create", "title": "诉讼时效届满（自还款期限届满起三年）",
+      "dueAt": "2027-03-01", "ruleCode": "limitation_from_due"}])"));
+
+  call_ok(s, a, "POST", drafts_path(m, "/" + draft["id"].get<std::string>() + "/confirm"),
+          {{"version", preview["version"]}, {"previewToken", preview["previewToken"]}});
+  json tasks = call_ok(s, a, "GET", "/matters/" + m + "/tasks?pageSize=100")["records"];
+  ASSERT_EQ(tasks.size(), 1u) << tasks.dump(2);
+  const json& trace = tasks[0]["trace"];
+  EXPECT_EQ(trace["sourceEvent"]["occurredAt"], "2024-03-01");
+  EXPECT_EQ(trace["due"], json({{"type", "yearsAfterEvent"}, {"years", 3}}));
+  EXPECT_EQ(trace["basis"][0]["article"], "第一百八十八条");
+  EXPECT_EQ(trace["deferral"]["date"], "2027-03-01");
+  EXPECT_NE(trace["deferral"]["reason"].get<std::string>().find("2027 年的放假安排尚未收录"), std::string::npos);
+}
+
 TEST(IntakeDraft, CandidatesChangeOnlyByTheirKeysAndQuotesMustStandInTheNarrative) {
   Stand s;
   Account a = s.account("evidence@example.cn");

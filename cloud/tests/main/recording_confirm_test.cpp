@@ -29,8 +29,13 @@ class ConfirmTest : public ::testing::Test {
   // The body the review page sends when the lawyer changes nothing.
   static json body_of(const json& r, bool new_case) {
     const json& brief = r["review"]["brief"];
+    // The lawyer leaves out what still lacks a date (an undated due date, here).
+    json ready = json::array();
+    for (const json& c : r["review"]["candidates"]) {
+      if (c["issues"].empty()) ready.push_back(c);
+    }
     json body = {{"parties", brief["parties"]},
-                 {"candidates", r["review"]["candidates"]},
+                 {"candidates", ready},
                  {"confirmations", json::array()},
                  {"followUps", json::array({{{"title", brief["followUps"][0]["title"]}, {"dueAt", "2026-12-25"}}})},
                  {"briefText", "【来意】要回借款"},

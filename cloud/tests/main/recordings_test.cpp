@@ -83,7 +83,7 @@ TEST_F(RecordingTest, SubtitledInterviewBecomesAReviewOfItsBriefAndCandidates) {
   const json& review = r["review"];
   EXPECT_EQ(review["extractedFor"], json({{"caseType", "civil"}, {"role", "plaintiff"}}));
   EXPECT_EQ(review["version"], 1);
-  ASSERT_EQ(review["candidates"].size(), 2u) << review["candidates"].dump();
+  ASSERT_EQ(review["candidates"].size(), 3u) << review["candidates"].dump();
   const json& lent = review["candidates"][0];
   EXPECT_EQ(lent["eventCode"], "loan_disbursed");
   EXPECT_EQ(lent["occurredAt"], "2023-03-15");
@@ -95,6 +95,11 @@ TEST_F(RecordingTest, SubtitledInterviewBecomesAReviewOfItsBriefAndCandidates) {
   EXPECT_EQ(demanded["occurredAt"], "2025-06-10");
   EXPECT_EQ(demanded["evidence"][0]["sentenceIndex"], 4);
   EXPECT_NE(lent["itemKey"], demanded["itemKey"]);
+  // "到期后他一分钱都没还": the due date that starts limitation, for the lawyer to date.
+  const json& due = review["candidates"][2];
+  EXPECT_EQ(due["eventCode"], "repayment_due");
+  EXPECT_TRUE(due["occurredAt"].is_null());
+  EXPECT_EQ(due["issues"], json::array({"原文没有写明日期，请补上发生日期"}));
 
   json ready = main_call(stand_, owner_, "GET", recording_path() + "?status=ready").data();
   ASSERT_EQ(ready["total"], 1);

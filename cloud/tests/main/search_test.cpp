@@ -151,6 +151,27 @@ std::vector<std::string> hits_of(const json& groups, const char* type) {
   return out;
 }
 
+// A case is found by the case number of each of its proceedings, which only its events name.
+TEST(SearchGroups, FindACaseByItsProceedingsCaseNumbers) {
+  Stand s;
+  Account a = s.account("proc@example.cn");
+  std::string m = make_matter(s, a, "张三诉李四民间借贷纠纷");
+  make_matter(s, a, "王五诉赵六");
+  for (const json& e : {json{{"type", "case_filed"}, {"occurredAt", "2026-03-02"}, {"requestId", new_uuid()},
+                             {"payload", {{"docketNo", "（2026）京0105民初888号"}}}},
+                        json{{"type", "enforcement_applied"}, {"occurredAt", "2026-09-01"}, {"requestId", new_uuid()},
+                             {"payload", {{"court", "北京市朝阳区人民法院"}, {"docketNo", "（2026）京0105执100号"}}}}}) {
+    Reply r = main_call(s, a, "POST", "/matters/" + m + "/events", e);
+    ASSERT_EQ(r.status, 201) << r.body;
+  }
+  for (const char* number : {"京0105民初888号", "（2026）京0105执100号"}) {
+    json hits = main_call(s, a, "GET", "/search?" + q(number)).data()["groups"]["matter"];
+    ASSERT_EQ(hits.size(), 1u) << number << hits.dump();
+    EXPECT_EQ(hits[0]["id"], m);
+    EXPECT_NE(hits[0]["snippet"].get<std::string>().find(number), std::string::npos) << hits[0]["snippet"];
+  }
+}
+
 TEST(SearchGroups, FindContentOfEveryTypeInLiveCasesAndWorkspaces) {
   Stand s;
   Account a = s.account("all@example.cn");

@@ -67,13 +67,21 @@ json basis_of(const json& ids) {
   return out;
 }
 
-json moment(const StandingEvent& e) { return {{"eventCode", e.code}, {"occurredAt", e.occurred_at}}; }
-
-std::string chinese_date(int64_t day) {
-  std::string iso = iso_date_of(day);
-  return iso.substr(0, 4) + "年" + std::to_string(std::stoi(iso.substr(5, 2))) + "月" +
-         std::to_string(std::stoi(iso.substr(8, 2))) + "日";
+// The instance an event type belongs to: the last dot-segment of its stage (first_instance, …), or none.
+std::string instance_of(const json* type) {
+  const std::string stage = type ? type->value("stage", "") : "";
+  size_t dot = stage.rfind('.');
+  return dot == std::string::npos ? std::string() : stage.substr(dot + 1);
 }
+
+// An event that ends an instance (生效, 撤诉, 调解结案, the instance's judgment) closes the tasks of that
+// instance's events.
+bool ends_instance(const json& track, const std::string& code, const std::string& instance) {
+  const json* type = instance.empty() ? nullptr : event_type(track, code);
+  return type && listed(list_of(*type, "endsInstances"), instance);
+}
+
+json moment(const StandingEvent& e) { return {{"eventCode", e.code}, {"occurredAt", e.occurred_at}}; }
 
 struct Expiry {
   std::optional<int64_t> day;
@@ -132,7 +140,7 @@ json deferral_of(int64_t expiry, bool rolls, const RestCalendar& calendar, bool&
   }
   moved = day != expiry;
   std::string reason;
-  if (moved) reason = "原届满日 " + chinese_date(expiry) + " 是" + *first_reason + "，依法顺延至其后的第一个工作日";
+  if (moved) reason = "原届满日 " + chinese_date(iso_date_of(expiry)) + " 是" + *first_reason + "，依法顺延至其后的第一个工作日";
   if (!uncovered.empty() && rolls) {
     std::string years;
     for (int y : uncovered) years += (years.empty() ? "" : "、") + std::to_string(y);
@@ -143,6 +151,11 @@ json deferral_of(int64_t expiry, bool rolls, const RestCalendar& calendar, bool&
 }  // namespace
 
 std::string add_days(std::string_view date, int64_t days) { return iso_date_of(*day_number(date) + days); }
+
+std::string chinese_date(std::string_view date) {
+  return std::string(date.substr(0, 4)) + "年" + std::to_string(std::stoi(std::string(date.substr(5, 2)))) + "月" +
+         std::to_string(std::stoi(std::string(date.substr(8, 2)))) + "日";
+}
 
 std::string add_months(std::string_view date, int64_t months) {
   int y = std::stoi(std::string(date.substr(0, 4)));
@@ -229,10 +242,13 @@ std::vector<DerivedTask> derive_tasks(const json& track, const std::vector<Stand
         }
         trace["deferral"] = std::move(deferral);
       }
+      const std::string instance = instance_of(type);
       for (size_t j = i + 1; j < events.size(); ++j) {
-        if (listed(list_of(rule, "cancelledBy"), events[j].code)) {
+        bool by_rule = listed(list_of(rule, "cancelledBy"), events[j].code);
+        if (by_rule || ends_instance(track, events[j].code, instance)) {
           t.cancelled = true;
           trace["cancellation"] = {{"cancelledBy", moment(events[j])}};
+          if (!by_rule) trace["cancellation"]["endsInstance"] = true;
           break;
         }
       }

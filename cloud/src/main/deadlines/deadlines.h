@@ -4,7 +4,8 @@
 //
 // A rule (an event type's `rules` in data/tracks) names its title, kind, due date (days, months or years
 // after the event, or a date or a day count in the payload), legal basis and reminder offsets, and the
-// later events that cancel, suspend or resume it. Periods follow the procedure laws: the day of the event
+// later events that cancel, suspend or resume it. A later event whose type lists the instance of the rule's
+// event (the last segment of its stage) in `endsInstances` cancels it as well. Periods follow the procedure laws: the day of the event
 // does not count; months and years end on the corresponding day, or the month's last day when it has none;
 // a last day on a rest day moves to the next working day.
 
@@ -47,6 +48,8 @@ std::vector<DerivedTask> derive_tasks(const json& track, const std::vector<Stand
 
 // Date arithmetic on YYYY-MM-DD texts.
 std::string add_days(std::string_view date, int64_t days);
+// The date as a lawyer writes it: 2026年3月5日.
+std::string chinese_date(std::string_view date);
 // The corresponding day `months` later, or that month's last day when it has none (31 January + 1 → end of
 // February).
 std::string add_months(std::string_view date, int64_t months);

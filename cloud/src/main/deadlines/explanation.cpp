@@ -1,6 +1,7 @@
 #include "main/deadlines/explanation.h"
 
 #include "core/util.h"
+#include "main/deadlines/deadlines.h"
 
 namespace vemo::cloud::main {
 
@@ -29,9 +30,7 @@ const json* rule_of(const json* track, const json& trace, const std::string& rul
 
 std::string date_text(const json& iso) {
   if (!iso.is_string() || !is_iso_date(iso.get<std::string>())) return "（日期不明）";
-  std::string d = iso.get<std::string>();
-  return d.substr(0, 4) + "年" + std::to_string(std::stoi(d.substr(5, 2))) + "月" + std::to_string(std::stoi(d.substr(8, 2))) +
-         "日";
+  return chinese_date(iso.get<std::string>());
 }
 
 std::string number(const json& n) { return n.is_number_integer() ? std::to_string(n.get<int64_t>()) : "若干"; }
@@ -103,7 +102,8 @@ std::string explain_task(const json& task, const json* track) {
       } else if (member(trace, "cancellation").value("trackChanged", false)) {
         out += "案件的程序线已变更，这条规则不再适用，期限随之取消。";
       } else {
-        out += "因「" + event_name(track, by) + "」（" + date_text(member(by, "occurredAt")) + "）这条期限已取消。";
+        out += "因「" + event_name(track, by) + "」（" + date_text(member(by, "occurredAt")) + "）" +
+               (member(trace, "cancellation").value("endsInstance", false) ? "本审级已经结束，" : "") + "这条期限已取消。";
       }
     }
     for (const auto& b : trace.value("basis", json::array())) {

@@ -54,7 +54,8 @@ json entry(const char* action, const json& data, const std::optional<std::string
 
 std::string cancel_note(const DerivedTask& d, const json* track) {
   const json& by = d.trace["cancellation"]["cancelledBy"];
-  return "因「" + event_name(track, by.value("eventCode", "")) + "」取消";
+  bool closed = d.trace["cancellation"].value("endsInstance", false);
+  return "因「" + event_name(track, by.value("eventCode", "")) + "」" + (closed ? "本审级结束，随之取消" : "取消");
 }
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include <regex>
 #include <vector>
 
+#include "main/intake/debt_parties.h"
 #include "main/intake/party_name.h"
 #include "main/intake/wide_text.h"
 
@@ -43,6 +44,8 @@ std::optional<DirectedPair> directed_pair(const std::wstring& text) {
     return DirectedPair{(*m)[1].str(), (*m)[2].str()};
   }
   if (auto m = match_near_anchors(kSuedBy, text, {L"被"})) return DirectedPair{(*m)[2].str(), (*m)[1].str()};
+  // Without a suit named, the one who lent, is owed or was employed is the one who would sue.
+  if (auto debt = find_debt_pair(text)) return DirectedPair{debt->claimant, debt->obligor};
   return std::nullopt;
 }
 }  // namespace

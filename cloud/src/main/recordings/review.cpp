@@ -1,36 +1,10 @@
 #include "main/recordings/review.h"
 
-#include <cmath>
-#include <regex>
-
 #include "ai/extraction.h"
 #include "main/recordings/brief.h"
 #include "main/catalogue/tracks.h"
 
 namespace vemo::cloud::main::recordings {
-
-namespace {
-void fill_amount(json& candidate, const json& catalog, const std::string& quote) {
-  const json& code = member(candidate, "eventCode");
-  if (!code.is_string()) return;
-  for (const json& event : catalog) {
-    if (member(event, "code") != code) continue;
-    const json& props = member(member(event, "payloadSchema"), "properties");
-    if (!member(props, "amount").is_object() || candidate["payload"].contains("amount")) return;
-    if (auto amount = amount_in(quote)) candidate["payload"]["amount"] = *amount;
-    return;
-  }
-}
-}  // namespace
-
-std::optional<double> amount_in(std::string_view text) {
-  static const std::regex kAmount("([0-9]+(?:\\.[0-9]+)?)\\s*(万元|万|元)");
-  std::cmatch m;
-  if (!std::regex_search(text.begin(), text.end(), m, kAmount)) return std::nullopt;
-  double value = std::stod(m[1].str());
-  if (m[2].str().rfind("万", 0) == 0) value *= 10000;
-  return std::round(value * 100) / 100;
-}
 
 json candidates_of(const json& transcript, const std::string& case_type, const std::string& role, int64_t round,
                    std::string_view today) {
@@ -48,7 +22,6 @@ json candidates_of(const json& transcript, const std::string& case_type, const s
               {{{"segmentIndex", segment.value("segmentIndex", int64_t{0})},
                 {"sentenceIndex", sentence.value("index", int64_t{0})},
                 {"quote", quote}}});
-          fill_amount(candidate, catalog, quote);
           candidate["itemKey"] = "r" + std::to_string(round) + "-" + std::to_string(out.size() + 1);
           out.push_back(std::move(candidate));
         }

@@ -13,7 +13,7 @@ namespace vemo::cloud::main::recordings {
 
 // Candidates {itemKey, eventCode, occurredAt, payload, evidence [{segmentIndex, sentenceIndex, quote}],
 // issues}: the extraction's candidates and those it leaves for review (with their issues), in the order
-// spoken. An amount said with the event fills the event's `amount`. No track gives none.
+// spoken, their payloads as the extraction fills them. No track gives none.
 json candidates_of(const json& transcript, const std::string& case_type, const std::string& role,
                    int64_t round, std::string_view today);
 
@@ -21,8 +21,5 @@ json candidates_of(const json& transcript, const std::string& case_type, const s
 // type and role, or those of the brief when none is given.
 json review_of(const json& transcript, int64_t round, std::string_view today,
                const std::optional<std::pair<std::string, std::string>>& extracted_for = std::nullopt);
-
-// An amount in yuan said in the text ("20万元", "5000元", "3.5万"), or none.
-std::optional<double> amount_in(std::string_view text);
 
 }  // namespace vemo::cloud::main::recordings

@@ -9,6 +9,9 @@
 #include "main/documents/documents.h"
 #include "main/documents/redline.h"
 #include "main/documents/sections.h"
+#include "main/catalogue/tracks.h"
+#include "main/deadlines/events.h"
+#include "main/deadlines/proceedings.h"
 #include "main/matters/matters.h"
 #include "main/matters/registers.h"
 #include "main/search/search.h"
@@ -50,8 +53,14 @@ std::vector<std::pair<Record, json>> contained(Context& ctx, const std::string& 
 std::vector<Candidate> matters(Context& ctx, const std::string& tenant_id) {
   std::vector<Candidate> out;
   for (const Record& m : all_matters(ctx, tenant_id)) {
-    out.push_back({m.id, text_of(m.data, "title"),
-                   {text_of(m.data, "title"), text_of(m.data, "caseNo"), text_of(m.data, "court")}, nullptr});
+    Candidate c{m.id, text_of(m.data, "title"),
+                {text_of(m.data, "title"), text_of(m.data, "caseNo"), text_of(m.data, "court")}, nullptr};
+    // A case is known by the case numbers of its proceedings too (first instance, appeal, enforcement).
+    const json* track = find_track(text_of(m.data, "caseType"), text_of(m.data, "role"));
+    for (const json& p : proceedings_of(track, standing_events(ctx, tenant_id, m.id))) {
+      if (p.value("caseNumber", json()).is_string()) c.texts.push_back(p["caseNumber"].get<std::string>());
+    }
+    out.push_back(std::move(c));
   }
   return out;
 }
