@@ -145,6 +145,8 @@ test('a pasted loan narrative: parties, sum, rate and dates on the cards, and th
   await expect(preview).toContainText('诉讼时效届满（自还款期限届满起三年）');
   await expect(preview).toContainText('3月1日');
   expect(await overflowing(page)).toEqual([]);
+  // The creation toast (shown for 4 s) would cover the preview's corner in the smaller window.
+  await expect(toast(page, '案件「张三诉李四」已创建')).toHaveCount(0, { timeout: 10_000 });
   await screenshotsAtBothSizes(page, 'intake-loan-preview');
 
   await page.getByRole('button', { name: '确认建档' }).click();
