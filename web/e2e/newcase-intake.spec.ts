@@ -23,14 +23,19 @@ const toast = (page: Page, text: RegExp | string) => page.locator('.fui-ToastTit
 const extractCalls = (requests: PageRequest[]) => requests.filter((r) => r.method() === 'POST' && /\/intake-drafts\/[^/]+\/extract$/.test(new URL(r.url()).pathname));
 const field = (page: Page, label: string) => page.getByRole('dialog', { name: '新建案件' }).locator('.fui-Field').filter({ hasText: label });
 
-test('a typed title and a pasted narrative: filled, created, extracted once, previewed and recorded', async ({ page, request }) => {
-  const account = await freshAccount(request, 'newcase', PASSWORD);
+/** Signs in and opens 新建案件 from the case list. */
+async function openNewCaseDialog(page: Page, email: string) {
   await page.goto('/');
-  await signInThroughPage(page, account.email, PASSWORD);
+  await signInThroughPage(page, email, PASSWORD);
   await expect(signedIn(page)).toBeVisible();
   await page.keyboard.press('Control+3');
   await page.getByRole('button', { name: '新建案件' }).click();
-  const dialog = page.getByRole('dialog', { name: '新建案件' });
+  return page.getByRole('dialog', { name: '新建案件' });
+}
+
+test('a typed title and a pasted narrative: filled, created, extracted once, previewed and recorded', async ({ page, request }) => {
+  const account = await freshAccount(request, 'newcase', PASSWORD);
+  const dialog = await openNewCaseDialog(page, account.email);
 
   await dialog.getByPlaceholder('例如：张三诉李四民间借贷纠纷').fill(TITLE);
   await dialog.getByRole('textbox', { name: '案情原文' }).fill(NARRATIVE);
@@ -113,12 +118,7 @@ const LOAN = '张三于2023年3月1日借给李四20万元，约定年利率12%�
 
 test('a pasted loan narrative: parties, sum, rate and dates on the cards, and the limitation deadline in the preview', async ({ page, request }) => {
   const account = await freshAccount(request, 'newcase-loan', PASSWORD);
-  await page.goto('/');
-  await signInThroughPage(page, account.email, PASSWORD);
-  await expect(signedIn(page)).toBeVisible();
-  await page.keyboard.press('Control+3');
-  await page.getByRole('button', { name: '新建案件' }).click();
-  const dialog = page.getByRole('dialog', { name: '新建案件' });
+  const dialog = await openNewCaseDialog(page, account.email);
   await dialog.getByRole('textbox', { name: '案情原文' }).fill(LOAN);
   // The lender would sue the borrower.
   await expect(dialog.getByPlaceholder('例如：张三诉李四民间借贷纠纷')).toHaveValue('张三诉李四', { timeout: AUTO_FILL_MS });
