@@ -5,9 +5,9 @@
 // A rule (an event type's `rules` in data/tracks) names its title, kind, due date (days, months or years
 // after the event, or a date or a day count in the payload), legal basis and reminder offsets, and the
 // later events that cancel, suspend or resume it. A later event whose type lists the instance of the rule's
-// event (the last segment of its stage) in `endsInstances` cancels it as well. Periods follow the procedure laws: the day of the event
-// does not count; months and years end on the corresponding day, or the month's last day when it has none;
-// a last day on a rest day moves to the next working day.
+// event (the last segment of its stage) in `endsInstances` cancels it as well. Periods follow the procedure
+// laws: the day of the event does not count; months and years end on the corresponding day, or the month's
+// last day when it has none; a last day on a rest day moves to the next working day.
 
 #include <cstdint>
 #include <optional>
