@@ -114,8 +114,14 @@ for (const size of [
     await expect(page.getByRole('table', { name: '临期案件列表' })).toContainText('没有匹配的案件，换个筛选或关键词试试。');
 
     await page.getByRole('tab', { name: /全部/ }).click();
+    // A name's whole text shows in a tooltip, which goes with the list when the case opens.
+    const listTip = page.getByRole('tooltip').filter({ hasText: FRAUD });
+    await row(page, FRAUD).getByText(FRAUD).hover();
+    await expect(listTip).toBeVisible();
+    await page.screenshot({ path: join(artifacts, `cases-list-tooltip-${size.width}x${size.height}.png`) });
     await row(page, FRAUD).getByText(FRAUD).click();
     await expect(page.getByRole('heading', { name: FRAUD })).toBeVisible();
+    await expect(listTip).toHaveCount(0);
   });
 }
 test('bulk delete: two of three cases go to the recycle bin', async ({ page, request }) => {
@@ -176,7 +182,8 @@ test('a long list draws the rows in sight: scrolling, select all, a focused row 
   expect(await drawn()).toBeLessThan(COUNT / 2);
   expect(await firstRow.evaluate((row) => row === document.activeElement)).toBe(true);
   await expect(last).toHaveAttribute('aria-rowindex', String(COUNT + 1));
-  const lastTitle = (await last.locator('span[title]').first().getAttribute('title'))!;
+  // The case cell: the name after the letter avatar.
+  const lastTitle = (await last.getByRole('cell').nth(1).locator('span:not([aria-hidden])').first().textContent())!;
   expect(titles).toContain(lastTitle);
 
   await last.focus();

@@ -10,6 +10,7 @@ import {
   TableHeaderCell,
   TableRow,
   Text,
+  Tooltip,
   makeStyles,
   mergeClasses,
   tokens,
@@ -70,6 +71,16 @@ const ROW_HEIGHT = 53;
 
 const stop = (event: MouseEvent) => event.stopPropagation();
 
+// A clipped cell's whole text. The browser's own title tip outlives the click that opens the case; this one goes
+// when the pointer leaves or the list is gone. The cell already holds the text, so the tip adds nothing to read aloud.
+function ClippedText({ text, className }: { text: string; className: string }) {
+  return (
+    <Tooltip content={text} relationship="inaccessible" positioning="below-start">
+      <span className={className}>{text}</span>
+    </Tooltip>
+  );
+}
+
 interface CaseRowProps {
   row: CaseListRow;
   index: number;
@@ -109,9 +120,7 @@ const CaseRow = memo(function CaseRow({ row, index, rowIndex, checked, measure, 
             {avatarLetter(item.name)}
           </span>
           <div className={styles.caseText}>
-            <span className={mergeClasses(styles.name, styles.clip)} title={item.name}>
-              {item.name}
-            </span>
+            <ClippedText className={mergeClasses(styles.name, styles.clip)} text={item.name} />
             {row.detailFailed ? (
               <span className={styles.failed}>
                 案号加载失败
@@ -151,9 +160,7 @@ const CaseRow = memo(function CaseRow({ row, index, rowIndex, checked, measure, 
       <TableCell>
         {row.hasPending ? (
           <div className={styles.next}>
-            <span className={styles.clip} title={row.nextTitle}>
-              {row.nextTitle}
-            </span>
+            <ClippedText className={styles.clip} text={row.nextTitle} />
             <Text size={200} data-tone={tone} className={mergeClasses(tone === 'danger' && styles.danger, tone === 'warning' && styles.warning)}>
               {row.dueLabel}
             </Text>

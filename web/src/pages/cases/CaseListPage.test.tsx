@@ -65,7 +65,7 @@ const shownNames = () =>
   within(table())
     .queryAllByRole('row')
     .slice(1)
-    .map((row) => row.querySelector('span[title]')?.getAttribute('title') ?? row.textContent);
+    .map((row) => (row as HTMLTableRowElement).cells[1]?.querySelector('span:not([aria-hidden])')?.textContent ?? row.textContent);
 
 describe('the list', () => {
   test('shows the rows with their columns, and segments with counts over all rows', async () => {
@@ -171,6 +171,19 @@ describe('opening and selecting', () => {
     act(() => frame.closeCase());
     fireEvent.click(within(rowOf('丁某劳动争议')).getByText('丁某劳动争议'));
     expect(frame.navigation.get().openCase?.item.id).toBe('m-3');
+  });
+
+  test.each([
+    ['the name', '甲公司诉乙借款合同纠纷'],
+    ['the next task', '提交证据'],
+  ])('pointing at %s shows its whole text in a tooltip that goes when the pointer leaves', async (_cell, text) => {
+    await showPage();
+    const cell = within(rowOf('甲公司诉乙借款合同纠纷')).getByText(text);
+    expect(cell.getAttribute('title')).toBeNull();
+    fireEvent.pointerEnter(cell);
+    expect((await screen.findByRole('tooltip')).textContent).toBe(text);
+    fireEvent.pointerLeave(cell);
+    await waitFor(() => expect(screen.queryByRole('tooltip')).toBeNull());
   });
 
   test('select all takes the shown rows and shows mixed when some are chosen; 取消 clears', async () => {
