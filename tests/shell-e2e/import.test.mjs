@@ -1,6 +1,7 @@
-// Importing case folders in the real window against the stand-in cloud: the folder dialog's answer is
-// scanned, reviewed and created; the registry binds every folder to its matter, and a folder registered
-// earlier without a role fails and leaves the registry.
+// Importing case folders in the real window against the stand-in cloud: the folder dialog's answer, with
+// year-prefixed and execution folders and a folder that is only a year, is scanned, reviewed and created;
+// the registry binds every folder to its matter, and a folder registered earlier without a role fails and
+// leaves the registry.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
@@ -19,10 +20,25 @@ const FOLDERS = {
   '2023/（2023）沪0104民初678号 李华与申城商贸买卖合同纠纷': ['答辩状.pdf'],
   '王某涉嫌盗窃案': ['会见笔录.docx'],
   '赵强劳动争议案': ['起诉状.docx'],
+  // Lawyers' own layouts: a year before the parties, an execution number, and a folder that is only a year.
+  '2024-王某诉李某离婚纠纷': ['起诉状.docx'],
+  '2024.03 周某离婚纠纷': ['起诉状.docx'],
+  '2024年 吴某合同纠纷': ['起诉状.docx'],
+  '（2024）粤0304执5678号 赵六申请执行': ['执行申请书.docx', '起诉状.pdf'],
+  '2024年度/孙某合同纠纷': ['起诉状.docx'],
 };
 // Registered before the import through the command-line bridge, without a role.
 const UNROLED = '赵强劳动争议案';
-const IMPORTED = ['（2024）京0105民初12345号 张明诉华远物业服务合同纠纷', '（2023）沪0104民初678号 李华与申城商贸买卖合同纠纷', '王某涉嫌盗窃案'];
+const IMPORTED = [
+  '（2024）京0105民初12345号 张明诉华远物业服务合同纠纷',
+  '（2023）沪0104民初678号 李华与申城商贸买卖合同纠纷',
+  '王某涉嫌盗窃案',
+  '王某诉李某离婚纠纷',
+  '周某离婚纠纷',
+  '吴某合同纠纷',
+  '（2024）粤0304执5678号 赵六申请执行',
+  '孙某合同纠纷',
+];
 
 let standIn;
 let account;
@@ -66,7 +82,7 @@ test('scan, review and create: every recognised folder becomes a matter bound in
   await session.waitForElement('the scan button', byText('button', '选择文件夹并扫描'), { using: 'xpath' });
   await session.clickElement(byText('button', '选择文件夹并扫描'), 'xpath');
   // Creating waits for the tenant's case list, read once the page opens.
-  const create = await session.waitForElement('the enabled create button', `${byText('button', '确认并创建 4 个案件')}[not(@disabled)]`, { using: 'xpath' });
+  const create = await session.waitForElement('the enabled create button', `${byText('button', '确认并创建 9 个案件')}[not(@disabled)]`, { using: 'xpath' });
   const rows = await session.execute(`return [...document.querySelectorAll('table[aria-label="案件候选"] input[aria-label="案件名称"]')].map((i) => i.value).sort()`);
   assert.deepEqual(rows, [...IMPORTED, UNROLED].sort());
   await session.saveWindowScreenshot('import-window-review.png');
@@ -77,7 +93,7 @@ test('scan, review and create: every recognised folder becomes a matter bound in
   const result = await session.execute(`
     const page = document.querySelector('section[aria-label="导入结果"]');
     return { sentence: page.querySelector('[data-testid="import-result"]').textContent, failures: [...page.querySelectorAll('li')].map((li) => li.textContent) };`);
-  assert.equal(result.sentence, '新建 3 个云端案件。案件名、类型与角色已在云端，待办、期限与问答即刻可用；源文件仍保留在原位置，不会上传。');
+  assert.equal(result.sentence, '新建 8 个云端案件。案件名、类型与角色已在云端，待办、期限与问答即刻可用；源文件仍保留在原位置，不会上传。');
   assert.deepEqual(result.failures, [`${UNROLED}：角色还没选，不能创建云端案件`]);
   await session.saveWindowScreenshot('import-window-result.png');
 
@@ -88,6 +104,11 @@ test('scan, review and create: every recognised folder becomes a matter bound in
       ['（2023）沪0104民初678号 李华与申城商贸买卖合同纠纷', '（2023）沪0104民初678号'],
       ['（2024）京0105民初12345号 张明诉华远物业服务合同纠纷', '（2024）京0105民初12345号'],
       ['王某涉嫌盗窃案', null],
+      ['王某诉李某离婚纠纷', null],
+      ['周某离婚纠纷', null],
+      ['吴某合同纠纷', null],
+      ['（2024）粤0304执5678号 赵六申请执行', '（2024）粤0304执5678号'],
+      ['孙某合同纠纷', null],
     ].sort(),
   );
   const registry = bridge('list_local_cases', {});
