@@ -276,21 +276,26 @@ TEST(Documents, VersionsRestoreAndDiff) {
   EXPECT_EQ(restored.data()["version"]["sections"], second["sections"]);
 }
 
-TEST(Documents, MarkdownHasTheTitleAndEverySection) {
+TEST(Documents, MarkdownHasEverySectionOnceAndNoMarker) {
   Stand s({}, 3600, fast_drafting);
   Account a = s.account("a@example.cn");
   json view = create_document(s, a, make_matter(s, a, "合同纠纷"), {{"title", "张三诉李四起诉状"}});
-  view = edit_section(s, a, view, "claims", {{"kind", "list"}, {"items", {"判令被告还款十万元", "诉讼费由被告承担"}}});
-  view = edit_section(s, a, view, "facts", {{"kind", "prose"}, {"text", "第一段。\n第二段。"}});
+  view = edit_section(s, a, view, "claims", {{"kind", "list"}, {"items", {"判令被告还款十万元", "诉讼费由被告承担[L1]"}}});
+  view = edit_section(s, a, view, "facts", {{"kind", "prose"}, {"text", "第一段 [M1]。\n第二段。"}});
+  view = edit_section(s, a, view, "addressee", {{"kind", "prose"}, {"text", "此致\n北京市海淀区人民法院"}});
   Reply r = main_call(s, a, "GET", doc_path(view["document"]["id"], "/markdown"));
   ASSERT_EQ(r.status, 200) << r.body;
   std::string md = r.data()["markdown"];
-  EXPECT_EQ(md.rfind("# 张三诉李四起诉状\n\n", 0), 0u) << md;
+  // The title stands above the text in Word and PDF; the Markdown does not repeat it.
+  EXPECT_EQ(md.rfind("## 当事人\n", 0), 0u) << md;
+  EXPECT_EQ(md.find("张三诉李四起诉状"), std::string::npos) << md;
   for (const json& section : view["version"]["sections"]) {
-    EXPECT_NE(md.find("\n## " + section["title"].get<std::string>() + "\n"), std::string::npos) << section["title"];
+    EXPECT_NE(md.find("## " + section["title"].get<std::string>() + "\n"), std::string::npos) << section["title"];
   }
   EXPECT_NE(md.find("## 诉讼请求\n\n1. 判令被告还款十万元\n2. 诉讼费由被告承担\n"), std::string::npos) << md;
   EXPECT_NE(md.find("## 事实与理由\n\n第一段。\n\n第二段。\n"), std::string::npos) << md;
+  EXPECT_NE(md.find("## 此致\n\n北京市海淀区人民法院\n"), std::string::npos) << md;
+  EXPECT_EQ(md.find("此致", md.find("此致") + 1), std::string::npos) << md;
 }
 
 TEST(Documents, ConvertingAfterHandEditsNeedsAcknowledgement) {

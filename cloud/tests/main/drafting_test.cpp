@@ -89,10 +89,10 @@ TEST(Drafting, EventsComeInOrderAndTheVersionIsCommittedBeforeRunFinished) {
   std::string parties = section_of(view, "parties")["content"]["text"];
   EXPECT_NE(parties.find("原告：张三"), std::string::npos) << parties;
   EXPECT_NE(parties.find("被告：北京某某科技有限公司，住所地【待补：住所地】"), std::string::npos) << parties;
-  EXPECT_EQ(section_of(view, "addressee")["content"]["text"], "此致\n北京市海淀区人民法院");
+  EXPECT_EQ(section_of(view, "addressee")["content"]["text"], "北京市海淀区人民法院");
   const json& facts = section_of(view, "facts");
   EXPECT_EQ(facts["sourceIds"][0], sources[0]["id"]);
-  EXPECT_NE(facts["content"]["text"].get<std::string>().find("[L1]"), std::string::npos);
+  EXPECT_EQ(facts["content"]["text"].get<std::string>().find("[L"), std::string::npos);
   EXPECT_NE(facts["content"]["text"].get<std::string>().find("《" + sources[0]["title"].get<std::string>() + "》"),
             std::string::npos);
 }
@@ -104,7 +104,7 @@ TEST(Drafting, MissingFactsBecomePlaceholdersWithTheirIssues) {
   json view = settled_view(s, a, create_document(s, a, matter, {{"draft", {{"mode", "ai"}}}})["document"]["id"]);
   ASSERT_EQ(view["drafting"]["status"], "completed");
   const json& addressee = section_of(view, "addressee");
-  EXPECT_EQ(addressee["content"]["text"], "此致\n【待补：受理法院】");
+  EXPECT_EQ(addressee["content"]["text"], "【待补：受理法院】");
   EXPECT_EQ(addressee["validation"], "passed");
   EXPECT_EQ(addressee["validationIssues"],
             json::parse(R"([{"code":"PLACEHOLDER_PRESENT","message":"缺少【待补：受理法院】","severity":"warning"}])"));
@@ -115,9 +115,119 @@ TEST(Drafting, MissingFactsBecomePlaceholdersWithTheirIssues) {
   ASSERT_EQ(main_call(s, a, "PATCH", "/matters/" + matter, {{"court", "上海市浦东新区人民法院"}}).status, 200);
   ASSERT_EQ(main_call(s, a, "POST", doc_path(view["document"]["id"], "/redraft"), {{"version", doc_version(view)}}).status, 202);
   view = settled_view(s, a, view["document"]["id"]);
-  EXPECT_EQ(section_of(view, "addressee")["content"]["text"], "此致\n上海市浦东新区人民法院");
+  EXPECT_EQ(section_of(view, "addressee")["content"]["text"], "上海市浦东新区人民法院");
   EXPECT_EQ(section_of(view, "addressee")["validationIssues"], json::array());
   EXPECT_EQ(view["version"]["changeSummary"], "AI 重新起草");
+}
+
+size_t count_of(const std::string& text, const std::string& piece) {
+  size_t n = 0;
+  for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + piece.size())) ++n;
+  return n;
+}
+
+const char* kLoanNarrative = "张三于2023年3月1日借给李四20万元，约定年利率12%，2024年3月1日到期，李四至今未还。我方拟向北京市海淀区人民法院起诉。";
+
+// A loan case as a lawyer opens it: the narrative pasted into the new-case dialog (its court read by the
+// case-meta rules, the narrative saved as the intake draft), our client's party record, and the court's
+// steps recorded since.
+std::string loan_case(Stand& s, const Account& a) {
+  Reply meta = main_call(s, a, "POST", "/practice/case-meta", {{"sourceText", kLoanNarrative}});
+  EXPECT_EQ(meta.status, 200) << meta.body;
+  EXPECT_EQ(meta.data()["court"], "北京市海淀区人民法院");
+  std::string matter = make_matter(s, a, "张三诉李四民间借贷纠纷", {{"causeCode", "MS04010902"}});
+  EXPECT_EQ(main_call(s, a, "PATCH", "/matters/" + matter, {{"court", meta.data()["court"]}}).status, 200);
+  EXPECT_EQ(main_call(s, a, "POST", "/matters/" + matter + "/intake-drafts", {{"sourceText", kLoanNarrative}}).status, 201);
+  EXPECT_EQ(main_call(s, a, "POST", "/matters/" + matter + "/parties",
+                      {{"name", "张三"}, {"role", "plaintiff"}, {"side", "ours"}, {"entityType", "natural"},
+                       {"details", {{"gender", "男"}, {"address", "北京市海淀区某路1号"}, {"phone", "13800000000"}}}})
+                .status,
+            201);
+  for (const auto& [type, payload] : {std::pair<const char*, json>{"case_filed", {{"docketNo", "(2025)京0108民初1号"}}},
+                                      {"first_judgment_served", json::object()}}) {
+    Reply r = main_call(s, a, "POST", "/matters/" + matter + "/events",
+                        {{"type", type}, {"occurredAt", "2025-06-01"}, {"payload", payload}, {"requestId", new_uuid()}});
+    EXPECT_EQ(r.status, 201) << r.body;
+  }
+  return matter;
+}
+
+TEST(Drafting, LoanComplaintIsDraftedFromWhatTheCaseKnows) {
+  Stand s({}, 3600, fast_drafting);
+  Account a = s.account("a@example.cn");
+  std::string matter = loan_case(s, a);
+  json view = settled_view(s, a, create_document(s, a, matter, {{"draft", {{"mode", "ai"}}}})["document"]["id"]);
+  ASSERT_EQ(view["drafting"]["status"], "completed");
+  ASSERT_EQ(view["document"]["templateId"], "civil-complaint-private-lending");
+  Reply md = main_call(s, a, "GET", doc_path(view["document"]["id"], "/markdown"));
+  ASSERT_EQ(md.status, 200) << md.body;
+  std::string text = md.data()["markdown"];
+
+  struct Wanted {
+    const char* section;
+    const char* piece;
+  };
+  for (const Wanted& w : std::initializer_list<Wanted>{
+           {"parties", "原告：张三，男，【待补：出生日期】出生，【待补：民族】，【待补：工作单位和职务或者职业】，住北京市海淀区某路1号，联系方式：13800000000。"},
+           {"parties", "被告：李四，【待补：性别】，【待补：出生日期】出生，【待补：民族】，【待补：工作单位和职务或者职业】，住【待补：住址】，联系方式：【待补：联系方式】。"},
+           {"claims", "判令被告李四偿还借款本金人民币200,000.00元；"},
+           {"claims", "判令被告以借款本金人民币200,000.00元为基数，按年利率12%，支付自2023年3月1日起至实际清偿之日止的利息；"},
+           {"claims", "判令被告承担本案诉讼费用。"},
+           {"facts", "原告张三与被告李四系民间借贷关系。2023年3月1日，原告向被告出借借款人民币200,000.00元，双方约定年利率为12%，借款到期日为2024年3月1日。借款到期后，被告至今未偿还借款本金及利息。"},
+           {"addressee", "北京市海淀区人民法院"},
+       }) {
+    EXPECT_NE(text.find(w.piece), std::string::npos) << w.piece << "\n" << text;
+    EXPECT_NE(text_of(section_of(view, w.section)).find(w.piece), std::string::npos) << w.section;
+  }
+  for (const char* unwanted : {"[L", "[M", "拟向", "法院立案受理", "判决书送达", "【待补：借款本金】",
+                               "【待补：约定年利率】", "【待补：利息起算日】", "民事起诉状"}) {
+    EXPECT_EQ(text.find(unwanted), std::string::npos) << unwanted << "\n" << text;
+  }
+  EXPECT_EQ(count_of(text, "此致"), 1u) << text;
+  EXPECT_EQ(section_of(view, "claims")["validationIssues"], json::array());
+}
+
+TEST(Drafting, ElementsModeTellsTheLoanRowByRow) {
+  Stand s({}, 3600, fast_drafting);
+  Account a = s.account("a@example.cn");
+  std::string matter = loan_case(s, a);
+  json created = create_document(s, a, matter, {{"renderMode", "elements"}, {"draft", {{"mode", "ai"}}}});
+  json view = settled_view(s, a, created["document"]["id"]);
+  const json& defendant = section_of(view, "parties")["content"]["groups"][1]["entries"][0];
+  json fields = json::object();
+  for (const json& f : defendant["fields"]) fields[f["key"].get<std::string>()] = f["value"];
+  EXPECT_EQ(fields["name"], "李四");
+  EXPECT_EQ(fields["employer"], "【待补：工作单位和职务或者职业】");
+  EXPECT_EQ(fields["phone"], "【待补：联系方式】");
+  EXPECT_TRUE(fields["idNumber"].is_null());  // asked for by courts, not by the law: left out when unknown
+  std::string facts = text_of(section_of(view, "facts"));
+  EXPECT_NE(facts.find("借款到期日为2024年3月1日"), std::string::npos) << facts;
+  EXPECT_EQ(facts.find("判决书送达"), std::string::npos) << facts;
+}
+
+TEST(Drafting, ARunThatChangesNothingWritesNoVersion) {
+  Stand s({}, 3600, fast_drafting);
+  Account a = s.account("a@example.cn");
+  json view = settled_view(s, a, create_document(s, a, loan_case(s, a), {{"draft", {{"mode", "ai"}}}})["document"]["id"]);
+  std::string id = view["document"]["id"];
+  ASSERT_EQ(view["version"]["versionNo"], 2);
+  for (const auto& [path, body] : {std::pair<std::string, json>{"/sections/facts/revise", {{"instruction", "语气更克制"}}},
+                                   {"/redraft", json::object()}}) {
+    json b = body;
+    b["version"] = doc_version(view);
+    Reply r = main_call(s, a, "POST", doc_path(id, path), b);
+    ASSERT_EQ(r.status, 202) << path << " " << r.body;
+    view = settled_view(s, a, id);
+    EXPECT_EQ(view["drafting"]["status"], "completed") << path;
+    EXPECT_EQ(view["document"]["currentVersionNo"], 2) << path;
+    EXPECT_EQ(view["version"]["versionNo"], 2) << path;
+  }
+  EXPECT_EQ(main_call(s, a, "GET", doc_path(id, "/versions")).data()["records"].size(), 2u);
+  // A rewrite that does change the text still writes its version.
+  Reply shorten = main_call(s, a, "POST", doc_path(id, "/sections/facts/revise"),
+                            {{"version", doc_version(view)}, {"instruction", "精简"}});
+  ASSERT_EQ(shorten.status, 202) << shorten.body;
+  EXPECT_EQ(settled_view(s, a, id)["version"]["versionNo"], 3);
 }
 
 TEST(Drafting, ElementsModeFillsPartyGroupsAndAFactTable) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <string>
 
 #include "ai/conversations.h"
@@ -114,7 +115,10 @@ TEST(CaseOverview, AssembledFromTheCaseAndKeepsALockedParagraphThroughRegenerati
 
   std::string md = ok(s, a, "GET", "/matters/" + m + "/overview/markdown")["markdown"];
   EXPECT_EQ(md.rfind("# 案情概览\n", 0), 0u);
-  EXPECT_NE(md.find("## 案情摘要\n\n" + summary_text), std::string::npos);
+  // The export (and the 办案小结 drawn from it) carries the summary's words without its markers.
+  ASSERT_NE(summary_text.find("[M1]"), std::string::npos);
+  EXPECT_NE(md.find("## 案情摘要\n\n" + std::regex_replace(summary_text, std::regex(R"( ?\[M\d+\])"), "")), std::string::npos) << md;
+  EXPECT_EQ(md.find("[M"), std::string::npos) << md;
 }
 
 TEST(CaseOverview, TurnsStaleWhenTheMaterialsChange) {

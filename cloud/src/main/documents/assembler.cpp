@@ -1,5 +1,6 @@
 #include "main/documents/assembler.h"
 
+#include "main/documents/readable_text.h"
 #include "main/documents/sections.h"
 #include "main/documents/templates.h"
 
@@ -7,9 +8,23 @@ namespace vemo::cloud::main::documents {
 
 namespace {
 const std::map<std::string, std::string> kTokenNames = {
-    {"court", "受理法院"},        {"caseNo", "案号"},     {"cause", "案由"},   {"ourParty", "我方当事人"},
-    {"counterparty", "对方当事人"}, {"title", "案件名称"}, {"today", "日期"}, {"todayIso", "日期"},
+    {"court", "受理法院"},        {"caseNo", "案号"},           {"cause", "案由"},       {"ourParty", "我方当事人"},
+    {"counterparty", "对方当事人"}, {"title", "案件名称"},       {"today", "日期"},       {"todayIso", "日期"},
+    {"principal", "借款本金"},     {"annualRate", "约定年利率"}, {"loanDate", "借款日期"}, {"dueDate", "还款期限"},
+    {"interestStart", "利息起算日"}, {"repayment", "还款情况"},
 };
+
+// What a pleading must state of each party (民事诉讼法第一百二十四条), by variant: detail key and the name of
+// its placeholder when unknown.
+const std::vector<std::pair<std::string, std::string>> kPersonItems = {
+    {"gender", "性别"}, {"birthDate", "出生日期"}, {"ethnicity", "民族"}, {"employer", "工作单位和职务或者职业"},
+    {"address", "住址"}, {"phone", "联系方式"}};
+const std::vector<std::pair<std::string, std::string>> kOrganisationItems = {
+    {"address", "住所地"}, {"legalRepresentative", "法定代表人或者主要负责人姓名"}, {"position", "职务"}, {"phone", "联系方式"}};
+
+const std::vector<std::pair<std::string, std::string>>& required_items(const std::string& variant) {
+  return variant == "legal-person" ? kOrganisationItems : kPersonItems;
+}
 
 // Replaces each {token}; a token without a value becomes its placeholder.
 std::string fill(const std::string& line, const CaseFacts& facts) {
@@ -61,39 +76,45 @@ json variant_fields(const json& group, const std::string& variant) {
   return json::array();
 }
 
-std::string address_label(const std::string& variant) { return variant == "legal-person" ? "住所地" : "住址"; }
+// The detail, or its placeholder when the pleading requires it; "" for an unknown optional one.
+std::string item(const PartyFact& p, const std::string& key) {
+  std::string value = detail(p, key.c_str());
+  if (!value.empty()) return value;
+  for (const auto& [required, name] : required_items(p.variant)) {
+    if (required == key) return "【待补：" + name + "】";
+  }
+  return "";
+}
 
 json party_fields(const json& group, const PartyFact& p) {
   json out = json::array();
   for (const json& f : variant_fields(group, p.variant)) {
     std::string key = f.value("key", "");
-    std::string value = key == "name" ? p.name : detail(p, key.c_str());
-    if (value.empty() && key == "address") value = "【待补：" + address_label(p.variant) + "】";
+    std::string value = key == "name" ? p.name : item(p, key);
     out.push_back({{"key", key}, {"value", value.empty() ? json(nullptr) : json(value)}});
   }
   return out;
 }
 
 std::string party_line(const std::string& title, const PartyFact& p) {
-  std::string address = detail(p, "address");
-  if (address.empty()) address = "【待补：" + address_label(p.variant) + "】";
   std::vector<std::string> parts = {p.name};
   auto add = [&](const std::string& prefix, const std::string& value, const std::string& suffix = "") {
     if (!value.empty()) parts.push_back(prefix + value + suffix);
   };
   if (p.variant == "legal-person") {
-    add("住所地", address);
-    add("统一社会信用代码", detail(p, "creditCode"));
-    add("法定代表人", detail(p, "legalRepresentative"));
-    add("", detail(p, "position"));
+    add("住所地", item(p, "address"));
+    add("统一社会信用代码", item(p, "creditCode"));
+    add("法定代表人", item(p, "legalRepresentative"));
+    add("", item(p, "position"));
   } else {
-    add("", detail(p, "gender"));
-    add("", detail(p, "birthDate"), "出生");
-    add("", detail(p, "ethnicity"));
-    add("公民身份号码", detail(p, "idNumber"));
-    add("住", address);
+    add("", item(p, "gender"));
+    add("", item(p, "birthDate"), "出生");
+    add("", item(p, "ethnicity"));
+    add("", item(p, "employer"));
+    add("公民身份号码", item(p, "idNumber"));
+    add("住", item(p, "address"));
   }
-  add("联系电话", detail(p, "phone"));
+  add("联系方式：", item(p, "phone"));
   std::string line = title + "：";
   for (size_t i = 0; i < parts.size(); ++i) line += (i ? "，" : "") + parts[i];
   return line + "。";
@@ -139,9 +160,7 @@ json lines_content(const json& ts, const std::string& kind, const CaseFacts& fac
 
 // The first sentence of a material's text, on one line.
 std::string first_sentence(const std::string& text) {
-  std::string flat;
-  for (char c : text) flat += (c == '\n' || c == '\r' || c == '\t') ? ' ' : c;
-  flat = trim(flat);
+  std::string flat = trim(flattened(text));
   size_t end = flat.find("。");
   return end == std::string::npos ? flat.substr(0, std::min<size_t>(flat.size(), 300)) : flat.substr(0, end + 3);
 }
@@ -150,34 +169,63 @@ std::string citation(const CaseFacts& facts) {
   std::string out;
   for (size_t i = 0; i < facts.statutes.size(); ++i) {
     const StatuteFact& s = facts.statutes[i];
-    out += (i ? "、" : "") + std::string("《") + s.law + "》" + s.article_no + "[L" + std::to_string(i + 1) + "]";
+    out += (i ? "、" : "") + std::string("《") + s.law + "》" + s.article_no;
+  }
+  return out;
+}
+
+// How the dispute is told: the template's story of the case when the case states its terms, else the
+// narrative saved at intake; then the recorded events it does not already tell (of a first-instance
+// pleading only those of the dispute). Materials are quoted only when nothing else tells the facts, and
+// only where their text reads cleanly; the others are cited by name.
+struct Told {
+  std::vector<std::string> paragraphs;
+  std::vector<const EventFact*> events;
+};
+
+Told told_facts(const json& ts, const CaseFacts& facts) {
+  Told out;
+  const json& story = member(ts, "story");
+  if (story.is_array() && !story.empty() && !facts.loan.empty()) {
+    std::string told;
+    for (const json& line : story) told += fill(line.get<std::string>(), facts);
+    out.paragraphs.push_back(told);
+  } else {
+    for (const std::string& line : content_lines({{"kind", "prose"}, {"text", facts.narrative}})) {
+      if (!trim(line).empty()) out.paragraphs.push_back(trim(line));
+    }
+  }
+  std::string told_so_far;
+  for (const std::string& p : out.paragraphs) told_so_far += p;
+  bool dispute_only = ts.value("tells", "") == "dispute";
+  for (const EventFact& e : facts.events) {
+    if ((dispute_only && !e.of_dispute) || told_so_far.find(chinese_date(e.date)) != std::string::npos) continue;
+    out.events.push_back(&e);
+  }
+  if (!out.paragraphs.empty() || !out.events.empty()) return out;
+  for (const MaterialFact& m : facts.materials) {
+    if (trim(m.text).empty()) continue;
+    out.paragraphs.push_back(m.clean ? "《" + m.title + "》载明：" + first_sentence(m.text) : "详见《" + m.title + "》。");
   }
   return out;
 }
 
 json facts_content(const json& ts, const std::string& kind, const CaseFacts& facts) {
   std::string basis = citation(facts);
+  Told told = told_facts(ts, facts);
   if (kind == "table") {
     json rows = json::array();
-    for (const EventFact& e : facts.events) rows.push_back({e.date, e.label});
-    for (const MaterialFact& m : facts.materials) {
-      if (!trim(m.text).empty()) rows.push_back({"《" + m.title + "》", first_sentence(m.text)});
-    }
+    for (const std::string& p : told.paragraphs) rows.push_back({"", p});
+    for (const EventFact* e : told.events) rows.push_back({e->date, e->label});
     if (rows.empty()) rows.push_back({"【待补：时间】", "【待补：事实经过】"});
     if (!basis.empty()) rows.push_back({"法律依据", basis});
     json columns = member(ts, "columns").is_array() ? ts["columns"] : json::array({"时间", "事实"});
     return {{"kind", "table"}, {"columns", columns}, {"rows", rows}};
   }
-  std::vector<std::string> paragraphs;
-  std::string story;
-  for (const EventFact& e : facts.events) {
-    story += std::to_string(std::stoi(e.date.substr(0, 4))) + "年" + std::to_string(std::stoi(e.date.substr(5, 2))) + "月" +
-             std::to_string(std::stoi(e.date.substr(8, 2))) + "日，" + e.label + "。";
-  }
-  if (!story.empty()) paragraphs.push_back(story);
-  for (const MaterialFact& m : facts.materials) {
-    if (!trim(m.text).empty()) paragraphs.push_back("《" + m.title + "》载明：" + first_sentence(m.text));
-  }
+  std::vector<std::string> paragraphs = told.paragraphs;
+  std::string events;
+  for (const EventFact* e : told.events) events += chinese_date(e->date) + "，" + e->label + "。";
+  if (!events.empty()) paragraphs.push_back(events);
   if (paragraphs.empty()) paragraphs.push_back("【待补：事实经过】");
   std::string closing = fill(ts.value("closing", ""), facts);
   if (!basis.empty()) paragraphs.push_back("本案应当适用" + basis + "的规定。");

@@ -3,13 +3,16 @@
 #include <algorithm>
 
 #include "knowledge/library.h"
+#include "main/calculators/money.h"
 #include "main/catalogue/case_causes.h"
+#include "main/catalogue/tracks.h"
 #include "main/deadlines/events.h"
+#include "main/documents/readable_text.h"
 #include "main/files/files.h"
+#include "main/intake/drafts.h"
 #include "main/materials/materials.h"
 #include "main/matters/matters.h"
 #include "main/matters/registers.h"
-#include "main/catalogue/tracks.h"
 
 namespace vemo::cloud::main::documents {
 
@@ -25,23 +28,32 @@ void put(CaseFacts& facts, const char* token, const std::string& value) {
   if (!value.empty()) facts.values[token] = value;
 }
 
-std::string chinese_date(const std::string& iso) {
-  // "2026-03-05" → "2026年3月5日"
-  if (iso.size() != 10) return iso;
-  return iso.substr(0, 4) + "年" + std::to_string(std::stoi(iso.substr(5, 2))) + "月" +
-         std::to_string(std::stoi(iso.substr(8, 2))) + "日";
-}
-
-std::string event_label(const json* track, const std::string& code) {
+const json* event_type(const json* track, const std::string& code) {
   if (track) {
     for (const json& e : member(*track, "events")) {
-      if (e.value("code", "") == code) return e.value("name", code);
+      if (e.value("code", "") == code) return &e;
     }
   }
-  return code;
+  return nullptr;
 }
 
-void read_matter(Context& ctx, const std::string& tenant_id, const std::string& matter_id, CaseFacts& facts) {
+// The dispute is what happened before any proceeding, and money changing hands at any time; filings,
+// hearings and judgments are steps of the proceedings.
+bool of_dispute(const json* type) {
+  if (!type) return false;
+  if (type->value("stage", "") == "prelitigation") return true;
+  return !type->contains("stage") && member(member(member(*type, "payloadSchema"), "properties"), "amount").is_object();
+}
+
+// A party's phone: its details' own, else its service address's.
+void take_phone(json& details, const json& record) {
+  if (details.contains("phone")) return;
+  const json& phone = member(member(record, "serviceAddress"), "phone");
+  if (phone.is_string() && !trim(phone.get<std::string>()).empty()) details["phone"] = phone;
+}
+
+// The matter's particulars, parties and events; its role (plaintiff, defendant or "").
+std::string read_matter(Context& ctx, const std::string& tenant_id, const std::string& matter_id, CaseFacts& facts) {
   Record m = get_matter(ctx, tenant_id, matter_id);
   put(facts, "title", text_of(m.data, "title"));
   put(facts, "court", text_of(m.data, "court"));
@@ -58,13 +70,28 @@ void read_matter(Context& ctx, const std::string& tenant_id, const std::string& 
     party.name = text_of(p.data, "name");
     party.variant = text_of(p.data, "entityType") == "organization" ? "legal-person" : "natural-person";
     party.details = member(p.data, "details").is_object() ? p.data["details"] : json::object();
+    take_phone(party.details, p.data);
     facts.parties.push_back(party);
   }
   const json* track = find_track(case_type, text_of(m.data, "role"));
   for (const StandingEvent& e : standing_events(ctx, tenant_id, m.id)) {
-    facts.events.push_back({e.occurred_at, event_label(track, e.code)});
+    const json* type = event_type(track, e.code);
+    facts.events.push_back({e.occurred_at, type ? type->value("name", e.code) : e.code, of_dispute(type)});
   }
   std::stable_sort(facts.events.begin(), facts.events.end(), [](const EventFact& a, const EventFact& b) { return a.date < b.date; });
+  return text_of(m.data, "role");
+}
+
+// The narratives saved at intake (a draft the lawyer discarded is not the case), oldest first.
+void read_narrative(Context& ctx, const std::string& tenant_id, const std::string& matter_id, CaseFacts& facts) {
+  auto st = ctx.db.conn().query(
+      "SELECT json_extract(data, '$.sourceText') FROM records WHERE tenant_id = ? AND kind = ? AND container = ? AND "
+      "deleted_at IS NULL AND json_extract(data, '$.status') <> 'discarded' ORDER BY seq",
+      tenant_id, std::string(kIntakeDraftKind), matter_id);
+  while (st.step()) {
+    std::string text = st.is_null(0) ? "" : trim(st.text(0));
+    if (!text.empty()) facts.narrative += (facts.narrative.empty() ? "" : "\n") + text;
+  }
 }
 
 void read_materials(Context& ctx, const std::string& tenant_id, const ContainerRef& container, CaseFacts& facts) {
@@ -77,10 +104,37 @@ void read_materials(Context& ctx, const std::string& tenant_id, const ContainerR
     if (!st.is_null(1)) {
       if (auto file = find_file(ctx, tenant_id, st.text(1)); file && file->extracted_text) m.text = *file->extracted_text;
     }
+    m.clean = reads_cleanly(m.text);
     facts.materials.push_back(m);
   }
 }
+
+// The loan the narrative states, gaps filled from the materials that read cleanly, and the token values it
+// gives. The names stand in for the matter's own only where it has none: the lender is ours unless our
+// client defends.
+void read_loan(CaseFacts& facts, bool we_defend) {
+  facts.loan = read_loan_terms(facts.narrative);
+  for (const MaterialFact& m : facts.materials) {
+    if (m.clean) fill_gaps(facts.loan, read_loan_terms(m.text));
+  }
+  const LoanTerms& loan = facts.loan;
+  put(facts, "ourParty", facts.values.count("ourParty") ? "" : we_defend ? loan.borrower : loan.lender);
+  put(facts, "counterparty", facts.values.count("counterparty") ? "" : we_defend ? loan.lender : loan.borrower);
+  if (loan.principal_fen) put(facts, "principal", yuan_text(*loan.principal_fen));
+  if (loan.annual_rate) put(facts, "annualRate", percent_text(*loan.annual_rate));
+  if (!loan.loan_date.empty()) put(facts, "loanDate", chinese_date(loan.loan_date));
+  if (!loan.due_date.empty()) put(facts, "dueDate", chinese_date(loan.due_date));
+  // Agreed interest runs from the day the money was lent.
+  if (loan.annual_rate && !loan.loan_date.empty()) put(facts, "interestStart", chinese_date(loan.loan_date));
+  if (loan.unpaid) put(facts, "repayment", "借款到期后，被告至今未偿还借款本金及利息。");
+}
 }  // namespace
+
+std::string chinese_date(const std::string& iso) {
+  if (iso.size() != 10) return iso;
+  return iso.substr(0, 4) + "年" + std::to_string(std::stoi(iso.substr(5, 2))) + "月" +
+         std::to_string(std::stoi(iso.substr(8, 2))) + "日";
+}
 
 std::string variant_of_name(const std::string& name) {
   for (const char* word : {"公司", "厂", "中心", "银行", "集团", "协会", "事务所", "合作社", "委员会", "医院", "学校"}) {
@@ -95,8 +149,13 @@ CaseFacts gather_facts(Context& ctx, const std::string& tenant_id, const Record&
   facts.values["todayIso"] = today;
   facts.values["today"] = chinese_date(today);
   ContainerRef container{text_of(doc.data, "containerType"), text_of(doc.data, "containerId")};
-  if (container.type == "matter") read_matter(ctx, tenant_id, container.id, facts);
+  bool we_defend = false;
+  if (container.type == "matter") {
+    we_defend = read_matter(ctx, tenant_id, container.id, facts) == "defendant";
+    read_narrative(ctx, tenant_id, container.id, facts);
+  }
   read_materials(ctx, tenant_id, container, facts);
+  read_loan(facts, we_defend);
   return facts;
 }
 

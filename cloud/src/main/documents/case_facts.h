@@ -1,6 +1,7 @@
 #pragma once
-// What drafting knows of a document's case: the matter's particulars, the container's parties, events
-// and the recognised text of its materials, and the statutes a template's topic retrieves.
+// What drafting knows of a document's case: the matter's particulars, the narrative saved at intake, the
+// container's parties, events and the recognised text of its materials, the loan terms these state, and
+// the statutes that control the case's cause.
 
 #include <map>
 #include <string>
@@ -9,6 +10,7 @@
 #include "core/context.h"
 #include "core/http.h"
 #include "core/records.h"
+#include "main/documents/loan_terms.h"
 
 namespace vemo::cloud::main::documents {
 
@@ -22,11 +24,13 @@ struct PartyFact {
 struct EventFact {
   std::string date;  // YYYY-MM-DD
   std::string label;
+  bool of_dispute = false;  // the dispute itself, not a step of the proceedings
 };
 
 struct MaterialFact {
   std::string title;
-  std::string text;  // recognised text; may be empty
+  std::string text;    // recognised text; may be empty
+  bool clean = false;  // the text reads cleanly enough to quote
 };
 
 struct StatuteFact {
@@ -37,9 +41,12 @@ struct StatuteFact {
 };
 
 struct CaseFacts {
-  // Token values: court, caseNo, cause, ourParty, counterparty, title, today ("2026年3月5日"), todayIso.
-  // A token without a value is left out.
+  // Token values: court, caseNo, cause, ourParty, counterparty, title, today ("2026年3月5日"), todayIso,
+  // and of a loan principal, annualRate, loanDate, dueDate, interestStart, repayment. A token without a
+  // value is left out.
   std::map<std::string, std::string> values;
+  std::string narrative;  // the case as the lawyer told it at intake
+  LoanTerms loan;
   std::vector<PartyFact> parties;
   std::vector<EventFact> events;  // by date
   std::vector<MaterialFact> materials;
@@ -50,6 +57,9 @@ struct CaseFacts {
 CaseFacts gather_facts(Context& ctx, const std::string& tenant_id, const Record& doc);
 // The statutes the library ranks first for `query`, at most `limit`; none without a library.
 std::vector<StatuteFact> retrieve_statutes(Context& ctx, const std::string& query, size_t limit);
+
+// "2026-03-05" → "2026年3月5日".
+std::string chinese_date(const std::string& iso);
 
 // The variant of a party known only by name: organisations by the words their names carry.
 std::string variant_of_name(const std::string& name);

@@ -6,6 +6,7 @@
 #include "main/documents/drafting_run.h"
 #include "main/documents/firm_templates.h"
 #include "main/documents/handlers.h"
+#include "main/documents/markers.h"
 #include "main/documents/sections.h"
 #include "main/documents/templates.h"
 #include "main/matters/containers.h"
@@ -260,15 +261,19 @@ Response convert_document(Request& r) {
                              *version, {{"renderMode", *to}}));
 }
 
+// The sections under their headings; the title is left to the page or file that carries the text, so it
+// stands once. A first line that repeats its heading (此致 under 此致) is not repeated either.
 Response document_markdown(Request& r) {
   Record doc = get_document(r.ctx, r.tenant_id, r.param("documentId"));
   auto tmpl = document_template(r, doc);
-  std::string md = "# " + doc.data.value("title", "") + "\n";
+  std::string md;
   Record current = current_version(r.ctx, r.tenant_id, doc);
   for (const json& s : current.data["sections"]) {
-    std::string body = markdown_of(s["content"], template_section(tmpl ? &*tmpl : nullptr, s.value("key", "")));
+    std::string title = s.value("title", "");
+    std::string body = without_markers(markdown_of(s["content"], template_section(tmpl ? &*tmpl : nullptr, s.value("key", ""))));
+    if (body.rfind(title + "\n", 0) == 0) body.erase(0, body.find_first_not_of('\n', title.size()));
     while (!body.empty() && body.back() == '\n') body.pop_back();
-    md += "\n## " + s.value("title", "") + "\n" + (body.empty() ? "" : "\n" + body + "\n");
+    md += (md.empty() ? "" : "\n") + std::string("## ") + title + "\n" + (body.empty() ? "" : "\n" + body + "\n");
   }
   return Response::of({{"markdown", md}});
 }

@@ -115,6 +115,17 @@ void plan_revision(Context& ctx, Playback& p, const Record& doc, const json* tmp
   p.summary = "AI 改写「" + target->value("title", "") + "」：" + instruction;
 }
 
+// What a reader sees of a version: each section's key, title, content and lock.
+bool reads_the_same(const json& a, const json& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    for (const char* key : {"key", "title", "content", "locked"}) {
+      if (member(a[i], key) != member(b[i], key)) return false;
+    }
+  }
+  return true;
+}
+
 void commit(Playback& p) {
   Context& ctx = *p.ctx;
   if (p.error_code) {
@@ -122,8 +133,13 @@ void commit(Playback& p) {
     ctx.runs->finish(p.run_id, "failed", p.error_code);
     return;
   }
-  Record updated = add_version(ctx, p.tenant_id, p.doc_id, p.sections, "ai", p.summary, std::nullopt,
-                               {{"drafting", drafting_state("completed", p.run_id, std::nullopt)}});
+  // A run that changes nothing completes on the version there is, rather than writing its copy.
+  json completed = drafting_state("completed", p.run_id, std::nullopt);
+  Record doc = get_document(ctx, p.tenant_id, p.doc_id);
+  Record updated = reads_the_same(p.sections, current_version(ctx, p.tenant_id, doc).data["sections"])
+                       ? set_drafting(ctx, p.tenant_id, p.doc_id, completed)
+                       : add_version(ctx, p.tenant_id, p.doc_id, p.sections, "ai", p.summary, std::nullopt,
+                                     {{"drafting", completed}});
   ctx.runs->append(p.run_id, "document.finalized", {{"document", document_json(updated)}});
   ctx.runs->finish(p.run_id, "completed", std::nullopt);
 }

@@ -23,7 +23,8 @@ constexpr size_t kCourtMaxLength = 20;
 const wchar_t* const kLeadingFillers[] = {
     L"已经", L"已", L"收到", L"接到", L"向", L"由", L"在", L"经", L"被", L"到", L"去", L"是",
     L"为", L"的", L"了", L"将", L"把", L"和", L"与", L"跟", L"对", L"本案", L"该案", L"此案",
-    L"该", L"本", L"我方", L"我们", L"我", L"上周", L"昨天", L"今天", L"前天"};
+    L"该", L"本", L"我方", L"我们", L"我", L"上周", L"昨天", L"今天", L"前天", L"拟", L"准备", L"打算",
+    L"计划", L"决定", L"想", L"要", L"欲", L"起诉至", L"起诉到", L"诉至", L"诉到", L"提交", L"递交"};
 
 bool starts_with(const std::wstring& text, std::wstring_view word, size_t at = 0) {
   return text.size() >= at + word.size() && text.compare(at, word.size(), word) == 0;

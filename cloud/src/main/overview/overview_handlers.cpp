@@ -1,6 +1,7 @@
 #include "core/body.h"
 #include "core/db.h"
 #include "core/errors.h"
+#include "main/documents/markers.h"
 #include "main/materials/analyses.h"
 #include "main/matters/matters.h"
 #include "main/overview/case_inputs.h"
@@ -44,15 +45,16 @@ Record ready_overview(Request& r, const std::string& matter_id) {
   return settled;
 }
 
+// The export (and the 办案小结 drawn from it) reads the citations' words; its markers stay in the app.
 std::string markdown_of(const json& o) {
   std::string md = "# 案情概览\n";
   for (const json& p : o.value("paragraphs", json::array())) {
-    md += "\n## " + p.value("title", "") + "\n\n" + p.value("text", "") + "\n";
+    md += "\n## " + p.value("title", "") + "\n\n" + documents::without_markers(p.value("text", "")) + "\n";
   }
   if (!o.value("issues", json::array()).empty()) {
     md += "\n## 争议焦点清单\n\n";
     int n = 0;
-    for (const json& i : o["issues"]) md += std::to_string(++n) + ". " + i.value("title", "") + "：" + i.value("text", "") + "\n";
+    for (const json& i : o["issues"]) md += std::to_string(++n) + ". " + i.value("title", "") + "：" + documents::without_markers(i.value("text", "")) + "\n";
   }
   return md;
 }

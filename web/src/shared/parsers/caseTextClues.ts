@@ -30,6 +30,7 @@ const COURT_MAX_LENGTH = 20;
 const LEADING_FILLERS = [
   '已经', '已', '收到', '接到', '向', '由', '在', '经', '被', '到', '去', '是', '为', '的', '了', '将', '把', '和',
   '与', '跟', '对', '本案', '该案', '此案', '该', '本', '我方', '我们', '我', '上周', '昨天', '今天', '前天',
+  '拟', '准备', '打算', '计划', '决定', '想', '要', '欲', '起诉至', '起诉到', '诉至', '诉到', '提交', '递交',
 ];
 
 /** The shortest run of Chinese characters ending with a court suffix, from the earliest start that has one. */
