@@ -165,11 +165,13 @@ std::string first_sentence(const std::string& text) {
   return end == std::string::npos ? flat.substr(0, std::min<size_t>(flat.size(), 300)) : flat.substr(0, end + 3);
 }
 
+// 《民法典》第六百七十五条、第六百七十六条: articles of the same law follow its name once.
 std::string citation(const CaseFacts& facts) {
   std::string out;
   for (size_t i = 0; i < facts.statutes.size(); ++i) {
     const StatuteFact& s = facts.statutes[i];
-    out += (i ? "、" : "") + std::string("《") + s.law + "》" + s.article_no;
+    bool same_law = i > 0 && facts.statutes[i - 1].law == s.law;
+    out += (i ? "、" : "") + (same_law ? std::string() : "《" + s.law + "》") + s.article_no;
   }
   return out;
 }
