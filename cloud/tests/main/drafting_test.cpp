@@ -174,12 +174,14 @@ TEST(Drafting, LoanComplaintIsDraftedFromWhatTheCaseKnows) {
            {"claims", "判令被告以借款本金人民币200,000.00元为基数，按年利率12%，支付自2023年3月1日起至实际清偿之日止的利息；"},
            {"claims", "判令被告承担本案诉讼费用。"},
            {"facts", "原告张三与被告李四系民间借贷关系。2023年3月1日，原告向被告出借借款人民币200,000.00元，双方约定年利率为12%，借款到期日为2024年3月1日。借款到期后，被告至今未偿还借款本金及利息。"},
+           // The controlling articles of the cause, never the rule on unagreed interest.
+           {"facts", "本案应当适用《中华人民共和国民法典》第六百七十五条、第六百七十六条、《最高人民法院关于审理民间借贷案件适用法律若干问题的规定》第二十五条的规定。"},
            {"addressee", "北京市海淀区人民法院"},
        }) {
     EXPECT_NE(text.find(w.piece), std::string::npos) << w.piece << "\n" << text;
     EXPECT_NE(text_of(section_of(view, w.section)).find(w.piece), std::string::npos) << w.section;
   }
-  for (const char* unwanted : {"[L", "[M", "拟向", "法院立案受理", "判决书送达", "【待补：借款本金】",
+  for (const char* unwanted : {"[L", "[M", "拟向", "第二十四条", "法院立案受理", "判决书送达", "【待补：借款本金】",
                                "【待补：约定年利率】", "【待补：利息起算日】", "民事起诉状"}) {
     EXPECT_EQ(text.find(unwanted), std::string::npos) << unwanted << "\n" << text;
   }

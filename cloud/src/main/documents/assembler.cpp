@@ -247,13 +247,6 @@ json evidence_content(const CaseFacts& facts) {
 bool empty_content_of(const json& content) { return content_lines(content).empty(); }
 }  // namespace
 
-std::string statute_query(const json& ts, const CaseFacts& facts) {
-  std::string query = ts.value("statuteQuery", "");
-  if (query.empty()) return "";
-  auto cause = facts.values.find("cause");
-  return cause == facts.values.end() ? query : cause->second + " " + query;
-}
-
 json sources_of(const CaseFacts& facts) {
   json out = json::array();
   for (const StatuteFact& s : facts.statutes) {

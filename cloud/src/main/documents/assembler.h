@@ -1,7 +1,7 @@
 #pragma once
 // The drafting engine: fills a template's sections from the case facts, deterministically. A fact it
-// cannot find becomes a 【待补：…】 placeholder with a PLACEHOLDER_PRESENT warning; statutes it quotes
-// carry [L n] markers and their chunk ids in `sourceIds`.
+// cannot find becomes a 【待补：…】 placeholder with a PLACEHOLDER_PRESENT warning; the statutes it cites
+// are named in the text and listed by chunk id in `sourceIds`.
 
 #include <string>
 #include <string_view>
@@ -16,9 +16,6 @@ json assemble_section(const json& template_section, std::string_view render_mode
 
 // Sets `validation` and `validationIssues` from the content: placeholders warn, an empty section fails.
 void validate_section(json& section);
-
-// The statute query of a template section ("" when it quotes none), with the case's cause in front.
-std::string statute_query(const json& template_section, const CaseFacts& facts);
 
 // {id, kind "law", title, articleNo, text} of each statute, as sources.updated carries them.
 json sources_of(const CaseFacts& facts);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "knowledge/legal_topics.h"
 #include "knowledge/library.h"
 #include "main/calculators/money.h"
 #include "main/catalogue/case_causes.h"
@@ -109,6 +110,22 @@ void read_materials(Context& ctx, const std::string& tenant_id, const ContainerR
   }
 }
 
+// The articles that control the claims of the cause, from the topic table: never keyword neighbours, which
+// may cut against our side (the rule on unagreed interest for a lender who agreed 12 %). An article the
+// library does not hold is left out.
+void read_statutes(Context& ctx, CaseFacts& facts) {
+  auto cause = facts.values.find("cause");
+  if (!ctx.statutes || cause == facts.values.end()) return;
+  for (const knowledge::LegalTopic* topic : knowledge::topics_for_cause(cause->second)) {
+    for (const knowledge::TopicArticle& a : topic->controlling) {
+      const knowledge::Article* article = ctx.statutes->find(a.law, a.article);
+      bool quoted = false;
+      for (const StatuteFact& s : facts.statutes) quoted = quoted || (article && s.id == article->chunk_id);
+      if (article && !quoted) facts.statutes.push_back({article->chunk_id, article->title, article->article_no, article->text});
+    }
+  }
+}
+
 // The loan the narrative states, gaps filled from the materials that read cleanly, and the token values it
 // gives. The names stand in for the matter's own only where it has none: the lender is ours unless our
 // client defends.
@@ -156,16 +173,8 @@ CaseFacts gather_facts(Context& ctx, const std::string& tenant_id, const Record&
   }
   read_materials(ctx, tenant_id, container, facts);
   read_loan(facts, we_defend);
+  read_statutes(ctx, facts);
   return facts;
-}
-
-std::vector<StatuteFact> retrieve_statutes(Context& ctx, const std::string& query, size_t limit) {
-  std::vector<StatuteFact> out;
-  if (!ctx.statutes || trim(query).empty()) return out;
-  for (const auto& hit : ctx.statutes->search(query, limit)) {
-    out.push_back({hit.article->chunk_id, hit.article->title, hit.article->article_no, hit.article->text});
-  }
-  return out;
 }
 
 }  // namespace vemo::cloud::main::documents

@@ -50,13 +50,11 @@ struct CaseFacts {
   std::vector<PartyFact> parties;
   std::vector<EventFact> events;  // by date
   std::vector<MaterialFact> materials;
-  std::vector<StatuteFact> statutes;
+  std::vector<StatuteFact> statutes;  // the controlling articles of the cause's topics, in order
 };
 
 // Reads the facts of the document's container (on the main context).
 CaseFacts gather_facts(Context& ctx, const std::string& tenant_id, const Record& doc);
-// The statutes the library ranks first for `query`, at most `limit`; none without a library.
-std::vector<StatuteFact> retrieve_statutes(Context& ctx, const std::string& query, size_t limit);
 
 // "2026-03-05" → "2026年3月5日".
 std::string chinese_date(const std::string& iso);

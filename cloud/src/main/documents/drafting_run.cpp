@@ -15,8 +15,6 @@
 namespace vemo::cloud::main::documents {
 
 namespace {
-constexpr size_t kStatutesQuoted = 2;
-
 // What the main context writes, one step per tick, then the new version and the final state.
 struct Playback {
   Context* ctx;
@@ -96,9 +94,7 @@ void plan_revision(Context& ctx, Playback& p, const Record& doc, const json* tmp
   if (!target) throw errors::not_found();
   json rebuilt = *target;
   if (const json* ts = template_section(tmpl, key)) {
-    CaseFacts facts = gather_facts(ctx, p.tenant_id, doc);
-    facts.statutes = retrieve_statutes(ctx, statute_query(*ts, facts), kStatutesQuoted);
-    rebuilt = assemble_section(*ts, doc.data.value("renderMode", "narrative"), facts);
+    rebuilt = assemble_section(*ts, doc.data.value("renderMode", "narrative"), gather_facts(ctx, p.tenant_id, doc));
   }
   json content = revised_content((*target)["content"], instruction, rebuilt["content"]);
   if (content == rebuilt["content"]) (*target)["sourceIds"] = rebuilt["sourceIds"];
@@ -167,12 +163,10 @@ json assembled_sections(Context& ctx, const std::string& tenant_id, const Record
                         const std::string& render_mode, const json& current, json* sources) {
   CaseFacts facts = gather_facts(ctx, tenant_id, doc);
   const json& defs = tmpl["definition"]["sections"];
-  for (const json& ts : defs) {
-    if (ts.value("fill", "") == "facts") {
-      facts.statutes = retrieve_statutes(ctx, statute_query(ts, facts), kStatutesQuoted);
-      break;
-    }
-  }
+  // Only the facts section cites the statutes.
+  bool cites = false;
+  for (const json& ts : defs) cites = cites || ts.value("fill", "") == "facts";
+  if (!cites) facts.statutes.clear();
   if (sources) *sources = sources_of(facts);
   json out = json::array();
   for (const json& ts : defs) {
