@@ -9,6 +9,8 @@
 
 #include "file_calls.h"
 #include "harness.h"
+#include "iam/tenants.h"
+#include "main/document_calls.h"
 #include "main_calls.h"
 
 namespace vemo::cloud::testing {
@@ -40,6 +42,11 @@ json bin(Stand& s, const Account& a, const std::string& query = "") {
 
 Reply restore(Stand& s, const Account& a, const std::string& type, const std::string& id) {
   return main_call(s, a, "POST", "/recycle-bin/" + type + "/" + id + "/restore");
+}
+
+bool has_id(const json& entries, const std::string& id) {
+  auto ids = strings_of(entries, "id");
+  return std::find(ids.begin(), ids.end(), id) != ids.end();
 }
 
 TEST(RecycleBin, ListsDeletionsNewestFirstByTypeAndWithinTheLimit) {
@@ -196,6 +203,96 @@ TEST(RecycleBin, RestoresOnlyWhatIsInTheTenantsBin) {
   EXPECT_EQ(s.call("GET", tenant_path(a.personal_tenant, "/recycle-bin"), nullptr, b.token).status, 403);
   EXPECT_EQ(s.call("GET", tenant_path(a.personal_tenant, "/recycle-bin")).status, 401);
   EXPECT_EQ(strings_of(bin(s, a), "id"), (std::vector<std::string>{gone}));
+}
+
+// One item of each kind the bin holds, made and deleted by the firm's owner: its kind and id.
+struct Binned {
+  std::string type;
+  std::string id;
+};
+
+// Each deletion is one the owner may make.
+std::vector<Binned> delete_one_of_each(Stand& s, const Account& owner) {
+  std::string matter = make_matter(s, owner, "留下的案件");
+  std::string gone_matter = make_matter(s, owner, "删掉的案件");
+  std::string workspace = make_workspace(s, owner, "删掉的工作区");
+  std::string material = add_material(s, owner, matter, "证据.txt", "证据正文");
+  std::string party = main_call(s, owner, "POST", "/matters/" + matter + "/parties",
+                                {{"name", "北辰贸易有限公司"}, {"entityType", "organization"}, {"role", "defendant"}, {"side", "opposing"}})
+                          .data()
+                          .value("id", "");
+  std::string document = create_document(s, owner, matter)["document"]["id"];
+  Reply tmpl = main_call(s, owner, "POST", "/tenant-document-templates",
+                         {{"baseTemplateId", "civil-complaint"}, {"name", "本所起诉状"}});
+  if (tmpl.status != 201) throw std::runtime_error("template not made: " + tmpl.body);
+  std::string firm_template = tmpl.data()["id"];
+
+  const std::vector<std::pair<Binned, std::string>> deletions = {
+      {{"matter", gone_matter}, "/matters/" + gone_matter},
+      {{"workspace", workspace}, "/workspaces/" + workspace},
+      {{"material", material}, "/materials/" + material},
+      {{"party", party}, "/matters/" + matter + "/parties/" + party},
+      {{"document", document}, "/documents/" + document},
+      {{"template", firm_template}, "/tenant-document-templates/" + firm_template},
+  };
+  std::vector<Binned> out;
+  for (const auto& [item, path] : deletions) {
+    Reply r = main_call(s, owner, "DELETE", path);
+    if (r.status != 204) throw std::runtime_error("not deleted: " + path + " " + r.body);
+    out.push_back(item);
+  }
+  return out;
+}
+
+struct RestoreRole {
+  const char* role;
+  std::vector<std::string> refused;  // kinds whose deletion the role may not make, so nor their restore
+};
+void PrintTo(const RestoreRole& row, std::ostream* os) { *os << row.role; }
+
+class RestoreRights : public ::testing::TestWithParam<RestoreRole> {};
+
+TEST_P(RestoreRights, RestoringNeedsTheRightsOfTheDeletion) {
+  Stand s;
+  Account owner = s.account("owner@example.cn");
+  Account colleague = s.account("colleague@example.cn");
+  std::string firm = s.team(owner, "律所");
+  iam::add_member(s.ctx(), firm, colleague.id, GetParam().role);
+  owner.personal_tenant = firm;
+  colleague.personal_tenant = firm;
+
+  std::vector<Binned> items = delete_one_of_each(s, owner);
+  ASSERT_EQ(items.size(), 6u);
+  for (const Binned& item : items) {
+    const auto& refused = GetParam().refused;
+    bool may = std::find(refused.begin(), refused.end(), item.type) == refused.end();
+    Reply r = restore(s, colleague, item.type, item.id);
+    EXPECT_EQ(r.status, may ? 200 : 403) << item.type << ": " << r.body;
+    bool still_binned = has_id(bin(s, owner, "?type=" + item.type), item.id);
+    EXPECT_EQ(still_binned, !may) << item.type;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(RecycleBin, RestoreRights,
+                         ::testing::Values(RestoreRole{"owner", {}}, RestoreRole{"admin", {}},
+                                           RestoreRole{"member", {"template"}}));
+
+// Deleting a party, material or document needs a workspace that is not read-only; so does restoring it.
+TEST(RecycleBin, NothingGoesBackIntoAnArchivedWorkspace) {
+  Stand s;
+  Account a = s.account("archived@example.cn");
+  std::string workspace = make_workspace(s, a, "尽调");
+  Reply party = main_call(s, a, "POST", "/workspaces/" + workspace + "/parties",
+                          {{"name", "南山科技有限公司"}, {"entityType", "organization"}, {"role", "defendant"}, {"side", "opposing"}});
+  ASSERT_EQ(party.status, 201) << party.body;
+  std::string id = party.data()["id"];
+  ASSERT_EQ(main_call(s, a, "DELETE", "/workspaces/" + workspace + "/parties/" + id).status, 204);
+  ASSERT_EQ(main_call(s, a, "POST", "/workspaces/" + workspace + "/archive").status, 200);
+
+  Reply r = restore(s, a, "party", id);
+  EXPECT_EQ(r.status, 409) << r.body;
+  EXPECT_EQ(r.data()["code"], "WORKSPACE_READ_ONLY");
+  EXPECT_TRUE(has_id(bin(s, a, "?type=party"), id));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <array>
 #include <vector>
 
+#include "core/auth.h"
 #include "core/errors.h"
 #include "core/records.h"
 #include "main/documents/firm_templates.h"
@@ -28,13 +29,18 @@ void restore_matter(Context& ctx, const std::string& tenant_id, const Record& ma
   tx.commit();
 }
 
-void restore_material(Context& ctx, const std::string& tenant_id, const Record& material) {
+// Back only into a live case or workspace that may still be written to, as deleting it required.
+void check_restorable_into(Context& ctx, const std::string& tenant_id, const ContainerRef& container) {
   try {
-    check_container(ctx, tenant_id, container_of(material));
+    check_writable_container(ctx, tenant_id, container);
   } catch (const ApiError& e) {
     if (e.status != 404) throw;
     throw errors::of(409, "CONTAINER_DELETED", "所属案件或工作区已在回收站，请先恢复它");
   }
+}
+
+void restore_material(Context& ctx, const std::string& tenant_id, const Record& material) {
+  check_restorable_into(ctx, tenant_id, container_of(material));
   // The same bytes filed again since: the container keeps one copy.
   if (ctx.records->find_by_lookup("material", container_of(material).key() + "|" +
                                                    material.data.value("_sha256", ""))) {
@@ -47,22 +53,15 @@ void restore_material(Context& ctx, const std::string& tenant_id, const Record& 
   }
 }
 
-// A party goes back only into a case or workspace that is itself out of the bin.
+// A party's record names its case or workspace by id alone.
 void restore_party(Context& ctx, const std::string& tenant_id, const Record& party) {
-  if (!ctx.records->find(tenant_id, "matter", party.container) &&
-      !ctx.records->find(tenant_id, "workspace", party.container)) {
-    throw errors::of(409, "CONTAINER_DELETED", "所属案件或工作区已在回收站，请先恢复它");
-  }
+  const char* type = ctx.records->find(tenant_id, "matter", party.container) ? "matter" : "workspace";
+  check_restorable_into(ctx, tenant_id, {type, party.container});
   ctx.records->restore(tenant_id, "party", party.id);
 }
 
 void restore_document(Context& ctx, const std::string& tenant_id, const Record& doc) {
-  try {
-    check_container(ctx, tenant_id, {doc.data.value("containerType", ""), doc.data.value("containerId", "")});
-  } catch (const ApiError& e) {
-    if (e.status != 404) throw;
-    throw errors::of(409, "CONTAINER_DELETED", "所属案件或工作区已在回收站，请先恢复它");
-  }
+  check_restorable_into(ctx, tenant_id, {doc.data.value("containerType", ""), doc.data.value("containerId", "")});
   ctx.records->restore(tenant_id, "document", doc.id);
 }
 
@@ -71,14 +70,18 @@ void restore_firm_template(Context& ctx, const std::string& tenant_id, const Rec
   ctx.records->restore(tenant_id, documents::kFirmTemplateKind, tmpl.id);
 }
 
+// `role`: the least role that may delete the kind, and so restore it.
 struct Kind {
   const char* type;
   Restorer restore;
+  const char* role;
 };
-constexpr std::array kRestorable = {Kind{"matter", restore_matter}, Kind{"workspace", restore_workspace},
-                                    Kind{"material", restore_material}, Kind{"party", restore_party},
-                                    Kind{"document", restore_document},
-                                    Kind{documents::kFirmTemplateKind, restore_firm_template}};
+constexpr std::array kRestorable = {Kind{"matter", restore_matter, "member"},
+                                    Kind{"workspace", restore_workspace, "member"},
+                                    Kind{"material", restore_material, "member"},
+                                    Kind{"party", restore_party, "member"},
+                                    Kind{"document", restore_document, "member"},
+                                    Kind{documents::kFirmTemplateKind, restore_firm_template, "admin"}};
 
 const Kind* restorable(const std::string& type) {
   for (const auto& kind : kRestorable) {
@@ -137,9 +140,11 @@ json bin_entries(Context& ctx, const std::string& tenant_id, const std::optional
   return out;
 }
 
-json restore_from_bin(Context& ctx, const std::string& tenant_id, const std::string& type, const std::string& id) {
+json restore_from_bin(Context& ctx, const std::string& tenant_id, const std::string& role, const std::string& type,
+                      const std::string& id) {
   const Kind* kind = restorable(type);
   if (!kind) throw errors::not_found();
+  if (auth::rank(role) < auth::rank(kind->role)) throw errors::forbidden();
   auto deleted = ctx.records->find_deleted(tenant_id, type, id);
   if (!deleted) throw errors::not_found();
   kind->restore(ctx, tenant_id, *deleted);

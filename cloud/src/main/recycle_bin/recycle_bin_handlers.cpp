@@ -18,7 +18,7 @@ Response list_recycle_bin(Request& r) {
 }
 
 Response restore_from_recycle_bin(Request& r) {
-  return Response::of(restore_from_bin(r.ctx, r.tenant_id, r.param("type"), r.param("id")));
+  return Response::of(restore_from_bin(r.ctx, r.tenant_id, r.role, r.param("type"), r.param("id")));
 }
 
 }  // namespace vemo::cloud::main
