@@ -53,7 +53,7 @@ Response update_conversation(Request& r) {
   if (auto status = f.one_of("status", {"active", "archived"}, false)) changes["status"] = *status;
   f.check();
   if (changes.empty()) return Response::of(conversation_json(c));
-  return Response::of(conversation_json(r.ctx.records->update(r.tenant_id, kConversationKind, c.id, changes)));
+  return Response::of(conversation_json(r.ctx.records->update(r.tenant_id, kConversationKind, c.id, changes, given_version(r))));
 }
 
 Response delete_conversation(Request& r) {

@@ -261,11 +261,17 @@ Page page_of(const Request& r, int64_t default_size) {
   return p;
 }
 
-int64_t version_of(Request& r) {
+namespace {
+std::optional<int64_t> version_field(Request& r, bool required) {
   Fields f(r.body_json());
-  auto v = f.integer("version", true, 0, INT64_MAX);
+  auto v = f.integer("version", required, 0, INT64_MAX);
   f.check();
-  return *v;
+  return v;
 }
+}  // namespace
+
+int64_t version_of(Request& r) { return *version_field(r, true); }
+
+std::optional<int64_t> given_version(Request& r) { return version_field(r, false); }
 
 }  // namespace vemo::cloud

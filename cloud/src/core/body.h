@@ -62,5 +62,7 @@ int64_t query_int(const Request& r, const char* key, int64_t fallback, int64_t m
 
 // The `version` a write was based on.
 int64_t version_of(Request& r);
+// The same where the body may leave it out; when given, a stale one makes the write a 409.
+std::optional<int64_t> given_version(Request& r);
 
 }  // namespace vemo::cloud

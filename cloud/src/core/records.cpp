@@ -90,10 +90,12 @@ Record Records::update(const std::string& tenant_id, const std::string& kind, co
   return r;
 }
 
-Record Records::replace(const std::string& tenant_id, const std::string& kind, const std::string& id, json data) {
+Record Records::replace(const std::string& tenant_id, const std::string& kind, const std::string& id, json data,
+                        std::optional<int64_t> expected_version) {
   Db& db = ctx_.db.conn();
   Tx tx(db);
   Record r = get(tenant_id, kind, id);
+  if (expected_version && *expected_version != r.version) throw errors::version_conflict();
   json next = data.is_object() ? std::move(data) : json::object();
   for (auto it = r.data.begin(); it != r.data.end(); ++it) {
     if (!it.key().empty() && it.key()[0] == '_') next[it.key()] = it.value();

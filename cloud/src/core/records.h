@@ -47,8 +47,9 @@ class Records {
   // Merges `patch` into data. With an expected version a stale write is a 409.
   Record update(const std::string& tenant_id, const std::string& kind, const std::string& id, const json& patch,
                 std::optional<int64_t> expected_version = std::nullopt);
-  // Replaces data with `data`, keeping its private keys.
-  Record replace(const std::string& tenant_id, const std::string& kind, const std::string& id, json data);
+  // Replaces data with `data`, keeping its private keys; a stale expected version is a 409.
+  Record replace(const std::string& tenant_id, const std::string& kind, const std::string& id, json data,
+                 std::optional<int64_t> expected_version = std::nullopt);
   void remove(const std::string& tenant_id, const std::string& kind, const std::string& id);  // soft
   // A soft-deleted record, or nothing when it is live or unknown.
   std::optional<Record> find_deleted(const std::string& tenant_id, const std::string& kind,

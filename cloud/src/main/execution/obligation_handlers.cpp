@@ -1,3 +1,4 @@
+#include "core/body.h"
 #include "core/db.h"
 #include "core/errors.h"
 #include "main/execution/execution_bodies.h"
@@ -32,7 +33,7 @@ Response update_execution_obligation(Request& r) {
   Record m = execution_matter(r);
   Record o = obligation_of(r, m);
   json data = changed_obligation_data(r.body_json(), o.data);
-  return Response::of(r.ctx.records->replace(r.tenant_id, kObligationKind, o.id, data).to_json());
+  return Response::of(r.ctx.records->replace(r.tenant_id, kObligationKind, o.id, data, given_version(r)).to_json());
 }
 
 Response delete_execution_obligation(Request& r) {

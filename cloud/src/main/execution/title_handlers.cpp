@@ -1,3 +1,4 @@
+#include "core/body.h"
 #include "core/db.h"
 #include "core/errors.h"
 #include "main/execution/execution_bodies.h"
@@ -31,7 +32,7 @@ Response update_execution_title(Request& r) {
   Record m = execution_matter(r);
   Record t = title_of(r, m);
   json data = title_data(r.body_json(), t.data);
-  return Response::of(r.ctx.records->replace(r.tenant_id, kTitleKind, t.id, data).to_json());
+  return Response::of(r.ctx.records->replace(r.tenant_id, kTitleKind, t.id, data, given_version(r)).to_json());
 }
 
 Response delete_execution_title(Request& r) {

@@ -91,7 +91,7 @@ Response update_matter(Request& r) {
   }
   if (changes.empty()) return Response::of({{"matter", current.to_json()}});
   Tx tx(r.ctx.db.conn());
-  Record updated = update_matter(r.ctx, r.tenant_id, id, changes);
+  Record updated = update_matter(r.ctx, r.tenant_id, id, changes, given_version(r));
   // Another role is another procedure track: its rules decide the deadlines from now on.
   if (text_of(updated, "role") != text_of(current, "role")) rederive_rule_tasks(r.ctx, r.tenant_id, updated);
   tx.commit();

@@ -24,8 +24,9 @@ Record get_matter(Context& ctx, const std::string& tenant_id, const std::string&
   return ctx.records->get(tenant_id, kKind, id);
 }
 
-Record update_matter(Context& ctx, const std::string& tenant_id, const std::string& id, const json& changes) {
-  return ctx.records->update(tenant_id, kKind, id, changes);
+Record update_matter(Context& ctx, const std::string& tenant_id, const std::string& id, const json& changes,
+                     std::optional<int64_t> expected_version) {
+  return ctx.records->update(tenant_id, kKind, id, changes, expected_version);
 }
 
 void delete_matters(Context& ctx, const std::string& tenant_id, const std::vector<std::string>& ids) {

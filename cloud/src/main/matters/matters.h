@@ -23,7 +23,8 @@ struct NewMatter {
 Record create_matter(Context& ctx, const std::string& tenant_id, const NewMatter& matter);
 Record get_matter(Context& ctx, const std::string& tenant_id, const std::string& id);  // 404 unless live
 // Sets the given keys (a null value clears one); moves `updatedAt` and the version.
-Record update_matter(Context& ctx, const std::string& tenant_id, const std::string& id, const json& changes);
+Record update_matter(Context& ctx, const std::string& tenant_id, const std::string& id, const json& changes,
+                     std::optional<int64_t> expected_version = std::nullopt);
 // Soft-deletes the matters with their tasks: all of them, or none (404) when one is not a live matter.
 void delete_matters(Context& ctx, const std::string& tenant_id, const std::vector<std::string>& ids);
 Listing matter_page(Context& ctx, const std::string& tenant_id, const Page& page);  // newest update first

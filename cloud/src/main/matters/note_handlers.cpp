@@ -62,7 +62,7 @@ Response update_note(Request& r) {
   }
   f.check();
   if (changes.empty()) return Response::of(n.to_json());
-  return Response::of(r.ctx.records->update(r.tenant_id, kNoteKind, n.id, changes).to_json());
+  return Response::of(r.ctx.records->update(r.tenant_id, kNoteKind, n.id, changes, given_version(r)).to_json());
 }
 
 Response delete_note(Request& r) {

@@ -71,7 +71,7 @@ Response update_work_record(Request& r) {
   ContainerRef c = path_container(r, ContainerUse::write);
   Record w = matter_record(r.ctx, r.tenant_id, kWorkRecordKind, c.id, r.param("recordId"));
   json record = work_record_of(r.body_json(), c.type == "workspace");
-  return Response::of(r.ctx.records->replace(r.tenant_id, kWorkRecordKind, w.id, record).to_json());
+  return Response::of(r.ctx.records->replace(r.tenant_id, kWorkRecordKind, w.id, record, given_version(r)).to_json());
 }
 
 Response delete_work_record(Request& r) {

@@ -85,9 +85,10 @@ Response set_matter_task_status(Request& r) {
   Fields f(r.body_json());
   auto status = f.one_of("status", {"pending", "done", "dismissed"}, true);
   f.check();
+  auto version = given_version(r);
   if (task.status == "cancelled") throw errors::of(409, "TASK_CANCELLED", "已取消的任务不能再更改状态");
   if (*status == task.status) return Response::of(task_json(r.ctx, task.id));
-  return Response::of(write_task(r.ctx, r.tenant_id, task.id, *status, task.due_at, task.data));
+  return Response::of(write_task(r.ctx, r.tenant_id, task.id, *status, task.due_at, task.data, version));
 }
 
 Response edit_matter_task(Request& r) {
@@ -95,7 +96,7 @@ Response edit_matter_task(Request& r) {
   StoredTask task = task_in(r, {"matter", matter.id});
   if (task.data.value("origin", "") == "rule") throw rule_task_refused();
   NewTask edited = manual_task_of(r.body_json());
-  return Response::of(write_task(r.ctx, r.tenant_id, task.id, task.status, edited.due_at, edited.data));
+  return Response::of(write_task(r.ctx, r.tenant_id, task.id, task.status, edited.due_at, edited.data, given_version(r)));
 }
 
 Response delete_matter_task(Request& r) {

@@ -62,9 +62,10 @@ json add_task(Context& ctx, const std::string& tenant_id, const NewTask& task) {
 }
 
 json write_task(Context& ctx, const std::string& tenant_id, const std::string& id, const std::string& status,
-                const std::optional<std::string>& due_at, const json& data) {
+                const std::optional<std::string>& due_at, const json& data, std::optional<int64_t> expected_version) {
   Db& db = ctx.db.conn();
   Tx tx(db);
+  if (expected_version && *expected_version != task_json(ctx, id)["version"]) throw errors::version_conflict();
   db.run("UPDATE tasks SET status = ?, due_at = ?, data = ?, version = version + 1, updated_at = ? "
          "WHERE id = ? AND tenant_id = ? AND deleted_at IS NULL",
          status, due_at, dump(data), ctx.clock.now_ms(), id, tenant_id);

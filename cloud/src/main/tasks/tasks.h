@@ -41,8 +41,10 @@ struct StoredTask {
 // Every write keeps the task's reminders in line (reminders.h).
 json add_task(Context& ctx, const std::string& tenant_id, const NewTask& task);  // the task as listed
 // Replaces status, due date and own keys; moves the version and `updatedAt`. The task as listed.
+// A stale `expected_version` is a 409 and writes nothing.
 json write_task(Context& ctx, const std::string& tenant_id, const std::string& id, const std::string& status,
-                const std::optional<std::string>& due_at, const json& data);
+                const std::optional<std::string>& due_at, const json& data,
+                std::optional<int64_t> expected_version = std::nullopt);
 void delete_task(Context& ctx, const std::string& tenant_id, const std::string& id);  // soft
 void remove_container_tasks(Context& ctx, const std::string& tenant_id, const ContainerRef& container);  // soft
 // Brings back the container's tasks deleted at or after `since_ms`: those that went with the container.
