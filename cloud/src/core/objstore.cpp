@@ -198,6 +198,8 @@ Response ObjectStore::upload(Request& r) {
   }
   if (static_cast<int64_t>(file_data.size()) > max) throw store_error(400, "EntityTooLarge", "文件超过 20MB 上限");
   if (file_data.empty()) throw store_error(400, "EntityTooSmall", "文件是空的");
+  // One credential, one upload: bytes once stored (and perhaps confirmed) are never swapped.
+  if (find(key)) throw store_error(403, "AccessDenied", "上传凭证已用过，请重新上传");
 
   std::string stored_name = is_valid_utf8(*file_name) ? *file_name : std::string();
   put(key, file_data, content_type, stored_name);

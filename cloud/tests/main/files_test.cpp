@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <set>
 
 #include "core/objstore.h"
@@ -62,7 +63,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadCredential{"NoSize", {{"filename", "a.pdf"}, {"contentType", "application/pdf"}}, "size"},
         BadCredential{"UnlistedType", {{"filename", "a.zip"}, {"contentType", "application/zip"}, {"size", 10}}, "contentType"},
         BadCredential{"NoType", {{"filename", "a.pdf"}, {"size", 10}}, "contentType"},
-        BadCredential{"BlankName", {{"filename", "  "}, {"contentType", "application/pdf"}, {"size", 10}}, "filename"}),
+        BadCredential{"BlankName", {{"filename", "  "}, {"contentType", "application/pdf"}, {"size", 10}}, "filename"},
+        BadCredential{"ShortDigest", {{"filename", "a.pdf"}, {"contentType", "application/pdf"}, {"size", 10}, {"sha256", "abc"}}, "sha256"},
+        BadCredential{"DigestNotHex", {{"filename", "a.pdf"}, {"contentType", "application/pdf"}, {"size", 10}, {"sha256", std::string(64, 'g')}}, "sha256"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Files, UploadedConfirmedAndDownloadedWithItsDigest) {
@@ -118,6 +121,83 @@ TEST(Files, UploadedConfirmedAndDownloadedWithItsDigest) {
   s.ctx().clock.advance_ms(601 * 1000);
   EXPECT_EQ(s.client().send("GET", link.data()["url"]).status, 403);
 }
+
+// A credential's form posted a second time, before or after confirmation, never swaps the stored bytes.
+TEST(Files, ACredentialStoresOnceAndStoredBytesAreNeverReplaced) {
+  Stand s;
+  Account a = s.account("once@example.cn");
+  const std::string bytes = "借条原文";
+  for (bool confirm_first : {false, true}) {
+    Reply c = main_call(s, a, "POST", "/files/upload-credential",
+                        {{"filename", "借条.txt"}, {"contentType", "text/plain"}, {"size", bytes.size()}});
+    ASSERT_EQ(c.status, 201) << c.body;
+    std::string id = c.data()["file"]["id"];
+    ASSERT_EQ(post_form(c.data()["upload"]["host"], form_of(c.data()["upload"], bytes)).status, 204);
+    if (confirm_first) {
+      ASSERT_EQ(main_call(s, a, "POST", "/files/" + id + "/confirm").status, 200);
+    }
+
+    const std::string swapped = "借条伪造件";
+    Reply again = post_form(c.data()["upload"]["host"], form_of(c.data()["upload"], swapped));
+    EXPECT_EQ(again.status, 403) << again.body;
+
+    Reply confirmed = main_call(s, a, "POST", "/files/" + id + "/confirm");
+    ASSERT_EQ(confirmed.status, 200) << confirmed.body;
+    EXPECT_EQ(confirmed.data()["sha256"], sha256_hex(bytes));
+    Reply link = main_call(s, a, "GET", "/files/" + id + "/download-url");
+    EXPECT_EQ(s.client().send("GET", link.data()["url"]).body, bytes) << "confirmed first: " << confirm_first;
+  }
+}
+
+struct Declared {
+  const char* name;
+  int64_t size_delta;      // declared size minus the posted size
+  std::string sha256;      // declared digest; empty declares none
+  int status;
+};
+void PrintTo(const Declared& row, std::ostream* os) { *os << row.name; }
+
+class DeclaredUpload : public ::testing::TestWithParam<Declared> {};
+
+const std::string kPosted = "今借到人民币五万元整";
+
+TEST_P(DeclaredUpload, ConfirmationChecksTheStoredBytes) {
+  Stand s;
+  Account a = s.account("declared@example.cn");
+  json body = {{"filename", "借条.txt"},
+               {"contentType", "text/plain"},
+               {"size", static_cast<int64_t>(kPosted.size()) + GetParam().size_delta}};
+  if (!GetParam().sha256.empty()) body["sha256"] = GetParam().sha256;
+  Reply c = main_call(s, a, "POST", "/files/upload-credential", body);
+  ASSERT_EQ(c.status, 201) << c.body;
+  std::string id = c.data()["file"]["id"];
+  ASSERT_EQ(post_form(c.data()["upload"]["host"], form_of(c.data()["upload"], kPosted)).status, 204);
+
+  Reply confirmed = main_call(s, a, "POST", "/files/" + id + "/confirm");
+  EXPECT_EQ(confirmed.status, GetParam().status) << confirmed.body;
+  if (GetParam().status == 200) {
+    EXPECT_EQ(confirmed.data()["status"], "confirmed");
+  } else {
+    EXPECT_EQ(confirmed.data()["code"], "FILE_MISMATCH");
+    EXPECT_EQ(main_call(s, a, "GET", "/files/" + id).data()["status"], "pending");
+    EXPECT_EQ(main_call(s, a, "GET", "/files/" + id + "/download-url").status, 409);
+  }
+}
+
+std::string upper(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, DeclaredUpload,
+    ::testing::Values(Declared{"SizeAsPosted", 0, "", 200},
+                      Declared{"SizeLarger", 1, "", 409},
+                      Declared{"SizeSmaller", -1, "", 409},
+                      Declared{"DigestAsPosted", 0, sha256_hex(kPosted), 200},
+                      Declared{"DigestInCapitals", 0, upper(sha256_hex(kPosted)), 200},
+                      Declared{"DigestOfOtherBytes", 0, sha256_hex("别的内容"), 409}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Files, RecognitionRunsOnceAndACompletedFileIsNeverRecognisedAgain) {
   Stand s;

@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <cctype>
+
 #include "core/body.h"
 #include "core/errors.h"
 #include "core/objstore.h"
@@ -10,6 +13,10 @@ namespace vemo::cloud::main {
 
 namespace {
 constexpr int64_t kDownloadSeconds = 600;
+
+bool is_sha256_hex(const std::string& s) {
+  return s.size() == 64 && std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isxdigit(c); });
+}
 }  // namespace
 
 Response list_file_formats(Request&) {
@@ -27,9 +34,12 @@ Response create_upload_credential(Request& r) {
   auto filename = f.line("filename", true, 255);
   auto content_type = f.line("contentType", true, 200);
   auto size = f.integer("size", true, 1, ObjectStore::kMaxBytes);
+  auto sha256 = f.line("sha256", false, 64);
   if (content_type && !is_uploadable_content_type(*content_type)) f.add("contentType", "Unsupported content type");
+  if (sha256 && !is_sha256_hex(*sha256)) f.add("sha256", "sha256 须是 64 位十六进制");
   f.check();
-  StoredFile file = create_file(r.ctx, r.tenant_id, *filename, *content_type, *size);
+  if (sha256) std::transform(sha256->begin(), sha256->end(), sha256->begin(), [](unsigned char c) { return std::tolower(c); });
+  StoredFile file = create_file(r.ctx, r.tenant_id, *filename, *content_type, *size, sha256);
   return Response::of({{"upload", r.ctx.store->credential(file.id, *content_type)}, {"file", file.to_json()}}, 201);
 }
 

@@ -43,17 +43,19 @@ json StoredFile::to_json() const {
 }
 
 StoredFile create_file(Context& ctx, const std::string& tenant_id, const std::string& filename,
-                       const std::string& content_type, int64_t size) {
+                       const std::string& content_type, int64_t size, const std::optional<std::string>& sha256) {
   StoredFile f;
   f.id = new_uuid();
   f.tenant_id = tenant_id;
   f.filename = filename;
   f.content_type = content_type;
   f.size = size;
+  f.sha256 = sha256;
   f.created_at = f.updated_at = ctx.clock.now_ms();
   ctx.db.conn().run(
-      "INSERT INTO files(id, tenant_id, filename, content_type, size, created_at, updated_at) VALUES (?, ?, ?, ?, ?, ?, ?)",
-      f.id, tenant_id, filename, content_type, size, f.created_at, f.updated_at);
+      "INSERT INTO files(id, tenant_id, filename, content_type, size, sha256, created_at, updated_at) "
+      "VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+      f.id, tenant_id, filename, content_type, size, sha256, f.created_at, f.updated_at);
   return f;
 }
 
@@ -81,6 +83,10 @@ StoredFile confirm_file(Context& ctx, const std::string& tenant_id, const std::s
   if (f.confirmed) return f;
   auto object = ctx.store->find(id);
   if (!object) throw errors::of(409, "FILE_NOT_UPLOADED", "文件还没有传到对象存储，请重新上传");
+  // The store holds what was posted; only what was declared becomes the file.
+  if (object->size != f.size || (f.sha256 && *f.sha256 != object->sha256)) {
+    throw errors::of(409, "FILE_MISMATCH", "存储的文件与上传时声明的大小或校验值不符，请重新上传");
+  }
   int64_t now = ctx.clock.now_ms();
   ctx.db.conn().run(
       "UPDATE files SET size = ?, content_type = ?, sha256 = ?, confirmed_at = ?, updated_at = ? WHERE id = ?",

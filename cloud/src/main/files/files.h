@@ -30,8 +30,10 @@ struct StoredFile {
   json to_json() const;  // as GET /files/{id} answers
 };
 
+// `sha256` (lowercase hex) when the uploader declared one: confirmation then checks the stored bytes by it too.
 StoredFile create_file(Context& ctx, const std::string& tenant_id, const std::string& filename,
-                       const std::string& content_type, int64_t size);
+                       const std::string& content_type, int64_t size,
+                       const std::optional<std::string>& sha256 = std::nullopt);
 std::optional<StoredFile> find_file(Context& ctx, const std::string& tenant_id, const std::string& id);
 StoredFile get_file(Context& ctx, const std::string& tenant_id, const std::string& id);  // 404
 // 409 FILE_NOT_CONFIRMED unless confirmed.
