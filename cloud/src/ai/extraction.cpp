@@ -6,6 +6,7 @@
 
 #include "ai/event_facts.h"
 #include "core/util.h"
+#include "lib/text/utf8.h"
 
 namespace vemo::cloud::ai {
 
@@ -26,11 +27,9 @@ std::pair<int, size_t> number_at(std::string_view s, size_t at, size_t most) {
   return {value, n};
 }
 
-bool is_cjk_at(std::string_view s, size_t at) {  // U+4E00..U+9FFF, three bytes
-  if (at + 3 > s.size()) return false;
-  auto b0 = static_cast<unsigned char>(s[at]);
-  return b0 >= 0xE4 && b0 <= 0xE9 && (static_cast<unsigned char>(s[at + 1]) & 0xC0) == 0x80 &&
-         (static_cast<unsigned char>(s[at + 2]) & 0xC0) == 0x80;
+bool is_cjk_at(std::string_view s, size_t at) {  // U+4E00..U+9FFF
+  auto ch = decode_utf8_at(s, at);
+  return ch && ch->code_point >= 0x4E00 && ch->code_point <= 0x9FFF;
 }
 
 std::optional<std::string> iso(int y, int m, int d) {

@@ -14,7 +14,8 @@ constexpr size_t kShortest = 2;
 constexpr size_t kLongest = 20;
 constexpr size_t kDocumentsToPropose = 2;
 
-bool continuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
+// True when `pos` starts a character of `text` (or lies at its end).
+bool at_boundary(std::string_view text, size_t pos) { return utf8_prefix(text, pos).size() == pos; }
 }  // namespace
 
 std::optional<PhraseSwap> replaced_phrase(std::string_view before, std::string_view after) {
@@ -22,10 +23,10 @@ std::optional<PhraseSwap> replaced_phrase(std::string_view before, std::string_v
   size_t start = 0;
   while (start < shorter && before[start] == after[start]) ++start;
   // Never split a character: a shared first byte of two different characters belongs to the phrase.
-  while (start > 0 && (start < before.size() && continuation(before[start]))) --start;
+  while (start > 0 && !at_boundary(before, start)) --start;
   size_t end = 0;
   while (end < shorter - start && before[before.size() - 1 - end] == after[after.size() - 1 - end]) ++end;
-  while (end > 0 && continuation(before[before.size() - end])) --end;
+  while (end > 0 && !at_boundary(before, before.size() - end)) --end;
   std::string_view old_phrase = before.substr(start, before.size() - start - end);
   std::string_view new_phrase = after.substr(start, after.size() - start - end);
   if (!is_valid_utf8(old_phrase) || !is_valid_utf8(new_phrase)) return std::nullopt;

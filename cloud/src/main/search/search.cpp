@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/util.h"
+#include "lib/text/utf8.h"
 
 namespace vemo::cloud::main {
 
@@ -14,9 +15,8 @@ bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' |
 std::vector<std::string> code_points(std::string_view text) {
   std::vector<std::string> out;
   for (size_t i = 0; i < text.size();) {
-    unsigned char c = static_cast<unsigned char>(text[i]);
-    size_t n = c < 0x80 ? 1 : c < 0xe0 ? 2 : c < 0xf0 ? 3 : 4;
-    n = std::min(n, text.size() - i);
+    auto ch = decode_utf8_at(text, i);
+    size_t n = ch ? ch->length : 1;  // an invalid byte stands alone
     out.emplace_back(text.substr(i, n));
     i += n;
   }
