@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "bad_request.h"
 #include "harness.h"
 #include "main_calls.h"
 
@@ -137,14 +138,7 @@ INSTANTIATE_TEST_SUITE_P(
                 event("first_judgment_served", "2026-03-10", {{"serviceDate", "2026-03-02"}, {"documentType", "裁定"}}),
                 "一审裁定上诉期届满（五日）", "2026-03-09", true}));
 
-struct BadEvent {
-  const char* name;
-  json body;
-  const char* field;
-};
-void PrintTo(const BadEvent& row, std::ostream* os) { *os << row.name; }
-
-class EventValidation : public ::testing::TestWithParam<BadEvent> {};
+class EventValidation : public ::testing::TestWithParam<BadRequest> {};
 
 TEST_P(EventValidation, NamesTheKeyAndRecordsNothing) {
   Stand s;
@@ -161,18 +155,18 @@ TEST_P(EventValidation, NamesTheKeyAndRecordsNothing) {
 INSTANTIATE_TEST_SUITE_P(
     Main, EventValidation,
     ::testing::Values(
-        BadEvent{"AnEventOfAnotherTrack", event("arrest_approved", "2026-03-02"), "type"},
-        BadEvent{"NoType", {{"occurredAt", "2026-03-02"}}, "type"},
-        BadEvent{"NoDate", {{"type", "case_filed"}, {"payload", {{"docketNo", "（2026）京0105民初1号"}}}}, "occurredAt"},
-        BadEvent{"NotACalendarDate", event("first_judgment_served", "2026-02-30"), "occurredAt"},
-        BadEvent{"ADateLongAgo", event("first_judgment_served", "1900-01-01"), "occurredAt"},
-        BadEvent{"ARequiredKeyMissing", event("summons_served", "2026-03-02"), "payload.hearingDate"},
-        BadEvent{"ADateFieldInWords", event("summons_served", "2026-03-02", {{"hearingDate", "下周三"}}), "payload.hearingDate"},
-        BadEvent{"AValueOutsideTheEnum", event("case_filed", "2026-03-02", {{"docketNo", "1"}, {"procedure", "fast"}}),
+        BadRequest{"AnEventOfAnotherTrack", event("arrest_approved", "2026-03-02"), "type"},
+        BadRequest{"NoType", {{"occurredAt", "2026-03-02"}}, "type"},
+        BadRequest{"NoDate", {{"type", "case_filed"}, {"payload", {{"docketNo", "（2026）京0105民初1号"}}}}, "occurredAt"},
+        BadRequest{"NotACalendarDate", event("first_judgment_served", "2026-02-30"), "occurredAt"},
+        BadRequest{"ADateLongAgo", event("first_judgment_served", "1900-01-01"), "occurredAt"},
+        BadRequest{"ARequiredKeyMissing", event("summons_served", "2026-03-02"), "payload.hearingDate"},
+        BadRequest{"ADateFieldInWords", event("summons_served", "2026-03-02", {{"hearingDate", "下周三"}}), "payload.hearingDate"},
+        BadRequest{"AValueOutsideTheEnum", event("case_filed", "2026-03-02", {{"docketNo", "1"}, {"procedure", "fast"}}),
                  "payload.procedure"},
-        BadEvent{"TextForANumber", event("loan_disbursed", "2026-03-02", {{"amount", "五万元"}}), "payload.amount"},
-        BadEvent{"AKeyTheSchemaLacks", event("first_judgment_served", "2026-03-02", {{"foo", 1}}), "payload.foo"},
-        BadEvent{"APayloadThatIsText", {{"type", "hearing_held"}, {"occurredAt", "2026-03-02"}, {"payload", "开庭了"}},
+        BadRequest{"TextForANumber", event("loan_disbursed", "2026-03-02", {{"amount", "五万元"}}), "payload.amount"},
+        BadRequest{"AKeyTheSchemaLacks", event("first_judgment_served", "2026-03-02", {{"foo", 1}}), "payload.foo"},
+        BadRequest{"APayloadThatIsText", {{"type", "hearing_held"}, {"occurredAt", "2026-03-02"}, {"payload", "开庭了"}},
                  "payload"}));
 
 TEST(EventRecording, AnUnmodelledTrackRecordsNothing) {

@@ -6,6 +6,7 @@
 #include <cctype>
 #include <set>
 
+#include "bad_request.h"
 #include "core/objstore.h"
 #include "core/util.h"
 #include "file_calls.h"
@@ -36,14 +37,7 @@ TEST(Files, FormatsNameWhatIsReadAndWhatIsOnlyStored) {
   EXPECT_EQ(by_extension["doc"].second, "unsupported");
 }
 
-struct BadCredential {
-  const char* name;
-  json body;
-  const char* field;
-};
-void PrintTo(const BadCredential& row, std::ostream* os) { *os << row.name; }
-
-class CredentialValidation : public ::testing::TestWithParam<BadCredential> {};
+class CredentialValidation : public ::testing::TestWithParam<BadRequest> {};
 
 TEST_P(CredentialValidation, NamesTheKey) {
   Stand s;
@@ -57,15 +51,15 @@ TEST_P(CredentialValidation, NamesTheKey) {
 INSTANTIATE_TEST_SUITE_P(
     Main, CredentialValidation,
     ::testing::Values(
-        BadCredential{"SizeZero", {{"filename", "a.pdf"}, {"contentType", "application/pdf"}, {"size", 0}}, "size"},
-        BadCredential{"OneByteOver", {{"filename", "a.pdf"}, {"contentType", "application/pdf"}, {"size", 20971521}}, "size"},
-        BadCredential{"SizeAsText", {{"filename", "a.pdf"}, {"contentType", "application/pdf"}, {"size", "10"}}, "size"},
-        BadCredential{"NoSize", {{"filename", "a.pdf"}, {"contentType", "application/pdf"}}, "size"},
-        BadCredential{"UnlistedType", {{"filename", "a.zip"}, {"contentType", "application/zip"}, {"size", 10}}, "contentType"},
-        BadCredential{"NoType", {{"filename", "a.pdf"}, {"size", 10}}, "contentType"},
-        BadCredential{"BlankName", {{"filename", "  "}, {"contentType", "application/pdf"}, {"size", 10}}, "filename"},
-        BadCredential{"ShortDigest", {{"filename", "a.pdf"}, {"contentType", "application/pdf"}, {"size", 10}, {"sha256", "abc"}}, "sha256"},
-        BadCredential{"DigestNotHex", {{"filename", "a.pdf"}, {"contentType", "application/pdf"}, {"size", 10}, {"sha256", std::string(64, 'g')}}, "sha256"}),
+        BadRequest{"SizeZero", {{"filename", "a.pdf"}, {"contentType", "application/pdf"}, {"size", 0}}, "size"},
+        BadRequest{"OneByteOver", {{"filename", "a.pdf"}, {"contentType", "application/pdf"}, {"size", 20971521}}, "size"},
+        BadRequest{"SizeAsText", {{"filename", "a.pdf"}, {"contentType", "application/pdf"}, {"size", "10"}}, "size"},
+        BadRequest{"NoSize", {{"filename", "a.pdf"}, {"contentType", "application/pdf"}}, "size"},
+        BadRequest{"UnlistedType", {{"filename", "a.zip"}, {"contentType", "application/zip"}, {"size", 10}}, "contentType"},
+        BadRequest{"NoType", {{"filename", "a.pdf"}, {"size", 10}}, "contentType"},
+        BadRequest{"BlankName", {{"filename", "  "}, {"contentType", "application/pdf"}, {"size", 10}}, "filename"},
+        BadRequest{"ShortDigest", {{"filename", "a.pdf"}, {"contentType", "application/pdf"}, {"size", 10}, {"sha256", "abc"}}, "sha256"},
+        BadRequest{"DigestNotHex", {{"filename", "a.pdf"}, {"contentType", "application/pdf"}, {"size", 10}, {"sha256", std::string(64, 'g')}}, "sha256"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Files, UploadedConfirmedAndDownloadedWithItsDigest) {

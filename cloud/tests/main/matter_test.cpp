@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "bad_request.h"
 #include "core/util.h"
 #include "harness.h"
 #include "main_calls.h"
@@ -86,14 +87,7 @@ TEST(MatterUpdate, SetsTrimmedValuesClearsNullsAndMovesTheUpdateTime) {
   EXPECT_EQ(same.data()["matter"], c);
 }
 
-struct BadChange {
-  const char* name;
-  json body;
-  const char* field;
-};
-void PrintTo(const BadChange& row, std::ostream* os) { *os << row.name; }
-
-class MatterUpdateValidation : public ::testing::TestWithParam<BadChange> {};
+class MatterUpdateValidation : public ::testing::TestWithParam<BadRequest> {};
 
 TEST_P(MatterUpdateValidation, RefusesTheWholeChange) {
   Stand s;
@@ -113,13 +107,13 @@ TEST_P(MatterUpdateValidation, RefusesTheWholeChange) {
 
 INSTANTIATE_TEST_SUITE_P(
     Main, MatterUpdateValidation,
-    ::testing::Values(BadChange{"BlankTitle", {{"title", " \t "}}, "title"},
-                      BadChange{"NullTitle", {{"title", nullptr}}, "title"},
-                      BadChange{"TitleOf201", {{"title", std::string(201, 'x')}}, "title"},
-                      BadChange{"UnknownRole", {{"role", "thirdParty"}}, "role"},
-                      BadChange{"CaseNumberNotText", {{"caseNo", 12345}}, "caseNo"},
-                      BadChange{"ControlCharacterInParty", {{"ourParty", "甲\x02公司"}}, "ourParty"},
-                      BadChange{"CourtOf101", {{"court", std::string(101, 'x')}}, "court"}));
+    ::testing::Values(BadRequest{"BlankTitle", {{"title", " \t "}}, "title"},
+                      BadRequest{"NullTitle", {{"title", nullptr}}, "title"},
+                      BadRequest{"TitleOf201", {{"title", std::string(201, 'x')}}, "title"},
+                      BadRequest{"UnknownRole", {{"role", "thirdParty"}}, "role"},
+                      BadRequest{"CaseNumberNotText", {{"caseNo", 12345}}, "caseNo"},
+                      BadRequest{"ControlCharacterInParty", {{"ourParty", "甲\x02公司"}}, "ourParty"},
+                      BadRequest{"CourtOf101", {{"court", std::string(101, 'x')}}, "court"}));
 
 TEST(MatterDelete, SoftDeletesTheMatterWithItsTasksOnly) {
   Stand s;
@@ -274,14 +268,7 @@ TEST(MatterTasks, ManualTaskIsPendingAndListed) {
   EXPECT_EQ(strings_of(pending.data()["records"], "title"), (std::vector<std::string>{"【保全】冻结", "整理证据目录"}));
 }
 
-struct BadTask {
-  const char* name;
-  json body;
-  const char* field;
-};
-void PrintTo(const BadTask& row, std::ostream* os) { *os << row.name; }
-
-class MatterTaskValidation : public ::testing::TestWithParam<BadTask> {};
+class MatterTaskValidation : public ::testing::TestWithParam<BadRequest> {};
 
 TEST_P(MatterTaskValidation, NamesTheKeyAndCreatesNothing) {
   Stand s;
@@ -297,15 +284,15 @@ TEST_P(MatterTaskValidation, NamesTheKeyAndCreatesNothing) {
 INSTANTIATE_TEST_SUITE_P(
     Main, MatterTaskValidation,
     ::testing::Values(
-        BadTask{"DeadlineWithoutDate", {{"kind", "deadline"}, {"title", "上诉期"}}, "dueAt"},
-        BadTask{"UnknownKind", {{"kind", "todo"}, {"title", "t"}}, "kind"},
-        BadTask{"NoKind", {{"title", "t"}}, "kind"},
-        BadTask{"BlankTitle", {{"kind", "checklist"}, {"title", "  "}}, "title"},
-        BadTask{"NotADate", {{"kind", "deadline"}, {"title", "t"}, {"dueAt", "2026-02-30"}}, "dueAt"},
-        BadTask{"OffsetsAsText", {{"kind", "checklist"}, {"title", "t"}, {"remindDaysBefore", "3,1"}}, "remindDaysBefore"},
-        BadTask{"NegativeOffset", {{"kind", "checklist"}, {"title", "t"}, {"remindDaysBefore", {3, -1}}}, "remindDaysBefore.1"},
-        BadTask{"FractionalOffset", {{"kind", "checklist"}, {"title", "t"}, {"remindDaysBefore", {2.5}}}, "remindDaysBefore.0"},
-        BadTask{"NoteOf2001", {{"kind", "checklist"}, {"title", "t"}, {"note", std::string(2001, 'x')}}, "note"}));
+        BadRequest{"DeadlineWithoutDate", {{"kind", "deadline"}, {"title", "上诉期"}}, "dueAt"},
+        BadRequest{"UnknownKind", {{"kind", "todo"}, {"title", "t"}}, "kind"},
+        BadRequest{"NoKind", {{"title", "t"}}, "kind"},
+        BadRequest{"BlankTitle", {{"kind", "checklist"}, {"title", "  "}}, "title"},
+        BadRequest{"NotADate", {{"kind", "deadline"}, {"title", "t"}, {"dueAt", "2026-02-30"}}, "dueAt"},
+        BadRequest{"OffsetsAsText", {{"kind", "checklist"}, {"title", "t"}, {"remindDaysBefore", "3,1"}}, "remindDaysBefore"},
+        BadRequest{"NegativeOffset", {{"kind", "checklist"}, {"title", "t"}, {"remindDaysBefore", {3, -1}}}, "remindDaysBefore.1"},
+        BadRequest{"FractionalOffset", {{"kind", "checklist"}, {"title", "t"}, {"remindDaysBefore", {2.5}}}, "remindDaysBefore.0"},
+        BadRequest{"NoteOf2001", {{"kind", "checklist"}, {"title", "t"}, {"note", std::string(2001, 'x')}}, "note"}));
 
 TEST(MatterTasks, UnknownOrDeletedMatterIsNotFound) {
   Stand s;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "bad_request.h"
 #include "harness.h"
 #include "iam/tenants.h"
 #include "main/account/preferences.h"
@@ -50,14 +51,8 @@ TEST(WritingPreferences, StartFromTheDefaultsAndEverySaveMovesTheVersion) {
   EXPECT_EQ(main_call(s, a, "GET", "/preferences").data()["writingStyle"]["tone"], "assertive");
 }
 
-struct InvalidPreferences {
-  const char* name;
-  json body;  // the version is added unless the row names it
-  std::string field;
-};
-void PrintTo(const InvalidPreferences& row, std::ostream* os) { *os << row.name; }
-
-class PreferenceValidation : public ::testing::TestWithParam<InvalidPreferences> {};
+// A row's body gets the version added unless it names one.
+class PreferenceValidation : public ::testing::TestWithParam<BadRequest> {};
 
 TEST_P(PreferenceValidation, RefusesWithTheFieldAndKeepsWhatWasSaved) {
   Stand s;
@@ -75,16 +70,16 @@ TEST_P(PreferenceValidation, RefusesWithTheFieldAndKeepsWhatWasSaved) {
 INSTANTIATE_TEST_SUITE_P(
     Preferences, PreferenceValidation,
     ::testing::Values(
-        InvalidPreferences{"unknown tone", {{"writingStyle", {{"tone", "loud"}}}}, "writingStyle.tone"},
-        InvalidPreferences{"unknown length", {{"writingStyle", {{"length", "long"}}}}, "writingStyle.length"},
-        InvalidPreferences{"style notes of 501", {{"writingStyle", {{"notes", repeated("字", 501)}}}},
+        BadRequest{"unknown tone", {{"writingStyle", {{"tone", "loud"}}}}, "writingStyle.tone"},
+        BadRequest{"unknown length", {{"writingStyle", {{"length", "long"}}}}, "writingStyle.length"},
+        BadRequest{"style notes of 501", {{"writingStyle", {{"notes", repeated("字", 501)}}}},
                            "writingStyle.notes"},
-        InvalidPreferences{"style not an object", {{"writingStyle", "assertive"}}, "writingStyle"},
-        InvalidPreferences{"memory item of 201", {{"notes", {"短", std::string(201, 'x')}}}, "notes.1"},
-        InvalidPreferences{"blank memory item", {{"notes", {"  "}}}, "notes.0"},
-        InvalidPreferences{"memory item not a text", {{"notes", {1}}}, "notes.0"},
-        InvalidPreferences{"memory not a list", {{"notes", "引用法条"}}, "notes"},
-        InvalidPreferences{"no version", {{"version", nullptr}, {"notes", json::array()}}, "version"}));
+        BadRequest{"style not an object", {{"writingStyle", "assertive"}}, "writingStyle"},
+        BadRequest{"memory item of 201", {{"notes", {"短", std::string(201, 'x')}}}, "notes.1"},
+        BadRequest{"blank memory item", {{"notes", {"  "}}}, "notes.0"},
+        BadRequest{"memory item not a text", {{"notes", {1}}}, "notes.0"},
+        BadRequest{"memory not a list", {{"notes", "引用法条"}}, "notes"},
+        BadRequest{"no version", {{"version", nullptr}, {"notes", json::array()}}, "version"}));
 
 TEST(WritingPreferences, FiveHundredCharacterNotesAndTwoHundredCharacterItemsFit) {
   Stand s;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "bad_request.h"
 #include "harness.h"
 #include "main_calls.h"
 
@@ -78,14 +79,7 @@ TEST(Parties, KeepTheirOrderAndTakeVersionedEdits) {
   EXPECT_EQ(main_call(s, a, "POST", base + "/reorder", {{"ids", {zhang, wang}}}).status, 200);
 }
 
-struct BadParty {
-  const char* name;
-  json body;
-  const char* field;
-};
-void PrintTo(const BadParty& row, std::ostream* os) { *os << row.name; }
-
-class PartyValidation : public ::testing::TestWithParam<BadParty> {};
+class PartyValidation : public ::testing::TestWithParam<BadRequest> {};
 
 TEST_P(PartyValidation, NamesTheKeyAndAddsNothing) {
   Stand s;
@@ -104,14 +98,14 @@ json with(json body, const char* key, json value) {
 
 INSTANTIATE_TEST_SUITE_P(
     Main, PartyValidation,
-    ::testing::Values(BadParty{"BlankName", with(party(""), "name", "  "), "name"},
-                      BadParty{"UnknownRole", with(party("甲"), "role", "witness"), "role"},
-                      BadParty{"UnknownSide", with(party("甲"), "side", "ally"), "side"},
-                      BadParty{"AddressWithoutText", with(party("甲"), "serviceAddress", {{"phone", "010"}}),
+    ::testing::Values(BadRequest{"BlankName", with(party(""), "name", "  "), "name"},
+                      BadRequest{"UnknownRole", with(party("甲"), "role", "witness"), "role"},
+                      BadRequest{"UnknownSide", with(party("甲"), "side", "ally"), "side"},
+                      BadRequest{"AddressWithoutText", with(party("甲"), "serviceAddress", {{"phone", "010"}}),
                                "serviceAddress.address"},
-                      BadParty{"AgentOfUnknownKind", with(party("甲"), "agents", {{{"name", "乙"}, {"kind", "friend"}}}),
+                      BadRequest{"AgentOfUnknownKind", with(party("甲"), "agents", {{{"name", "乙"}, {"kind", "friend"}}}),
                                "agents.0.kind"},
-                      BadParty{"DetailsNotAnObject", with(party("甲"), "details", "法定代表人：丙"), "details"}));
+                      BadRequest{"DetailsNotAnObject", with(party("甲"), "details", "法定代表人：丙"), "details"}));
 
 TEST(Notes, ArePinnedEditedAndDeleted) {
   Stand s;

@@ -10,6 +10,7 @@
 #include <tuple>
 #include <vector>
 
+#include "bad_request.h"
 #include "file_calls.h"
 #include "core/records.h"
 #include "harness.h"
@@ -71,14 +72,7 @@ TEST(Workspaces, CreateListRenameAndArchive) {
   EXPECT_EQ(main_call(s, a, "GET", "/workspaces/" + new_uuid()).status, 404);
 }
 
-struct BadWorkspace {
-  const char* name;
-  json body;
-  const char* field;
-};
-void PrintTo(const BadWorkspace& row, std::ostream* os) { *os << row.name; }
-
-class WorkspaceValidation : public ::testing::TestWithParam<BadWorkspace> {};
+class WorkspaceValidation : public ::testing::TestWithParam<BadRequest> {};
 
 TEST_P(WorkspaceValidation, NamesTheKeyAtFaultAndStoresNothing) {
   Stand s;
@@ -92,12 +86,12 @@ TEST_P(WorkspaceValidation, NamesTheKeyAtFaultAndStoresNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Create, WorkspaceValidation,
-    ::testing::Values(BadWorkspace{"no title", {{"kind", "general"}}, "title"},
-                      BadWorkspace{"blank title", {{"title", "   "}, {"kind", "general"}}, "title"},
-                      BadWorkspace{"81 characters", {{"title", repeat("字", 81)}, {"kind", "general"}}, "title"},
-                      BadWorkspace{"unknown kind", {{"title", "来访"}, {"kind", "meeting"}}, "kind"},
+    ::testing::Values(BadRequest{"no title", {{"kind", "general"}}, "title"},
+                      BadRequest{"blank title", {{"title", "   "}, {"kind", "general"}}, "title"},
+                      BadRequest{"81 characters", {{"title", repeat("字", 81)}, {"kind", "general"}}, "title"},
+                      BadRequest{"unknown kind", {{"title", "来访"}, {"kind", "meeting"}}, "kind"},
                       // A contract review is made by its own call, with its contract.
-                      BadWorkspace{"contract review", {{"title", "合同"}, {"kind", "contract-review"}}, "kind"}));
+                      BadRequest{"contract review", {{"title", "合同"}, {"kind", "contract-review"}}, "kind"}));
 
 TEST(Workspaces, RegistersLikeACaseWithZeroNumbersAndChecklistTasks) {
   Stand s;
