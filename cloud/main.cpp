@@ -11,6 +11,7 @@
 #include "iam/demo.h"
 #include "core/errors.h"
 #include "core/server.h"
+#include "services.h"
 
 namespace {
 
@@ -74,7 +75,7 @@ int main(int argc, char** argv) {
   signal(SIGPIPE, SIG_IGN);
 
   try {
-    vemo::cloud::Server server(options);
+    vemo::cloud::Server server(options, vemo::cloud::compose_services());
     if (options.seed_demo) {
       std::string password = vemo::cloud::iam::seed_demo(server.context());
       std::cout << "demo: " << vemo::cloud::dump({{"email", vemo::cloud::iam::kDemoEmail}, {"password", password}})

@@ -1,39 +1,22 @@
 #include "services.h"
 
+#include "ai/main_port.h"
 #include "ai/routes.h"
 #include "ai/speech_stream.h"
-#include "core/pages.h"
 #include "core/shipped.h"
 #include "iam/routes.h"
+#include "iam/schema.h"
 #include "knowledge/library.h"
 #include "knowledge/routes.h"
+#include "main/ai_port.h"
 #include "main/documents/routes.h"
-#include "main/tasks/reminders.h"
 #include "main/recordings/processing.h"
 #include "main/recordings/routes.h"
 #include "main/routes.h"
+#include "main/schema.h"
+#include "main/tasks/reminders.h"
 
 namespace vemo::cloud {
-
-void add_service_routes(Router& api) {
-  add_routes(api, "", kPageRoutes);
-  add_routes(api, "/api/iam", iam::kRoutes);
-  add_routes(api, "/api/main", main::kRoutes);
-  add_routes(api, "/api/main", main::documents::kRoutes);
-  add_routes(api, "/api/main", main::recordings::kRoutes);
-  add_routes(api, "/api/ai", ai::kRoutes);
-  add_routes(api, "/api/ai", main::documents::kAiRoutes);
-  add_routes(api, "/api/knowledge", knowledge::kRoutes);
-}
-
-void prepare_services(Context& ctx) {
-  std::string error;
-  ctx.statutes = knowledge::load_library(shipped_files(), error);
-  if (!ctx.statutes) g_warning("statute library unreadable: %s", error.c_str());
-  main::recordings::resume_processing(ctx);
-}
-
-void run_service_tick(Context& ctx) { main::fire_due_reminders(ctx); }
 
 namespace {
 
@@ -47,10 +30,31 @@ class Sockets : public ServiceSockets {
   ai::SpeechStream speech_;
 };
 
+void load_statutes(Context& ctx) {
+  std::string error;
+  ctx.statutes = knowledge::load_library(shipped_files(), error);
+  if (!ctx.statutes) g_warning("statute library unreadable: %s", error.c_str());
+}
+
 }  // namespace
 
-std::unique_ptr<ServiceSockets> attach_service_sockets(SoupServer* api, Context& ctx) {
-  return std::make_unique<Sockets>(api, ctx);
+ServiceTable compose_services() {
+  main::connect_ai(ai::main_port());
+  ServiceTable table;
+  table.routes = {{"/api/iam", iam::kRoutes},
+                  {"/api/main", main::kRoutes},
+                  {"/api/main", main::documents::kRoutes},
+                  {"/api/main", main::recordings::kRoutes},
+                  {"/api/ai", ai::kRoutes},
+                  {"/api/ai", main::documents::kAiRoutes},
+                  {"/api/knowledge", knowledge::kRoutes}};
+  table.schemas = {iam::schema(), main::schema()};
+  table.prepare = {load_statutes, main::recordings::resume_processing};
+  table.periodic = {[](Context& ctx) { main::fire_due_reminders(ctx); }};
+  table.sockets = [](SoupServer* api, Context& ctx) -> std::unique_ptr<ServiceSockets> {
+    return std::make_unique<Sockets>(api, ctx);
+  };
+  return table;
 }
 
 }  // namespace vemo::cloud

@@ -10,6 +10,7 @@
 
 #include "core/auth.h"
 #include "iam/users.h"
+#include "services.h"
 
 namespace vemo::cloud::testing {
 
@@ -115,7 +116,7 @@ Stand::Stand(std::function<void(Server&)> before_start, int64_t token_ttl_s,
   o.data_dir = dir_.path() / "data";
   o.token_ttl_s = token_ttl_s;
   if (configure) configure(o);
-  server_ = std::make_unique<Server>(o);
+  server_ = std::make_unique<Server>(o, compose_services());
   if (before_start) before_start(*server_);
   server_->start();
 }

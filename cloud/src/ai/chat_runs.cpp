@@ -4,26 +4,21 @@
 
 #include "ai/answer.h"
 #include "ai/conversations.h"
-#include "ai/material_index.h"
 #include "core/errors.h"
+#include "core/guard.h"
 #include "core/run_script.h"
 #include "core/runlog.h"
-#include "core/ticks.h"
-#include "main/files/files.h"
-#include "main/materials/materials.h"
 #include "lib/text/utf8.h"
+#include "main/files/files.h"
+#include "main/materials/material_index.h"
 
 namespace vemo::cloud::ai {
 
 namespace {
 constexpr int64_t kRateWindowMs = 60 * 1000;
 
-// What the main context writes, one step per tick, then the final state.
-struct Playback {
-  Context* ctx;
-  std::string tenant_id;
-  std::string run_id;
-  std::string message_id;
+// What the worker works out: the steps to play, then the final state.
+struct Outcome {
   RunScript script;
   std::string status;  // the final one
   std::optional<std::string> error_code;
@@ -52,24 +47,19 @@ int64_t runs_started_recently(Context& ctx, const std::string& user_id) {
 std::vector<Passage> passages_of(Context& ctx, const NewRun& run) {
   std::vector<Passage> out;
   std::vector<std::string> seen_files;
-  Db& db = ctx.db.conn();
   if (run.matter_id) {
-    auto materials = db.query(
-        "SELECT id, json_extract(data, '$.title'), json_extract(data, '$.fileId') FROM records WHERE tenant_id = ? AND "
-        "kind = 'material' AND container = ? AND deleted_at IS NULL ORDER BY seq",
-        run.tenant_id, "matter:" + *run.matter_id);
-    while (materials.step()) {
-      std::string id = materials.text(0), title = materials.text(1);
-      seen_files.push_back(materials.text(2));
-      auto chunks = db.query("SELECT text FROM material_chunks WHERE material_id = ? ORDER BY ordinal", id);
-      while (chunks.step()) out.push_back({title, chunks.text(0), {{"materialId", id}}});
+    for (main::IndexedMaterial& m : main::indexed_materials(ctx, run.tenant_id, {"matter", *run.matter_id})) {
+      seen_files.push_back(m.file_id);
+      for (std::string& chunk : m.chunks) out.push_back({m.title, std::move(chunk), {{"materialId", m.id}}});
     }
   }
   for (const std::string& file_id : run.file_ids) {
     if (std::find(seen_files.begin(), seen_files.end(), file_id) != seen_files.end()) continue;
     auto file = main::find_file(ctx, run.tenant_id, file_id);
     if (!file || !file->extracted_text) continue;
-    for (std::string& chunk : chunks_of(*file->extracted_text)) out.push_back({file->filename, chunk, {{"fileId", file_id}}});
+    for (std::string& chunk : main::chunks_of(*file->extracted_text)) {
+      out.push_back({file->filename, chunk, {{"fileId", file_id}}});
+    }
   }
   return out;
 }
@@ -83,13 +73,13 @@ size_t sent_text_chars(Context& ctx, const NewRun& run) {
   return chars;
 }
 
-void fail_with(Playback& p, const std::string& code) {
+void fail_with(Outcome& p, const std::string& code) {
   p.script.steps = {{"run.started", json::object()}, {"stage.updated", {{"stage", "triage"}}}};
   p.status = "failed";
   p.error_code = code;
 }
 
-void answer_into(Playback& p, const Answer& a) {
+void answer_into(Outcome& p, const Answer& a) {
   p.script.steps = {{"run.started", json::object()},
                     {"stage.updated", {{"stage", "triage"}}},
                     {"stage.updated", {{"stage", "retrieval"}}},
@@ -106,23 +96,21 @@ void answer_into(Playback& p, const Answer& a) {
   p.status = "completed";
 }
 
-// One tick: the next event, or the final state. False once the run has ended (here or elsewhere).
-bool play(Playback& p) {
-  Context& ctx = *p.ctx;
-  if (!run_is_open(*ctx.runs, p.run_id)) return false;  // stopped, superseded or deleted meanwhile
-  if (p.script.write_next(*ctx.runs, p.run_id)) return true;
-  if (p.status == "completed") {
-    ctx.records->update(p.tenant_id, kMessageKind, p.message_id, {{"text", p.text}, {"answer", p.answer}});
-  }
-  ctx.runs->finish(p.run_id, p.status, p.error_code);
-  return false;
-}
-
-// The first step at once, the rest a tick apart.
-void schedule(std::unique_ptr<Playback> playback) {
-  if (!play(*playback)) return;
-  GMainContext* main = playback->ctx->main;
-  repeat_on(main, kEventGapMs, [p = std::shared_ptr<Playback>(std::move(playback))] { return play(*p); });
+// The first step at once, the rest kEventGapMs apart; a completed answer is committed to the assistant
+// message before the run finishes.
+void schedule(Context& ctx, const Record& run, Outcome outcome) {
+  Playback playback;
+  playback.run_id = run.id;
+  playback.script = std::move(outcome.script);
+  playback.failure_code = "UNAVAILABLE";
+  playback.finish = [&ctx, tenant_id = run.tenant_id, run_id = run.id,
+                     message_id = run.data.value("assistantMessageId", ""), o = std::move(outcome)] {
+    if (o.status == "completed") {
+      ctx.records->update(tenant_id, kMessageKind, message_id, {{"text", o.text}, {"answer", o.answer}});
+    }
+    ctx.runs->finish(run_id, o.status, o.error_code);
+  };
+  play(ctx, std::move(playback), kEventGapMs, FirstStep::at_once);
 }
 
 json run_json(Context& ctx, const Record& run) {
@@ -152,27 +140,27 @@ Record start_run(Context& ctx, const NewRun& run) {
   ctx.records->update(run.tenant_id, kMessageKind, assistant.id, {{"runId", rec.id}});
   ctx.runs->open(rec.id, run.tenant_id, "chat");
 
-  auto playback = std::make_unique<Playback>();
-  playback->ctx = &ctx;
-  playback->tenant_id = run.tenant_id;
-  playback->run_id = rec.id;
-  playback->message_id = assistant.id;
   if (runs_started_recently(ctx, run.user_id) > kRunsPerMinute) {
-    fail_with(*playback, "RATE_LIMITED");
-    schedule(std::move(playback));
+    Outcome limited;
+    fail_with(limited, "RATE_LIMITED");
+    schedule(ctx, rec, std::move(limited));
     return rec;
   }
   auto library = ctx.statutes;
-  ctx.jobs->submit([&ctx, run, library, p = std::shared_ptr<Playback>(playback.release())]() -> std::function<void()> {
-    if (!library) {
-      fail_with(*p, "RETRIEVAL_FAILED");
-    } else if (sent_text_chars(ctx, run) > kContextBudgetChars) {
-      fail_with(*p, "CONTEXT_TOO_LONG");
-    } else {
-      GroundedEngine engine(library);
-      answer_into(*p, engine.answer(Question{run.question, passages_of(ctx, run)}));
-    }
-    return [p] { schedule(std::make_unique<Playback>(std::move(*p))); };
+  ctx.jobs->submit([&ctx, run, rec, library]() -> std::function<void()> {
+    auto outcome = std::make_shared<Outcome>();
+    bool answered = run_guarded("a chat answer", [&] {
+      if (!library) {
+        fail_with(*outcome, "RETRIEVAL_FAILED");
+      } else if (sent_text_chars(ctx, run) > kContextBudgetChars) {
+        fail_with(*outcome, "CONTEXT_TOO_LONG");
+      } else {
+        GroundedEngine engine(library);
+        answer_into(*outcome, engine.answer(Question{run.question, passages_of(ctx, run)}));
+      }
+    });
+    if (!answered) fail_with(*outcome, "UNAVAILABLE");
+    return [&ctx, rec, outcome] { schedule(ctx, rec, std::move(*outcome)); };
   });
   return rec;
 }

@@ -1,5 +1,7 @@
 #include "core/jobs.h"
 
+#include "core/guard.h"
+
 namespace vemo::cloud {
 
 JobQueue::JobQueue(GMainContext* main_context, int workers) : main_(g_main_context_ref(main_context)) {
@@ -33,7 +35,7 @@ void JobQueue::post(std::function<void()> fn) {
   g_source_set_callback(
       src,
       [](gpointer data) -> gboolean {
-        (*static_cast<std::function<void()>*>(data))();
+        run_guarded("work on the main context", *static_cast<std::function<void()>*>(data));
         return G_SOURCE_REMOVE;
       },
       boxed, [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
@@ -51,12 +53,9 @@ void JobQueue::worker_loop() {
       job = std::move(queue_.front());
       queue_.pop_front();
     }
+    // A job reports its own failures through what it returns; nothing may take the worker down.
     std::function<void()> done;
-    try {
-      done = job();
-    } catch (...) {
-      // A job reports its own failures through what it returns; nothing may take the worker down.
-    }
+    run_guarded("a job", [&] { done = job(); });
     if (done) post(std::move(done));
   }
 }

@@ -1,28 +1,14 @@
 #include "core/schema.h"
 
+#include <algorithm>
+#include <string>
+
 namespace vemo::cloud {
 
 namespace {
-// One entry per schema version; never edit a shipped entry, append a new one.
-const char* const kSteps[] = {
-    R"sql(
-CREATE TABLE users (
-  id TEXT PRIMARY KEY,
-  email TEXT NOT NULL UNIQUE COLLATE NOCASE,
-  password_hash TEXT NOT NULL,
-  personal_tenant_id TEXT,
-  profile TEXT NOT NULL DEFAULT '{}',
-  created_at INTEGER NOT NULL,
-  updated_at INTEGER NOT NULL
-);
-CREATE TABLE tenants (
-  id TEXT PRIMARY KEY,
-  name TEXT NOT NULL,
-  type TEXT NOT NULL CHECK (type IN ('personal', 'team')),
-  version INTEGER NOT NULL DEFAULT 1,
-  created_at INTEGER NOT NULL,
-  updated_at INTEGER NOT NULL
-);
+const SchemaStep kCoreSteps[] = {
+    // Tenants' members, sessions, the generic records, idempotent answers, runs with their events, stored objects.
+    {R"sql(
 CREATE TABLE memberships (
   tenant_id TEXT NOT NULL REFERENCES tenants(id),
   user_id TEXT NOT NULL REFERENCES users(id),
@@ -38,15 +24,6 @@ CREATE TABLE sessions (
   expires_at INTEGER NOT NULL
 );
 CREATE INDEX sessions_user ON sessions(user_id);
-CREATE TABLE email_codes (
-  verification_id TEXT PRIMARY KEY,
-  email TEXT NOT NULL COLLATE NOCASE,
-  purpose TEXT NOT NULL,
-  code_hash TEXT,
-  attempts INTEGER NOT NULL DEFAULT 0,
-  expires_at INTEGER NOT NULL,
-  used_at INTEGER
-);
 CREATE TABLE records (
   seq INTEGER PRIMARY KEY AUTOINCREMENT,
   id TEXT NOT NULL UNIQUE,
@@ -96,128 +73,50 @@ CREATE TABLE objects (
   created_at INTEGER NOT NULL
 );
 )sql",
-    // Personal tenants made before they took their owner's name: the name, else the address's local part.
-    R"sql(
-UPDATE tenants SET name = (
-  SELECT COALESCE(NULLIF(trim(json_extract(u.profile, '$.name'), ' ' || char(9, 10, 11, 12, 13)), ''), substr(u.email, 1, instr(u.email, '@') - 1))
-  FROM users u WHERE u.personal_tenant_id = tenants.id)
-WHERE type = 'personal' AND name = '个人空间' AND EXISTS (SELECT 1 FROM users u WHERE u.personal_tenant_id = tenants.id);
-)sql",
-    // Tasks across a tenant's matters and workspaces, and each user's notifications in a tenant.
-    R"sql(
-CREATE TABLE IF NOT EXISTS tasks (
-  seq INTEGER PRIMARY KEY AUTOINCREMENT,
-  id TEXT NOT NULL UNIQUE,
-  tenant_id TEXT NOT NULL,
-  matter_id TEXT,
-  workspace_id TEXT,
-  status TEXT NOT NULL,
-  due_at TEXT,
-  version INTEGER NOT NULL DEFAULT 1,
-  data TEXT NOT NULL,
-  created_at INTEGER NOT NULL,
-  updated_at INTEGER NOT NULL,
-  deleted_at INTEGER
-);
-CREATE INDEX IF NOT EXISTS tasks_due ON tasks(tenant_id, deleted_at, due_at);
-CREATE TABLE IF NOT EXISTS notifications (
-  seq INTEGER PRIMARY KEY AUTOINCREMENT,
-  id TEXT NOT NULL UNIQUE,
-  tenant_id TEXT NOT NULL,
-  user_id TEXT NOT NULL,
-  kind TEXT NOT NULL CHECK (kind IN ('reminder', 'daily_report', 'system')),
-  title TEXT NOT NULL,
-  body TEXT,
-  ref_type TEXT,
-  ref_id TEXT,
-  created_at INTEGER NOT NULL,
-  read_at INTEGER
-);
-CREATE INDEX IF NOT EXISTS notifications_user ON notifications(tenant_id, user_id, created_at);
-)sql",
-    // Each matter's events, and the reminders of tasks.
-    R"sql(
-CREATE TABLE IF NOT EXISTS events (
-  seq INTEGER PRIMARY KEY AUTOINCREMENT,
-  id TEXT NOT NULL UNIQUE,
-  tenant_id TEXT NOT NULL,
-  matter_id TEXT NOT NULL,
-  type TEXT NOT NULL,
-  occurred_at TEXT NOT NULL,
-  payload TEXT,
-  created_at INTEGER NOT NULL,
-  revoked_at INTEGER
-);
-CREATE INDEX IF NOT EXISTS events_matter ON events(tenant_id, matter_id, occurred_at, seq);
-CREATE TABLE IF NOT EXISTS reminders (
-  seq INTEGER PRIMARY KEY AUTOINCREMENT,
-  id TEXT NOT NULL UNIQUE,
-  tenant_id TEXT NOT NULL,
-  matter_id TEXT,
-  task_id TEXT NOT NULL,
-  offset_days INTEGER NOT NULL,
-  fire_at INTEGER NOT NULL,
-  status TEXT NOT NULL CHECK (status IN ('pending', 'sent')),
-  created_at INTEGER NOT NULL,
-  sent_at INTEGER
-);
-CREATE INDEX IF NOT EXISTS reminders_task ON reminders(task_id);
-CREATE INDEX IF NOT EXISTS reminders_due ON reminders(status, fire_at);
-CREATE INDEX IF NOT EXISTS reminders_matter ON reminders(tenant_id, matter_id, fire_at);
-)sql",
-    // Uploaded files with their recognised text, the shared analysis of each file, and the chunks of each
-    // material's text that question answering retrieves.
-    R"sql(
+     0},
+    // The digest of each confirmed object.
+    {R"sql(
 CREATE TABLE IF NOT EXISTS object_digests (
   object_id TEXT PRIMARY KEY,
   sha256 TEXT NOT NULL
 );
-CREATE TABLE IF NOT EXISTS files (
-  id TEXT PRIMARY KEY,
-  tenant_id TEXT NOT NULL,
-  filename TEXT NOT NULL,
-  content_type TEXT NOT NULL,
-  size INTEGER NOT NULL,
-  sha256 TEXT,
-  confirmed_at INTEGER,
-  ocr_status TEXT NOT NULL DEFAULT 'pending',
-  ocr_error TEXT,
-  extracted_text TEXT,
-  created_at INTEGER NOT NULL,
-  updated_at INTEGER NOT NULL
-);
-CREATE TABLE IF NOT EXISTS analyses (
-  file_id TEXT PRIMARY KEY,
-  status TEXT NOT NULL,
-  error TEXT,
-  category TEXT,
-  summary TEXT,
-  overview TEXT,
-  updated_at INTEGER NOT NULL
-);
-CREATE TABLE IF NOT EXISTS material_index (
-  material_id TEXT PRIMARY KEY,
-  status TEXT NOT NULL,
-  updated_at INTEGER NOT NULL
-);
-CREATE TABLE IF NOT EXISTS material_chunks (
-  material_id TEXT NOT NULL,
-  ordinal INTEGER NOT NULL,
-  text TEXT NOT NULL,
-  PRIMARY KEY (material_id, ordinal)
-);
 )sql",
+     4},
 };
-}  // namespace
 
-void migrate(Db& db) {
-  Tx tx(db);
+int64_t legacy_version(Db& db) {
   auto st = db.query("PRAGMA user_version");
   st.step();
-  int64_t version = st.integer(0);
-  const int64_t target = static_cast<int64_t>(sizeof kSteps / sizeof kSteps[0]);
-  for (int64_t v = version; v < target; ++v) db.exec(kSteps[v]);
-  if (version < target) db.exec("PRAGMA user_version = " + std::to_string(target));
+  return st.integer(0);
+}
+
+// The layer's version: its row, else (a database of the one list) the count of its steps that list held.
+int64_t layer_version(Db& db, const LayerSchema& layer, int64_t legacy) {
+  auto st = db.query("SELECT version FROM schema_versions WHERE layer = ?", std::string(layer.layer));
+  if (st.step()) return st.integer(0);
+  int64_t held = 0;
+  for (const SchemaStep& step : layer.steps) {
+    if (step.legacy_step >= 0 && step.legacy_step < legacy) ++held;
+  }
+  return held;
+}
+
+void migrate_layer(Db& db, const LayerSchema& layer, int64_t legacy) {
+  const auto target = static_cast<int64_t>(layer.steps.size());
+  int64_t version = layer_version(db, layer, legacy);
+  for (int64_t v = version; v < target; ++v) db.exec(layer.steps[static_cast<size_t>(v)].sql);
+  db.run("INSERT INTO schema_versions(layer, version) VALUES (?, ?) "
+         "ON CONFLICT(layer) DO UPDATE SET version = excluded.version",
+         std::string(layer.layer), std::max(version, target));
+}
+}  // namespace
+
+void migrate(Db& db, std::span<const LayerSchema> services) {
+  Tx tx(db);
+  int64_t legacy = legacy_version(db);
+  db.exec("CREATE TABLE IF NOT EXISTS schema_versions (layer TEXT PRIMARY KEY, version INTEGER NOT NULL)");
+  migrate_layer(db, {"core", kCoreSteps}, legacy);
+  for (const LayerSchema& layer : services) migrate_layer(db, layer, legacy);
   tx.commit();
 }
 

@@ -7,13 +7,14 @@
 #include <stdexcept>
 
 #include "core/dispatch.h"
+#include "core/guard.h"
 #include "core/listen.h"
 #include "core/objstore.h"
+#include "core/pages.h"
 #include "core/private_file.h"
 #include "core/records.h"
 #include "core/runlog.h"
 #include "core/schema.h"
-#include "services.h"
 
 namespace vemo::cloud {
 
@@ -51,11 +52,15 @@ void close_sockets(GMainContext* main, ServiceSockets& sockets) {
   g_source_unref(limit);
 }
 
+struct Periodic {
+  Context* ctx;
+  const ServiceTable* services;
+};
+
 gboolean on_tick(gpointer data) {
-  try {
-    run_service_tick(*static_cast<Context*>(data));
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "vemo-cloud: the periodic work failed: %s\n", e.what());
+  auto* periodic = static_cast<Periodic*>(data);
+  for (const auto& work : periodic->services->periodic) {
+    run_guarded("the periodic work", [&] { work(*periodic->ctx); });
   }
   return G_SOURCE_CONTINUE;
 }
@@ -69,14 +74,14 @@ Context::Context(Options o)
 
 Context::~Context() = default;
 
-Server::Server(Options options) {
+Server::Server(Options options, ServiceTable services) : services_(std::move(services)) {
   if (sodium_init() < 0) throw std::runtime_error("libsodium cannot start");
   fs::create_directories(options.data_dir);
   ::chmod(options.data_dir.c_str(), 0700);
   if (options.web_dir) options.web_dir = fs::absolute(*options.web_dir);
   ctx_ = std::make_unique<Context>(std::move(options));
   ctx_->secret = load_secret(ctx_->options.data_dir);
-  migrate(ctx_->db.conn());
+  migrate(ctx_->db.conn(), services_.schemas);
   main_ = g_main_context_new();
   ctx_->main = main_;
   ctx_->jobs = std::make_unique<JobQueue>(main_, std::max(1, ctx_->options.workers));
@@ -85,8 +90,9 @@ Server::Server(Options options) {
   ctx_->runs = std::make_unique<RunLog>(*ctx_);
   ctx_->store = std::make_unique<ObjectStore>(*ctx_);
 
-  add_service_routes(api_);
-  prepare_services(*ctx_);
+  add_routes(api_, "", kPageRoutes);
+  for (const ServiceRoutes& routes : services_.routes) add_routes(api_, routes.prefix, routes.table);
+  for (const auto& prepare : services_.prepare) prepare(*ctx_);
   add_routes(store_, "", kStoreRoutes);
 }
 
@@ -148,7 +154,7 @@ void Server::serve(std::promise<std::string>& ready) {
   soup_server_add_early_handler(store, nullptr, on_early, &store_listener, nullptr);
   soup_server_add_handler(store, nullptr, on_request, &store_listener, nullptr);
 
-  std::unique_ptr<ServiceSockets> sockets = attach_service_sockets(api, *ctx_);
+  std::unique_ptr<ServiceSockets> sockets = services_.sockets ? services_.sockets(api, *ctx_) : nullptr;
 
   std::unique_ptr<Acceptor> api_acceptor;
   std::unique_ptr<Acceptor> store_acceptor;
@@ -156,13 +162,14 @@ void Server::serve(std::promise<std::string>& ready) {
   if (failure.empty()) failure = listen_on(store, ctx_->options.store_listen, ctx_->store_origin, store_acceptor);
   bool ok = failure.empty();
   ready.set_value(failure);
-  GSource* tick = g_timeout_source_new_seconds(kServiceTickSeconds);
-  g_source_set_callback(tick, on_tick, ctx_.get(), nullptr);
+  Periodic periodic{ctx_.get(), &services_};
+  GSource* tick = g_timeout_source_new_seconds(kPeriodicSeconds);
+  g_source_set_callback(tick, on_tick, &periodic, nullptr);
   g_source_attach(tick, main_);
   if (ok) g_main_loop_run(loop_);
   g_source_destroy(tick);
   g_source_unref(tick);
-  close_sockets(main_, *sockets);
+  if (sockets) close_sockets(main_, *sockets);
   sockets.reset();
 
   api_acceptor.reset();

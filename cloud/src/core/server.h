@@ -1,6 +1,7 @@
 #pragma once
 // The stand-in cloud: the API server and the object-store server on one main context.
-// Tests construct it in-process (port 0), may add their own routes before start(), and stop it.
+// It serves the services of the table it is given. Tests construct it in-process (port 0), may add
+// their own routes before start(), and stop it.
 
 #include <functional>
 #include <future>
@@ -10,12 +11,13 @@
 
 #include "core/context.h"
 #include "core/router.h"
+#include "core/service_table.h"
 
 namespace vemo::cloud {
 
 class Server {
  public:
-  explicit Server(Options options);
+  Server(Options options, ServiceTable services);
   ~Server();
   Server(const Server&) = delete;
   Server& operator=(const Server&) = delete;
@@ -38,6 +40,7 @@ class Server {
  private:
   void serve(std::promise<std::string>& ready);
 
+  ServiceTable services_;
   std::unique_ptr<Context> ctx_;
   GMainContext* main_ = nullptr;
   GMainLoop* loop_ = nullptr;

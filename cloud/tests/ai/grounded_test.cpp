@@ -7,7 +7,7 @@
 #include <regex>
 
 #include "ai/answer.h"
-#include "ai/material_index.h"
+#include "main/materials/material_index.h"
 #include "chat_calls.h"
 #include "knowledge/quotes.h"
 #include "harness.h"
@@ -35,7 +35,7 @@ std::string indexed_material(Stand& s, const Account& a, const std::string& matt
   std::string file = recognised_file(s, a, title, text);
   Record m = main::add_material(s.ctx(), a.personal_tenant, {"matter", matter}, *main::find_file(s.ctx(), a.personal_tenant, file),
                                 title, nullptr);
-  ai::write_chunks(s.ctx(), m.id, ai::chunks_of(text));
+  main::write_chunks(s.ctx(), m.id, main::chunks_of(text));
   return m.id;
 }
 

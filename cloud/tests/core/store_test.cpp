@@ -179,7 +179,7 @@ TEST(ObjectStore, PartialUploadsLeftByACrashAreSweptAtStart) {
 
   Options options;
   options.data_dir = dir.path();
-  Server server(options);
+  Server server(options, ServiceTable{});
   EXPECT_TRUE(std::filesystem::exists(objects / stored));
   EXPECT_FALSE(std::filesystem::exists(objects / cut_short));
   EXPECT_FALSE(std::filesystem::exists(objects / rewrite_cut_short));

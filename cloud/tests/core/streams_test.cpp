@@ -5,7 +5,10 @@
 #include <future>
 #include <thread>
 
+#include "core/errors.h"
+#include "core/run_script.h"
 #include "core/runlog.h"
+#include "core/ticks.h"
 #include "event_reader.h"
 #include "harness.h"
 
@@ -154,6 +157,95 @@ TEST(Jobs, ABlockedJobDoesNotDelayOtherRequests) {
   EXPECT_EQ(done.data()["done"], true);
   EXPECT_NE(worker_thread, handler_thread);
   EXPECT_EQ(answer_thread, handler_thread);  // the result came back to the main context
+}
+
+// A paced run whose step or final write throws ends failed with its failure code; the steps before stay in
+// its log, none after is written, and the service goes on answering.
+struct FailingRun {
+  const char* name;
+  size_t throwing_step;  // 0: the final write throws
+  std::vector<std::string> written;
+};
+void PrintTo(const FailingRun& row, std::ostream* os) { *os << row.name; }
+
+class RunPlayer : public ::testing::TestWithParam<FailingRun> {};
+
+TEST_P(RunPlayer, AThrowingTickFailsTheRunAndTheServiceKeepsAnswering) {
+  const FailingRun& row = GetParam();
+  Stand s([&](Server& server) {
+    add_run_routes(server);
+    server.api_routes().add("POST", "/api/test/runs", Access::user, [&](Request& r) {
+      std::string run = new_uuid();
+      r.ctx.runs->open(run, r.tenant_id, "chat");
+      Playback p;
+      p.run_id = run;
+      p.script.push("run.started", json::object());
+      p.script.push("stage.updated", {{"stage", "one"}});
+      p.script.push("stage.updated", {{"stage", "two"}});
+      auto written = std::make_shared<size_t>(0);
+      p.after_step = [&row, written](const RunStep&) {
+        if (++*written == row.throwing_step) throw std::runtime_error("the step broke");
+      };
+      p.finish = [] { throw errors::not_found(); };
+      p.failure_code = "TEST_FAILED";
+      play(r.ctx, std::move(p), 5, FirstStep::at_once);
+      return Response::of({{"runId", run}});
+    });
+  });
+  Account a = s.account("player@example.cn");
+  Reply started = s.call("POST", "/api/test/runs", json::object(), a.token);
+  ASSERT_EQ(started.status, 200) << started.body;
+  std::string run = started.data()["runId"];
+
+  EventReader reader(s.client(), s.api("/api/test/runs/" + run + "/events"), a.token);
+  std::vector<std::string> types;
+  json last;
+  for (json e = reader.next(); !e.is_null(); e = reader.next()) {
+    types.push_back(e["type"]);
+    last = e;
+  }
+  std::vector<std::string> expected = row.written;
+  expected.push_back("run.finished");
+  EXPECT_EQ(types, expected);
+  EXPECT_EQ(last["payload"], json::parse(R"({"status":"failed","errorCode":"TEST_FAILED"})"));
+  EXPECT_EQ(s.iam("GET", "/users/me", nullptr, a.token).status, 200);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, RunPlayer,
+    ::testing::Values(FailingRun{"FirstStep", 1, {"run.started"}},
+                      FailingRun{"MiddleStep", 2, {"run.started", "stage.updated"}},
+                      FailingRun{"FinalWrite", 0, {"run.started", "stage.updated", "stage.updated"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Whatever throws in a job, in its answer on the main context or in paced work stays there: the next job
+// runs and requests are answered.
+TEST(Jobs, ThrowingWorkNeverEndsTheService) {
+  Stand s({}, 3600, [](Options& o) { o.workers = 1; });
+  Account a = s.account("throws@example.cn");
+  Context& ctx = s.ctx();
+  const auto bound = std::chrono::seconds(10);
+
+  ctx.jobs->submit([]() -> std::function<void()> { throw std::runtime_error("the job broke"); });
+  ctx.jobs->submit([]() -> std::function<void()> { return [] { throw std::runtime_error("its answer broke"); }; });
+  std::promise<void> next_job;
+  ctx.jobs->submit([&]() -> std::function<void()> { return [&] { next_job.set_value(); }; });
+  ASSERT_EQ(next_job.get_future().wait_for(bound), std::future_status::ready);
+
+  std::promise<void> ticked;
+  int ticks = 0;
+  s.server().run_on_main([&] {
+    repeat_on(ctx.main, 1, [&]() -> bool {
+      if (++ticks == 1) ticked.set_value();
+      throw std::runtime_error("the tick broke");
+    });
+  });
+  ASSERT_EQ(ticked.get_future().wait_for(bound), std::future_status::ready);
+  // Long enough for several more 1 ms ticks, had the throwing one not stopped its repetition.
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  s.server().run_on_main([] {});
+  EXPECT_EQ(ticks, 1);
+  EXPECT_EQ(s.iam("GET", "/users/me", nullptr, a.token).status, 200);
 }
 
 }  // namespace

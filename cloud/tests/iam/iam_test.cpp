@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "core/auth.h"
 #include "core/schema.h"
 #include "harness.h"
 #include "iam/demo.h"
+#include "iam/schema.h"
 #include "iam/users.h"
+#include "services.h"
 
 namespace vemo::cloud::testing {
 namespace {
@@ -428,7 +432,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Iam, PersonalTenantsOfOlderDataTakeTheirOwnersName) {
   TempDir dir;
   Database db(dir.path() / "cloud.db");
-  migrate(db.conn());
+  const LayerSchema layers[] = {iam::schema()};
+  migrate(db.conn(), layers);
   Db& c = db.conn();
   const std::pair<const char*, const char*> users[] = {{"named@example.cn", R"({"name":"李四"})"},
                                                        {"plain@example.cn", "{}"}};
@@ -440,12 +445,42 @@ TEST(Iam, PersonalTenantsOfOlderDataTakeTheirOwnersName) {
           new_uuid(), email, id, profile);
   }
   c.run("INSERT INTO tenants(id, name, type, created_at, updated_at) VALUES ('team', '个人空间', 'team', 0, 0)");
+  // A database of the time when one list of steps kept the whole schema, at its second step.
+  c.exec("DELETE FROM schema_versions");
   c.exec("PRAGMA user_version = 1");
-  migrate(c);
+  migrate(c, layers);
   auto names = c.query("SELECT name FROM tenants ORDER BY rowid");
   std::vector<std::string> got;
   while (names.step()) got.push_back(names.text(0));
   EXPECT_EQ(got, (std::vector<std::string>{"李四", "plain", "个人空间"}));
+}
+
+// A database of the single list of steps at its last one is taken over as it stands: no step runs again (the
+// first ones would fail on tables that exist) and every layer ends at its last step, as a fresh one does.
+TEST(Schema, DatabasesOfTheSingleListAreTakenOverWithoutRerunningASteps) {
+  TempDir dir;
+  Database db(dir.path() / "cloud.db");
+  Db& c = db.conn();
+  const ServiceTable services = compose_services();
+  migrate(c, services.schemas);
+  auto versions = [&] {
+    std::map<std::string, int64_t> out;
+    auto st = c.query("SELECT layer, version FROM schema_versions");
+    while (st.step()) out[st.text(0)] = st.integer(0);
+    return out;
+  };
+  const auto fresh = versions();
+  for (const LayerSchema& layer : services.schemas) {
+    EXPECT_EQ(fresh.at(layer.layer), static_cast<int64_t>(layer.steps.size())) << layer.layer;
+  }
+  c.run("INSERT INTO tasks(id, tenant_id, status, data, created_at, updated_at) VALUES ('t', 'x', 'open', '{}', 0, 0)");
+  c.exec("DELETE FROM schema_versions");
+  c.exec("PRAGMA user_version = 5");
+  ASSERT_NO_THROW(migrate(c, services.schemas));
+  EXPECT_EQ(versions(), fresh);
+  auto kept = c.query("SELECT count(*) FROM tasks");
+  kept.step();
+  EXPECT_EQ(kept.integer(0), 1);
 }
 
 // SQLite compares a text only up to a NUL, so an address with one could sign in as another.

@@ -175,7 +175,9 @@ TEST(Reminders, TheTickSendsWithoutAListAndSettledTasksStayQuiet) {
   ASSERT_EQ(main_call(s, a, "PATCH", "/matters/" + settled.matter + "/tasks/" + settled.task, {{"status", "done"}}).status, 200);
 
   set_now(s, "2026-03-14T03:00:00Z");
-  s.server().run_on_main([&] { run_service_tick(s.ctx()); });
+  s.server().run_on_main([&] {
+    for (const auto& work : compose_services().periodic) work(s.ctx());
+  });
   EXPECT_EQ(statuses(records_of(s, a, "/matters/" + j.matter + "/reminders")),
             (std::vector<std::string>{"sent", "sent", "pending"}));
   EXPECT_EQ(records_of(s, a, "/matters/" + settled.matter + "/reminders"), json::array());

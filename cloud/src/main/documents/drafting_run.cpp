@@ -4,7 +4,7 @@
 
 #include "core/errors.h"
 #include "core/run_script.h"
-#include "core/ticks.h"
+#include "lib/text/utf8.h"
 #include "main/documents/assembler.h"
 #include "main/documents/documents.h"
 #include "main/documents/firm_templates.h"
@@ -15,8 +15,8 @@
 namespace vemo::cloud::main::documents {
 
 namespace {
-// What the main context writes, one step per tick, then the new version and the final state.
-struct Playback {
+// What a run plays, then commits: its steps, the new version and the final state.
+struct Draft {
   Context* ctx;
   std::string tenant_id;
   std::string doc_id;
@@ -33,18 +33,17 @@ json drafting_state(const std::string& status, const std::string& run_id, const 
   return {{"status", status}, {"runId", run_id}, {"error", error}};
 }
 
-void stage(Playback& p, const char* name) { p.script.push("stage.updated", {{"stage", name}}); }
+void stage(Draft& p, const char* name) { p.script.push("stage.updated", {{"stage", name}}); }
 
 // The section's text in two pieces cut on a character boundary, as it streams.
 std::vector<std::string> pieces_of(const std::string& text) {
   if (text.empty()) return {};
-  size_t half = text.size() / 2;
-  while (half > 0 && (static_cast<unsigned char>(text[half]) & 0xC0) == 0x80) --half;
+  size_t half = utf8_prefix(text, text.size() / 2).size();
   if (half == 0) return {text};
   return {text.substr(0, half), text.substr(half)};
 }
 
-void write_section(Playback& p, const json& section, size_t index, size_t total, bool stream) {
+void write_section(Draft& p, const json& section, size_t index, size_t total, bool stream) {
   std::string key = section.value("key", "");
   p.script.push("section.started", {{"sectionKey", key}, {"index", index}, {"total", total}});
   if (stream) {
@@ -66,7 +65,7 @@ std::string with_instruction(std::string summary, const std::string& instruction
   return instruction.empty() ? summary : summary + "：" + instruction;
 }
 
-void plan_document(Context& ctx, Playback& p, const Record& doc, const json& tmpl, const json& current,
+void plan_document(Context& ctx, Draft& p, const Record& doc, const json& tmpl, const json& current,
                    const std::string& instructions) {
   json sources = json::array();
   p.sections = assembled_sections(ctx, p.tenant_id, doc, tmpl, doc.data.value("renderMode", "narrative"), current, &sources);
@@ -84,7 +83,7 @@ void plan_document(Context& ctx, Playback& p, const Record& doc, const json& tmp
   p.summary = with_instruction(doc.data.value("currentVersionNo", 0) > 1 ? "AI 重新起草" : "AI 起草", instructions);
 }
 
-void plan_revision(Context& ctx, Playback& p, const Record& doc, const json* tmpl, const json& current,
+void plan_revision(Context& ctx, Draft& p, const Record& doc, const json* tmpl, const json& current,
                    const std::string& key, const std::string& instruction) {
   p.sections = current;
   json* target = nullptr;
@@ -122,7 +121,7 @@ bool reads_the_same(const json& a, const json& b) {
   return true;
 }
 
-void commit(Playback& p) {
+void commit(Draft& p) {
   Context& ctx = *p.ctx;
   if (p.error_code) {
     set_drafting(ctx, p.tenant_id, p.doc_id, drafting_state("failed", p.run_id, p.error_code));
@@ -138,23 +137,6 @@ void commit(Playback& p) {
                                      {{"drafting", completed}});
   ctx.runs->append(p.run_id, "document.finalized", {{"document", document_json(updated)}});
   ctx.runs->finish(p.run_id, "completed", std::nullopt);
-}
-
-// One tick: the next event, or the commit. False once the run has ended (here or by a stop).
-bool play(Playback& p) {
-  Context& ctx = *p.ctx;
-  if (!run_is_open(*ctx.runs, p.run_id)) return false;
-  try {
-    if (const RunStep* step = p.script.write_next(*ctx.runs, p.run_id)) {
-      if (step->type == "run.started") set_drafting(ctx, p.tenant_id, p.doc_id, drafting_state("running", p.run_id, std::nullopt));
-      return true;
-    }
-    commit(p);
-  } catch (const ApiError&) {
-    // The document went away meanwhile (deleted): the run ends without a version.
-    ctx.runs->finish(p.run_id, "failed", std::string("RUN_FAILED"));
-  }
-  return false;
 }
 
 }  // namespace
@@ -179,21 +161,21 @@ json assembled_sections(Context& ctx, const std::string& tenant_id, const Record
 
 Record start_drafting(Context& ctx, const std::string& tenant_id, const Record& doc, const DraftingRequest& request,
                       std::optional<int64_t> expected_version) {
-  auto playback = std::make_unique<Playback>();
-  playback->ctx = &ctx;
-  playback->tenant_id = tenant_id;
-  playback->doc_id = doc.id;
+  auto draft = std::make_shared<Draft>();
+  draft->ctx = &ctx;
+  draft->tenant_id = tenant_id;
+  draft->doc_id = doc.id;
   const json& id = member(doc.data, "templateId");
   auto found = id.is_string() ? any_template(ctx, tenant_id, id.get<std::string>()) : std::nullopt;
   const json* tmpl = found ? &*found : nullptr;
   json current = current_version(ctx, tenant_id, doc).data["sections"];
   if (request.section_key) {
-    plan_revision(ctx, *playback, doc, tmpl, current, *request.section_key, request.instruction);
+    plan_revision(ctx, *draft, doc, tmpl, current, *request.section_key, request.instruction);
   } else if (tmpl) {
-    plan_document(ctx, *playback, doc, *tmpl, current, request.instruction);
+    plan_document(ctx, *draft, doc, *tmpl, current, request.instruction);
   } else {
-    playback->script.steps = {{"run.started", json::object()}, {"stage.updated", {{"stage", "context"}}}};
-    playback->error_code = "TEMPLATE_INVALID";
+    draft->script.steps = {{"run.started", json::object()}, {"stage.updated", {{"stage", "context"}}}};
+    draft->error_code = "TEMPLATE_INVALID";
   }
 
   Tx tx(ctx.db.conn());
@@ -205,10 +187,19 @@ Record start_drafting(Context& ctx, const std::string& tenant_id, const Record& 
                                        expected_version);
   ctx.runs->open(run.id, tenant_id, "drafting");
   tx.commit();
-  playback->run_id = run.id;
+  draft->run_id = run.id;
+  Playback playback;
+  playback.run_id = run.id;
+  playback.script = std::move(draft->script);
+  playback.after_step = [draft](const RunStep& step) {
+    if (step.type == "run.started") {
+      set_drafting(*draft->ctx, draft->tenant_id, draft->doc_id, drafting_state("running", draft->run_id, std::nullopt));
+    }
+  };
+  // A document deleted meanwhile makes the commit throw: the run then fails without a version.
+  playback.finish = [draft] { commit(*draft); };
   // The first event follows a tick later, so the answer to the request goes out first.
-  repeat_on(ctx.main, static_cast<unsigned>(ctx.options.drafting_step_ms),
-            [p = std::shared_ptr<Playback>(std::move(playback))] { return play(*p); });
+  play(ctx, std::move(playback), static_cast<unsigned>(ctx.options.drafting_step_ms), FirstStep::after_one_interval);
   return updated;
 }
 

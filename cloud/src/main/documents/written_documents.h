@@ -7,7 +7,7 @@
 
 #include "core/context.h"
 #include "core/http.h"
-#include "main/matters/containers.h"
+#include "main/matters/container_ref.h"
 
 namespace vemo::cloud::main::documents {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "main/files/text_extraction.h"
+#include "main/files/text_result.h"
 
 namespace vemo::cloud::main {
 

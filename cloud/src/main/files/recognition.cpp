@@ -3,11 +3,11 @@
 #include <fstream>
 #include <iterator>
 
-#include "ai/material_index.h"
 #include "core/objstore.h"
 #include "main/materials/analyses.h"
 #include "main/materials/materials.h"
 #include "main/files/text_extraction.h"
+#include "main/materials/material_index.h"
 
 namespace vemo::cloud::main {
 
@@ -21,12 +21,12 @@ std::optional<std::string> read_bytes(const std::filesystem::path& file) {
 }
 
 void index_text(Context& ctx, const std::string& material_id, std::string text) {
-  ai::set_index_status(ctx, material_id, "indexing");
+  set_index_status(ctx, material_id, "indexing");
   ctx.jobs->submit([&ctx, material_id, text = std::move(text)]() -> std::function<void()> {
-    auto chunks = ai::chunks_of(text);
+    auto chunks = chunks_of(text);
     return [&ctx, material_id, chunks = std::move(chunks)] {
       // A material removed meanwhile has no index entry left, and gets no chunks.
-      if (ai::index_status(ctx, material_id)) ai::write_chunks(ctx, material_id, chunks);
+      if (index_status(ctx, material_id)) write_chunks(ctx, material_id, chunks);
     };
   });
 }

@@ -1,9 +1,8 @@
-#include "ai/conversations.h"
-#include "ai/extraction.h"
 #include "core/body.h"
 #include "core/db.h"
 #include "core/errors.h"
 #include "core/util.h"
+#include "main/ai_port.h"
 #include "main/deadlines/events.h"
 #include "main/field_errors.h"
 #include "main/intake/candidates.h"
@@ -46,7 +45,7 @@ std::string selected_text(Request& r, const std::string& conversation_id, const 
     f.add(at + ".messageId", "Required");
     return {};
   }
-  auto message = ai::find_message(r.ctx, r.tenant_id, message_id.get<std::string>());
+  auto message = ai().find_message(r.ctx, r.tenant_id, message_id.get<std::string>());
   if (!message || message->container != conversation_id) {
     f.add(at + ".messageId", "不是这段对话的消息");
     return {};
@@ -72,7 +71,9 @@ Response create_from_chat(Request& r, const Record& matter) {
     f.add("selections", "Expected array of 1 to 100 items");
   }
   f.check();
-  Record conversation = ai::get_conversation(r.ctx, r.tenant_id, *conversation_id);
+  auto found = ai().find_conversation(r.ctx, r.tenant_id, *conversation_id);
+  if (!found) throw errors::not_found();
+  const Record& conversation = *found;
   std::string text;
   for (size_t i = 0; i < selections.size(); ++i) {
     std::string piece = trim(selected_text(r, conversation.id, selections[i], i, f));
@@ -128,7 +129,7 @@ Response extract_intake_draft(Request& r) {
   Record draft = draft_in(r, matter);
   require_open_draft(draft, version_of(r));
   const json& track = track_of(matter);
-  json found = ai::extract_events(text_of(draft.data, "sourceText"), track.at("events"),
+  json found = ai().extract_events(text_of(draft.data, "sourceText"), track.at("events"),
                                   china_date(r.ctx.clock.now_ms()));
   int64_t round = member(draft.data, "extracted").is_object() ? draft.data["extracted"].value("round", 0) + 1 : 1;
   json patch = {{"candidates", keyed_candidates(found, round)},

@@ -1,8 +1,8 @@
 #include "main/materials/materials.h"
 
-#include "ai/material_index.h"
 #include "core/errors.h"
 #include "main/materials/analyses.h"
+#include "main/materials/material_index.h"
 
 namespace vemo::cloud::main {
 
@@ -63,7 +63,7 @@ Record update_material(Context& ctx, const std::string& tenant_id, const std::st
 
 void remove_material(Context& ctx, const std::string& tenant_id, const std::string& id) {
   ctx.records->remove(tenant_id, kKind, id);
-  ai::drop_index(ctx, id);
+  drop_index(ctx, id);
 }
 
 namespace {

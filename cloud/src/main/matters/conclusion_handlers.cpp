@@ -1,6 +1,6 @@
-#include "ai/conversations.h"
 #include "core/body.h"
 #include "core/errors.h"
+#include "main/ai_port.h"
 #include "main/handlers.h"
 #include "main/matters/matters.h"
 
@@ -55,9 +55,9 @@ Response adopt_conclusion(Request& r) {
   auto message_id = f.line("messageId", true, 64);
   f.check();
   // Only an answer given in one of this matter's conversations can become its conclusion.
-  auto conversation = r.ctx.records->find(r.tenant_id, ai::kConversationKind, *conversation_id);
+  auto conversation = ai().find_conversation(r.ctx, r.tenant_id, *conversation_id);
   if (!conversation || conversation->data.value("matterId", json(nullptr)) != json(matter.id)) throw errors::not_found();
-  auto message = ai::find_message(r.ctx, r.tenant_id, *message_id);
+  auto message = ai().find_message(r.ctx, r.tenant_id, *message_id);
   if (!message || message->container != conversation->id || message->data.value("role", "") != "assistant" ||
       message->data.value("text", "").empty()) {
     throw errors::not_found();

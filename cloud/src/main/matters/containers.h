@@ -6,14 +6,9 @@
 
 #include "core/context.h"
 #include "core/http.h"
+#include "main/matters/container_ref.h"
 
 namespace vemo::cloud::main {
-
-struct ContainerRef {
-  std::string type;  // "matter" or "workspace"
-  std::string id;
-  std::string key() const { return type + ":" + id; }
-};
 
 // 404 unless the container is a live one of the tenant.
 void check_container(Context& ctx, const std::string& tenant_id, const ContainerRef& container);

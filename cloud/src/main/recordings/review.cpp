@@ -1,6 +1,6 @@
 #include "main/recordings/review.h"
 
-#include "ai/extraction.h"
+#include "main/ai_port.h"
 #include "main/recordings/brief.h"
 #include "main/catalogue/tracks.h"
 
@@ -14,7 +14,7 @@ json candidates_of(const json& transcript, const std::string& case_type, const s
   const json& catalog = track->at("events");
   for (const json& segment : transcript) {
     for (const json& sentence : member(segment, "sentences")) {
-      json found = ai::extract_events(sentence.value("text", ""), catalog, today);
+      json found = ai().extract_events(sentence.value("text", ""), catalog, today);
       for (const char* list : {"candidates", "reviewCandidates"}) {
         for (json candidate : found[list]) {
           std::string quote = candidate["evidence"][0].value("quote", "");

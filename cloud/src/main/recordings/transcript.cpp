@@ -2,15 +2,12 @@
 
 #include <map>
 
-#include "ai/speech_engine.h"
-#include "ai/tone_engine.h"
 #include "core/util.h"
+#include "main/ai_port.h"
 
 namespace vemo::cloud::main::recordings {
 
 namespace {
-constexpr size_t kFeedSamples = 1600;  // 100 ms at 16 kHz
-
 struct Prefix {
   const char* word;
   const char* role;
@@ -59,22 +56,10 @@ json transcript_of_cues(int64_t segment_index, const std::vector<SubtitleCue>& c
 }
 
 json transcript_of_tones(int64_t segment_index, std::span<const int16_t> samples) {
-  auto recognizer = ai::make_tone_engine()->start("zh");
-  std::map<std::string, int64_t> begins;  // segment id → where it was first heard
   json sentences = json::array();
-  auto take = [&](const std::vector<ai::SpeechSegment>& heard, int64_t at_ms) {
-    for (const auto& s : heard) {
-      begins.emplace(s.id, at_ms);
-      if (s.final && !s.text.empty()) {
-        sentences.push_back({{"index", sentences.size()}, {"speaker", 1}, {"text", s.text}, {"beginMs", begins[s.id]}});
-      }
-    }
-  };
-  for (size_t at = 0; at < samples.size(); at += kFeedSamples) {
-    auto chunk = samples.subspan(at, std::min(kFeedSamples, samples.size() - at));
-    take(recognizer->feed(chunk), static_cast<int64_t>(at) * 1000 / ai::kSpeechSampleRate);
+  for (const HeardSentence& s : ai().hear_tones(samples)) {
+    sentences.push_back({{"index", sentences.size()}, {"speaker", 1}, {"text", s.text}, {"beginMs", s.begin_ms}});
   }
-  take(recognizer->finish(), static_cast<int64_t>(samples.size()) * 1000 / ai::kSpeechSampleRate);
   std::map<std::string, int> speakers;
   if (!sentences.empty()) speakers["other"] = 1;
   return segment_json(segment_index, speakers, std::move(sentences));

@@ -9,7 +9,7 @@
 #include "core/body.h"
 #include "core/context.h"
 #include "core/records.h"
-#include "main/matters/containers.h"
+#include "main/matters/container_ref.h"
 
 namespace vemo::cloud::main {
 

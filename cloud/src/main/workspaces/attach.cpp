@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "ai/material_index.h"
 #include "core/errors.h"
+#include "main/materials/material_index.h"
 #include "main/materials/materials.h"
 #include "main/matters/matters.h"
 #include "main/matters/registers.h"
@@ -64,7 +64,7 @@ int64_t move_materials(Context& ctx, const std::string& tenant_id, const Contain
       move_material(ctx, tenant_id, material, to);
     } catch (const ApiError& e) {
       if (e.code != "MATERIAL_ALREADY_ATTACHED") throw;
-      ai::drop_index(ctx, id);  // the case holds these bytes already
+      drop_index(ctx, id);  // the case holds these bytes already
       drop_duplicate(ctx, tenant_id, "material", id);
     }
     ++count;

@@ -1,9 +1,9 @@
-#include "ai/material_index.h"
+#include "main/materials/material_index.h"
 
 #include "core/util.h"
 #include "lib/text/utf8.h"
 
-namespace vemo::cloud::ai {
+namespace vemo::cloud::main {
 
 namespace {
 bool ends_piece(char32_t c) { return c == U'\n' || c == U'。' || c == U'！' || c == U'？' || c == U'；'; }
@@ -83,4 +83,20 @@ int64_t chunk_count(Context& ctx, const std::string& material_id) {
   return st.integer(0);
 }
 
-}  // namespace vemo::cloud::ai
+std::vector<IndexedMaterial> indexed_materials(Context& ctx, const std::string& tenant_id, const ContainerRef& container) {
+  std::vector<IndexedMaterial> out;
+  Db& db = ctx.db.conn();
+  auto materials = db.query(
+      "SELECT id, json_extract(data, '$.title'), json_extract(data, '$.fileId') FROM records WHERE tenant_id = ? AND "
+      "kind = 'material' AND container = ? AND deleted_at IS NULL ORDER BY seq",
+      tenant_id, container.key());
+  while (materials.step()) {
+    IndexedMaterial m{materials.text(0), materials.text(1), materials.text(2), {}};
+    auto chunks = db.query("SELECT text FROM material_chunks WHERE material_id = ? ORDER BY ordinal", m.id);
+    while (chunks.step()) m.chunks.push_back(chunks.text(0));
+    out.push_back(std::move(m));
+  }
+  return out;
+}
+
+}  // namespace vemo::cloud::main

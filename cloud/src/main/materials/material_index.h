@@ -9,8 +9,9 @@
 #include <vector>
 
 #include "core/context.h"
+#include "main/matters/container_ref.h"
 
-namespace vemo::cloud::ai {
+namespace vemo::cloud::main {
 
 inline constexpr size_t kChunkChars = 500;
 
@@ -23,4 +24,13 @@ void drop_index(Context& ctx, const std::string& material_id);
 std::optional<std::string> index_status(Context& ctx, const std::string& material_id);
 int64_t chunk_count(Context& ctx, const std::string& material_id);
 
-}  // namespace vemo::cloud::ai
+struct IndexedMaterial {
+  std::string id;
+  std::string title;
+  std::string file_id;
+  std::vector<std::string> chunks;  // in order; none until it is indexed
+};
+// The container's live materials with their chunks, in the order they were filed.
+std::vector<IndexedMaterial> indexed_materials(Context& ctx, const std::string& tenant_id, const ContainerRef& container);
+
+}  // namespace vemo::cloud::main
