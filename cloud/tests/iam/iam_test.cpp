@@ -466,7 +466,7 @@ TEST(Schema, DatabasesOfTheSingleListAreTakenOverWithoutRerunningASteps) {
   auto versions = [&] {
     std::map<std::string, int64_t> out;
     auto st = c.query("SELECT layer, version FROM schema_versions");
-    while (st.step()) out[st.text(0)] = st.integer(0);
+    while (st.step()) out[st.text(0)] = st.integer(1);
     return out;
   };
   const auto fresh = versions();
